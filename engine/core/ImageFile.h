@@ -1,0 +1,27 @@
+#pragma once
+// Loading and saving picture files (JPEG, PNG and whatever else OpenCV's imgcodecs reads).
+//
+// Loading gives the engine's ARGB premultiplied layout: opaque pictures become A=255, R, G, B
+// exactly as decoded (no colour management, no rounding); pictures with an alpha channel have
+// their colour premultiplied (c * a / 255, rounded). JPEG EXIF orientation is applied.
+// 16-bit files are reduced to 8 bits by dropping the low byte.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Image.h"
+#include "engine/core/Result.h"
+
+namespace nv {
+
+Result<Image> loadImageFile(const std::filesystem::path& path);
+Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& nameForErrors);
+
+// Encodes as PNG with straight (un-premultiplied) alpha. Written atomically.
+Status savePng(const Image& image, const std::filesystem::path& path);
+Result<std::vector<std::uint8_t>> encodePng(const Image& image);
+// Encodes as JPEG (alpha dropped), quality 0..100. Written atomically.
+Status saveJpeg(const Image& image, const std::filesystem::path& path, int quality = 92);
+
+}  // namespace nv

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project needs (build, tests, app, benchmarks), only the
+# missing ones; quiet when everything is there. Must run as root on a machine that lacks some.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build pkg-config
+  # engine
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev libplist-dev
+  # desktop application
+  qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-noto-cjk xvfb xdg-utils
+  # tests and benchmarks: GoogleTest, Google Benchmark, independent GIF decoders, fuzzing
+  googletest libgtest-dev libbenchmark-dev imagemagick ffmpeg python3 python3-pil giflib-tools
+  clang libclang-rt-14-dev hyperfine time
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages: ${missing[*]} (run this script as root to install them)" >&2
+  exit 1
+fi
+echo "installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
