@@ -1,0 +1,50 @@
+#include "cli/Progress.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace nv::cli {
+
+ProgressBar::ProgressBar(std::string label, bool enabled)
+    : label_(std::move(label)), enabled_(enabled && ::isatty(STDERR_FILENO)) {}
+
+ProgressBar::~ProgressBar() { finish(); }
+
+void ProgressBar::setLabel(std::string label) {
+    std::lock_guard lock(mutex_);
+    label_ = std::move(label);
+    if (drawn_) draw();
+}
+
+void ProgressBar::update(int percent, int done, int total) {
+    std::lock_guard lock(mutex_);
+    if (!enabled_) return;
+    percent_ = std::clamp(percent, 0, 100);
+    done_ = done;
+    total_ = total;
+    draw();
+}
+
+void ProgressBar::draw() {
+    constexpr int kWidth = 30;
+    const int filled = percent_ * kWidth / 100;
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kWidth - filled), '.');
+    if (total_ > 0)
+        std::fprintf(stderr, "\r%-18s [%s] %3d%%  %d/%d frames", label_.c_str(), bar.c_str(), percent_, done_, total_);
+    else
+        std::fprintf(stderr, "\r%-18s [%s] %3d%%", label_.c_str(), bar.c_str(), percent_);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+void ProgressBar::finish() {
+    std::lock_guard lock(mutex_);
+    if (drawn_) {
+        std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+}
+
+}  // namespace nv::cli

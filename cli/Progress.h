@@ -1,0 +1,31 @@
+#pragma once
+// A one-line progress bar on stderr for long work, drawn only when stderr is a terminal.
+// Thread-safe: updates may come from a worker thread.
+
+#include <mutex>
+#include <string>
+
+namespace nv::cli {
+
+class ProgressBar {
+public:
+    // enabled: draw at all (false for --json or --quiet); a non-terminal stderr never draws.
+    ProgressBar(std::string label, bool enabled);
+    ~ProgressBar();
+
+    // percent 0..100; done/total frames (total 0 = unknown).
+    void update(int percent, int done = 0, int total = 0);
+    void setLabel(std::string label);
+    // Ends the line (leaves the last state visible).
+    void finish();
+
+private:
+    void draw();
+    std::mutex mutex_;
+    std::string label_;
+    bool enabled_;
+    bool drawn_ = false;
+    int percent_ = 0, done_ = 0, total_ = 0;
+};
+
+}  // namespace nv::cli
