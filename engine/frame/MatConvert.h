@@ -1,7 +1,8 @@
 #pragma once
 // cv::Mat views and copies of the engine's ARGB premultiplied pixels, for code that hands frames
 // to OpenCV (alignment, compositing, drawing). The Mats are CV_8UC4 with channels in memory
-// order A, R, G, B (not OpenCV's usual BGRA); convert with cv::mixChannels or the helpers below.
+// order A, R, G, B (not OpenCV's usual BGRA), premultiplied as the engine keeps them. For BGR/BGRA
+// straight-alpha conversions use engine/core/CvImage.h.
 
 #include <opencv2/core.hpp>
 
@@ -22,9 +23,5 @@ cv::Mat argbMatConstView(const Image& image);
 // Picture / buffer from a CV_8UC4 (A, R, G, B) Mat (any stride); null for anything else.
 PixelBuffer bufferFromArgbMat(const cv::Mat& argb);
 Image imageFromArgbMat(const cv::Mat& argb);
-
-// Opaque BGR (CV_8UC3) copy of the picture's colour bytes, alpha ignored; and back (alpha 255).
-cv::Mat bgrMat(const Image& image);
-Image imageFromBgrMat(const cv::Mat& bgr);
 
 }  // namespace nv
