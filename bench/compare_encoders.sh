@@ -58,7 +58,7 @@ for name in "${order[@]}"; do
   esac
   ratio=$(awk -v a="${med[$name]}" -v b="$base" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   size=$(stat -c %s "$work/$out")
-  psnr=$(python3 "$root/bench/gif_psnr.py" "$work/$out" "$work"/ref/*.png 2>/dev/null || echo "-")
+  psnr=$(/usr/bin/python3 "$root/bench/gif_psnr.py" "$work/$out" "$work"/ref/*.png 2>/dev/null || echo "-")
   printf '%-16s %10s %9s %10.1f %10s %8s\n' "$name" "${med[$name]}" "${ratio}x" "$(awk -v k="${mem[$name]}" 'BEGIN{print k/1024}')" "$size" "$psnr"
 done
 echo "(vs_make: time relative to nuvatgif make for the make-like rows, to nuvatgif encode for the encode rows)"
