@@ -1,0 +1,242 @@
+// Recursive Gaussian blurs (fourth-order approximation after Deriche). Each pass filters every
+// line twice, causally and anticausally, with boundary terms that treat the line as extended by
+// its end samples, so the cost per pixel does not depend on the radius.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/PixelBuffer.h"
+#include "engine/filters/Blurs.h"
+#include "engine/filters/GaussianBlurFilterUtil.h"
+#include "engine/filters/RecursiveGauss.h"
+
+namespace nv::filters {
+
+void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, double* bd_p,
+                            double* bd_m, double sigma, double k) {
+    const double D = k * sigma;
+    const double x0 = -1.783 / sigma;
+    const double x1 = -1.723 / sigma;
+    const double x2 = 0.6318 / sigma;
+    const double x3 = 1.997 / sigma;
+    const double x4 = 1.6803 / D;
+    const double x5 = 3.735 / D;
+    const double x6 = -0.6803 / D;
+    const double x7 = -0.2598 / D;
+
+    n_p[0] = x4 + x6;
+    n_p[1] = std::exp(x1) * (x7 * std::sin(x3) - (x6 + 2 * x4) * std::cos(x3)) +
+             std::exp(x0) * (x5 * std::sin(x2) - (2 * x6 + x4) * std::cos(x2));
+    n_p[2] = 2 * std::exp(x0 + x1) *
+                 ((x4 + x6) * std::cos(x3) * std::cos(x2) - x5 * std::cos(x3) * std::sin(x2) -
+                  x7 * std::cos(x2) * std::sin(x3)) +
+             x6 * std::exp(2 * x0) + x4 * std::exp(2 * x1);
+    n_p[3] = std::exp(x1 + 2 * x0) * (x7 * std::sin(x3) - x6 * std::cos(x3)) +
+             std::exp(x0 + 2 * x1) * (x5 * std::sin(x2) - x4 * std::cos(x2));
+    n_p[4] = 0.0;
+
+    d_p[0] = 0.0;
+    d_p[1] = -2 * std::exp(x1) * std::cos(x3) - 2 * std::exp(x0) * std::cos(x2);
+    d_p[2] = 4 * std::cos(x3) * std::cos(x2) * std::exp(x0 + x1) + std::exp(2 * x1) +
+             std::exp(2 * x0);
+    d_p[3] = -2 * std::cos(x2) * std::exp(x0 + 2 * x1) - 2 * std::cos(x3) * std::exp(x1 + 2 * x0);
+    d_p[4] = std::exp(2 * x0 + 2 * x1);
+
+    for (int i = 0; i <= 4; ++i) d_m[i] = d_p[i];
+    n_m[0] = 0.0;
+    for (int i = 1; i <= 4; ++i) n_m[i] = n_p[i] - d_p[i] * n_p[0];
+
+    double sumNp = 0.0, sumNm = 0.0, sumD = 0.0;
+    for (int i = 0; i <= 4; ++i) {
+        sumNp += n_p[i];
+        sumNm += n_m[i];
+        sumD += d_p[i];
+    }
+    for (int i = 0; i <= 4; ++i) {
+        bd_p[i] = d_p[i] * sumNp / (1.0 + sumD);
+        bd_m[i] = d_m[i] * sumNm / (1.0 + sumD);
+    }
+}
+
+namespace {
+
+// Truncation towards zero, clamped to a byte; NaN (only from absurd radii) gives 0.
+unsigned char toByte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<unsigned char>(static_cast<int>(v));
+}
+
+}  // namespace
+
+void iirFilterLine(const IirCoefficients& co, unsigned char* line, std::ptrdiff_t step, int n,
+                   const int* offsets, int channels, double* work) {
+    double* yp = work;
+    double* ym = work + static_cast<std::size_t>(n) * channels;
+    const auto x = [&](int k, int c) -> double { return line[k * step + offsets[c]]; };
+
+    for (int c = 0; c < channels; ++c) {
+        const double first = x(0, c);
+        for (int k = 0; k < n; ++k) {
+            double* y = yp + static_cast<std::size_t>(k) * channels + c;
+            *y = 0.0;
+            const int t = std::min(k, 4);
+            int i = 0;
+            for (; i <= t; ++i) *y += co.n_p[i] * x(k - i, c) - co.d_p[i] * y[-i * channels];
+            for (int j = i; j <= 4; ++j) *y += (co.n_p[j] - co.bd_p[j]) * first;
+        }
+        const double last = x(n - 1, c);
+        for (int k = n - 1; k >= 0; --k) {
+            double* y = ym + static_cast<std::size_t>(k) * channels + c;
+            *y = 0.0;
+            const int t = std::min(n - 1 - k, 4);
+            int i = 0;
+            for (; i <= t; ++i) *y += co.n_m[i] * x(k + i, c) - co.d_m[i] * y[i * channels];
+            for (int j = i; j <= 4; ++j) *y += (co.n_m[j] - co.bd_m[j]) * last;
+        }
+    }
+    for (int k = 0; k < n; ++k)
+        for (int c = 0; c < channels; ++c) {
+            const std::size_t at = static_cast<std::size_t>(k) * channels + c;
+            line[k * step + offsets[c]] = toByte(yp[at] + ym[at]);
+        }
+}
+
+}  // namespace nv::filters
+
+namespace {
+
+using nv::filters::IirCoefficients;
+
+IirCoefficients coefficientsFor(double sigma) {
+    IirCoefficients co;
+    SFDSP::find_constants(co.n_p, co.n_m, co.d_p, co.d_m, co.bd_p, co.bd_m, sigma);
+    return co;
+}
+
+// The blur size of a radius: 3 below 2, else radius + 1 (kept in double so no radius overflows).
+double blurSize(int radius) { return radius < 2 ? 3.0 : static_cast<double>(radius) + 1.0; }
+
+// Columns with `vertical`, then rows with `horizontal`, over `channels` bytes at `offsets` of
+// pixels of `bpp` bytes.
+void blurColumnsThenRows(unsigned char* buffer, int width, int height, int bpp, const int* offsets,
+                         int channels, const IirCoefficients& vertical,
+                         const IirCoefficients& horizontal) {
+    std::vector<double> work(2 * static_cast<std::size_t>(std::max(width, height)) * channels);
+    const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bpp;
+    for (int x = 0; x < width; ++x)
+        nv::filters::iirFilterLine(vertical, buffer + static_cast<std::ptrdiff_t>(x) * bpp, rowStep,
+                                   height, offsets, channels, work.data());
+    for (int y = 0; y < height; ++y)
+        nv::filters::iirFilterLine(horizontal, buffer + y * rowStep, bpp, width, offsets, channels,
+                                   work.data());
+}
+
+}  // namespace
+
+namespace SFDSP {
+
+void find_constants(double* n_p, double* n_m, double* d_p, double* d_m, double* bd_p, double* bd_m,
+                    double sigma) {
+    if (!n_p || !n_m || !d_p || !d_m || !bd_p || !bd_m) return;
+    nv::filters::computeIirCoefficients(n_p, n_m, d_p, d_m, bd_p, bd_m, sigma,
+                                        nv::filters::kSqrtTwoPiFloat);
+}
+
+void GaussIIRBlurWithOne(unsigned char* plane, int width, int height, int radiusH, int radiusV) {
+    if (plane == nullptr || !nv::checkedBufferSize(width, height, 1)) return;
+    const auto sigmaOf = [](int radius) {
+        const double size = blurSize(radius);
+        return std::sqrt(size * size / nv::filters::kSizeToVariance);
+    };
+    const int offsets[1] = {0};
+    blurColumnsThenRows(plane, width, height, 1, offsets, 1, coefficientsFor(sigmaOf(radiusV)),
+                        coefficientsFor(sigmaOf(radiusH)));
+}
+
+void GaussIIRBlurImage(void* buffer, int radiusH, int radiusV, int width, int height) {
+    if (buffer == nullptr || !nv::checkedBufferSize(width, height)) return;
+    const auto sigmaOf = [](int radius) {
+        const double size = blurSize(radius);
+        return static_cast<double>(
+            std::sqrt(static_cast<float>(size * size / nv::filters::kSizeToVariance)));
+    };
+    const int offsets[3] = {1, 2, 3};
+    blurColumnsThenRows(static_cast<unsigned char*>(buffer), width, height, 4, offsets, 3,
+                        coefficientsFor(sigmaOf(radiusV)), coefficientsFor(sigmaOf(radiusH)));
+}
+
+}  // namespace SFDSP
+
+// ---- GaussianBlurFilterUtil ----
+
+GaussianBlurFilterUtil* GaussianBlurFilterUtil::GetInst() {
+    // Function-local static: initialised once even when first called from several threads;
+    // deliberately never destroyed.
+    static GaussianBlurFilterUtil* const instance = new GaussianBlurFilterUtil();
+    return instance;
+}
+
+void GaussianBlurFilterUtil::FindConstants(double radius) {
+    const double size = std::fabs(radius) + 1.3;
+    const double sigma = std::sqrt(size * size / nv::filters::kSizeToVariance);
+    nv::filters::computeIirCoefficients(n_p, n_m, d_p, d_m, bd_p, bd_m, sigma,
+                                        nv::filters::kSqrtTwoPiDouble);
+}
+
+void GaussianBlurFilterUtil::ConvoluteDimension(unsigned char* buffer, int width, int height,
+                                                int bytesPerPixel, double /*radius*/,
+                                                bool horizontal) {
+    if (buffer == nullptr || bytesPerPixel < 4 ||
+        !nv::checkedBufferSize(width, height, bytesPerPixel))
+        return;
+    IirCoefficients co;
+    std::copy(std::begin(n_p), std::end(n_p), co.n_p);
+    std::copy(std::begin(n_m), std::end(n_m), co.n_m);
+    std::copy(std::begin(d_p), std::end(d_p), co.d_p);
+    std::copy(std::begin(d_m), std::end(d_m), co.d_m);
+    std::copy(std::begin(bd_p), std::end(bd_p), co.bd_p);
+    std::copy(std::begin(bd_m), std::end(bd_m), co.bd_m);
+
+    const int offsets[3] = {1, 2, 3};
+    const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bytesPerPixel;
+    const int length = horizontal ? width : height;
+    std::vector<double> work(2 * static_cast<std::size_t>(length) * 3);
+    if (horizontal) {
+        for (int y = 0; y < height; ++y)
+            nv::filters::iirFilterLine(co, buffer + y * rowStep, bytesPerPixel, width, offsets, 3,
+                                       work.data());
+    } else {
+        for (int x = 0; x < width; ++x)
+            nv::filters::iirFilterLine(co, buffer + static_cast<std::ptrdiff_t>(x) * bytesPerPixel,
+                                       rowStep, height, offsets, 3, work.data());
+    }
+}
+
+int GaussianBlurFilterUtil::CreateBlurEffect(unsigned char* buffer, int width, int height,
+                                             int /*rowBytes*/, double radiusH, double radiusV) {
+    if (buffer == nullptr || !nv::checkedBufferSize(width, height)) return 0;
+    const auto clampRadius = [](double r) {
+        if (!(r > 0.0)) return 0.0;  // negative or NaN
+        return std::min(r, 255.0);
+    };
+    radiusH = clampRadius(radiusH);
+    radiusV = clampRadius(radiusV);
+
+    constexpr double kSkipBelow = 1e-8;
+    constexpr double kSameRadius = 1e-6;
+    bool haveConstants = false;
+    if (radiusH >= kSkipBelow) {
+        FindConstants(radiusH);
+        haveConstants = true;
+        ConvoluteDimension(buffer, width, height, 4, radiusH, true);
+    }
+    if (radiusV >= kSkipBelow) {
+        // Reuse the row coefficients only when they were made in this call for the same radius.
+        if (!haveConstants || std::fabs(radiusV - radiusH) > kSameRadius) FindConstants(radiusV);
+        ConvoluteDimension(buffer, width, height, 4, radiusV, false);
+    }
+    return 1;
+}

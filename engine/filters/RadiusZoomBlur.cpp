@@ -1,0 +1,101 @@
+// Radial zoom blur towards the image centre, in 16.16 fixed point.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/PixelBuffer.h"
+#include "engine/filters/Blurs.h"
+
+namespace {
+
+// Contrast curve applied to every colour byte of the result.
+constexpr unsigned char kZoomContrast[256] = {
+      0,   0,   0,   0,   1,   1,   1,   1,   1,   2,   2,   2,   2,   2,   2,   3,
+      3,   3,   3,   4,   4,   4,   4,   5,   5,   5,   5,   6,   6,   6,   7,   7,
+      8,   8,   8,   9,   9,  10,  10,  11,  11,  12,  12,  13,  13,  14,  14,  15,
+     16,  16,  17,  18,  18,  19,  20,  21,  22,  22,  23,  24,  25,  26,  27,  28,
+     29,  30,  31,  32,  33,  34,  35,  37,  38,  39,  40,  42,  43,  44,  45,  47,
+     48,  49,  51,  52,  54,  55,  57,  58,  59,  61,  62,  64,  66,  67,  69,  70,
+     72,  73,  75,  77,  78,  80,  82,  83,  85,  87,  88,  90,  92,  94,  95,  97,
+     99, 101, 102, 104, 106, 108, 109, 111, 113, 115, 117, 118, 120, 122, 124, 126,
+    127, 129, 131, 133, 135, 136, 138, 140, 142, 144, 145, 147, 149, 151, 152, 154,
+    156, 158, 160, 161, 163, 165, 167, 168, 170, 172, 173, 175, 177, 178, 180, 182,
+    183, 185, 187, 188, 190, 191, 193, 194, 196, 198, 199, 201, 202, 204, 205, 206,
+    208, 209, 211, 212, 213, 215, 216, 217, 219, 220, 221, 222, 223, 225, 226, 227,
+    228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 238, 239, 240, 241, 241,
+    242, 243, 243, 244, 245, 245, 246, 246, 247, 247, 248, 248, 249, 249, 249, 250,
+    250, 250, 251, 251, 251, 252, 252, 252, 252, 252, 253, 253, 253, 253, 253, 254,
+    254, 254, 254, 254, 254, 254, 254, 254, 254, 255, 255, 255, 255, 255, 255, 255,};
+
+constexpr int kSteps = 96;  // samples on the way to the centre, plus the pixel itself
+
+}  // namespace
+
+void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
+                    int width, int height) {
+    if (destination == nullptr || source == nullptr || weight == nullptr) return;
+    const auto bytes = nv::checkedBufferSize(width, height);
+    if (!bytes) return;
+
+    // Every destination pixel reads many source and weight pixels: when the destination is one
+    // of the inputs, read from a copy taken before any pixel is written.
+    std::vector<unsigned char> sourceCopy, weightCopy;
+    if (source == destination) {
+        sourceCopy.assign(source, source + *bytes);
+        source = sourceCopy.data();
+    }
+    if (weight == destination) {
+        weightCopy.assign(weight, weight + *bytes);
+        weight = weightCopy.data();
+    }
+
+    // 64-bit fixed point: identical to 32-bit arithmetic wherever that does not overflow, and
+    // safe for every accepted image side.
+    const std::int64_t halfW = static_cast<std::int64_t>(width) * 32768;
+    const std::int64_t halfH = static_cast<std::int64_t>(height) * 32768;
+    const auto pixelAt = [width](int col, int row) {
+        return (static_cast<std::size_t>(row) * width + col) * 4;
+    };
+
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t here = pixelAt(x, y);
+            int s = weight[here];
+            int sr = s * source[here + 1];
+            int sg = s * source[here + 2];
+            int sb = s * source[here + 3];
+
+            std::int64_t ex = (static_cast<std::int64_t>(x) << 16) - halfW;
+            std::int64_t ey = (static_cast<std::int64_t>(y) << 16) - halfH;
+            for (int step = 0; step < kSteps; ++step) {
+                ex -= ((ex >> 4) * 100) >> 10;
+                ey -= ((ey >> 4) * 100) >> 10;
+                // The offsets only shrink towards 0, so the sample stays inside the image; the
+                // clamp is a guard, not part of the arithmetic.
+                const int col = std::clamp(static_cast<int>((halfW + ex + 32768) >> 16), 0, width - 1);
+                const int row = std::clamp(static_cast<int>((halfH + ey + 32768) >> 16), 0, height - 1);
+                const std::size_t at = pixelAt(col, row);
+                const int w = weight[at];
+                s += w;
+                sr += w * source[at + 1];
+                sg += w * source[at + 2];
+                sb += w * source[at + 3];
+            }
+
+            unsigned char* out = destination + here;
+            if (s > 0) {
+                out[0] = static_cast<unsigned char>(s / (kSteps + 1));
+                out[1] = static_cast<unsigned char>(sr / s);
+                out[2] = static_cast<unsigned char>(sg / s);
+                out[3] = static_cast<unsigned char>(sb / s);
+            } else {
+                out[0] = 0;
+            }
+            out[1] = kZoomContrast[out[1]];
+            out[2] = kZoomContrast[out[2]];
+            out[3] = kZoomContrast[out[3]];
+        }
+    }
+}
