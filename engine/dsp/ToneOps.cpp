@@ -1,0 +1,209 @@
+// Whole-image tone operations over count1 x count2 pixels (4 bytes each, alpha untouched):
+//   Lut             one 256-entry table for red, green and blue;
+//   Light           brightness/contrast table: v -> (v - 128) * (100 + k) / 100 + 128 + b, half up;
+//   Saturateconst   mode 1: 3x3 luma-weighted matrix (weights 79, 156, 21 of 256) mixing each
+//                   pixel with its grey; mode 2: U and V scaled about 128 through YUV;
+//   CColorBalance2  GIMP-style colour balance: per channel, a 256-entry table adds
+//                   amount * transfer(n) for the chosen region (low/mid transfer curves),
+//                   optionally restoring the HLS lightness afterwards;
+//   ABaoColor       a fixed round trip RGB -> XYZ -> (Lab-like) -> RGB with deliberately mixed
+//                   constants that gives a warm, contrasted look.
+// Null buffers and non-positive sizes are ignored. Tables live on the stack.
+
+#include "engine/dsp/SFDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/dsp/DspDetail.h"
+
+namespace SFDSP {
+
+using detail::clampByte;
+using detail::pixelCount;
+
+void Lut(unsigned char* buffer, unsigned char* table, int width, int height) {
+    const auto count = pixelCount(width, height);
+    if (buffer == nullptr || table == nullptr || !count) return;
+    unsigned char* p = buffer;
+    for (std::size_t i = 0; i < *count; ++i, p += 4) {
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+        p[3] = table[p[3]];
+    }
+}
+
+void Light(unsigned char* buffer, int width, int height, long brightness, long contrast) {
+    if (buffer == nullptr || !pixelCount(width, height)) return;
+    const float f = static_cast<float>(contrast + 100) / 100.0f;
+    const float base = static_cast<float>(brightness + 128);
+    unsigned char table[256];
+    for (int i = -128; i <= 127; ++i) {
+        const float v = static_cast<float>(i) * f + base + 0.5f;
+        // Clamp in float first: a huge brightness must not overflow the integer conversion.
+        const float bounded = std::clamp(v, -1.0f, 256.0f);
+        table[i + 128] = clampByte(static_cast<long long>(bounded));
+    }
+    Lut(buffer, table, width, height);
+}
+
+void Saturateconst(unsigned char* buffer, long width, long height, long amount, long mode) {
+    const auto count = pixelCount(width, height);
+    if (buffer == nullptr || !count) return;
+    if (mode == 1) {
+        long a = amount;
+        if (a >= 1) a = 3 * a;  // positive amounts act three times as strongly
+        const float s = static_cast<float>(static_cast<double>(a) * 0.01 + 1.0);
+        const float t = 1.0f - s;
+        const float w[3] = {79.0f, 156.0f, 21.0f};
+        int matrix[9];
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const float off = w[col] * t;
+                const float value = (row == col) ? off + 256.0f * s : off;
+                // Bounded so absurd amounts cannot overflow the matrix arithmetic.
+                matrix[3 * row + col] = static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
+            }
+        }
+        unsigned char* p = buffer;
+        for (std::size_t i = 0; i < *count; ++i, p += 4) SaturateconstMatrix(p, matrix);
+    } else if (mode == 2) {
+        unsigned char table[256];
+        const long long scale = static_cast<long long>(std::clamp(amount, -1000000L, 1000000L)) + 100;
+        for (int i = 0; i < 256; ++i) {
+            const float v = static_cast<float>((i - 128) * scale) / 100.0f + 128.5f;
+            table[i] = clampByte(static_cast<long long>(std::clamp(v, -1.0f, 256.0f)));
+        }
+        unsigned char* p = buffer;
+        for (std::size_t i = 0; i < *count; ++i, p += 4) {
+            unsigned char y, u, v;
+            RGBtoYUV(p[1], p[2], p[3], y, u, v);
+            YUVtoRGB(y, table[u], table[v], p[1], p[2], p[3]);
+        }
+    }
+}
+
+namespace {
+
+// Transfer curves of the colour balance: `low` rises steeply from 0 (for shadows/highlights),
+// `mid` is a parabola peaking at 127 (for midtones). Computed in float, kept as doubles.
+struct BalanceCurves {
+    double low[256];
+    double mid[256];
+    BalanceCurves() {
+        for (int v = 0; v < 256; ++v) {
+            const float fv = static_cast<float>(v);
+            low[v] = 1.075f - 1.0f / (fv * 0.0625f + 1.0f);
+            const float r = (fv - 127.0f) / 127.0f;
+            mid[v] = 0.667f * (1.0f - r * r);
+        }
+    }
+};
+
+// Table of one colour channel: `amounts` per region (shadows, midtones, highlights).
+void buildBalanceTable(const BalanceCurves& curves, const int amounts[3], unsigned char table[256]) {
+    for (int v = 0; v < 256; ++v) {
+        int n = v;
+        for (int region = 0; region < 3; ++region) {
+            const int amount = amounts[region];
+            double transfer;
+            switch (region) {
+            case TONE_SHADOWS: transfer = amount > 0 ? curves.mid[n] : curves.low[255 - n]; break;
+            case TONE_MIDTONES: transfer = curves.mid[n]; break;
+            default: transfer = amount > 0 ? curves.low[n] : curves.mid[n]; break;
+            }
+            n = clampByte(n + static_cast<long long>(amount * transfer));
+        }
+        table[v] = static_cast<unsigned char>(n);
+    }
+}
+
+}  // namespace
+
+void CColorBalance2(bool preserveLuminosity, TONE_REGION region, int cyanRed, int magentaGreen,
+                    int yellowBlue, unsigned char* buffer, int count1, int count2) {
+    const auto count = pixelCount(count1, count2);
+    if (buffer == nullptr || !count) return;
+
+    int cr[3] = {0, 0, 0}, mg[3] = {0, 0, 0}, yb[3] = {0, 0, 0};
+    const int r = static_cast<int>(region);
+    if (r >= 0 && r < 3) {
+        cr[r] = cyanRed;
+        mg[r] = magentaGreen;
+        yb[r] = yellowBlue;
+    }
+    const BalanceCurves curves;
+    unsigned char redTable[256], greenTable[256], blueTable[256];
+    buildBalanceTable(curves, cr, redTable);
+    buildBalanceTable(curves, mg, greenTable);
+    buildBalanceTable(curves, yb, blueTable);
+
+    unsigned char* p = buffer;
+    for (std::size_t i = 0; i < *count; ++i, p += 4) {
+        const int red = p[1], green = p[2], blue = p[3];
+        unsigned char nr = redTable[red], ng = greenTable[green], nb = blueTable[blue];
+        if (preserveLuminosity) {
+            int h, l, s;
+            RGBtoIntHLS(nr, ng, nb, &h, &l, &s);
+            const int mx = std::max({red, green, blue});
+            const int mn = std::min({red, green, blue});
+            l = static_cast<int>((mx + mn) * 255 * 0.0019601);
+            intHLStoRGB(h, l, s, &nr, &ng, &nb);
+        }
+        p[1] = nr;
+        p[2] = ng;
+        p[3] = nb;
+    }
+}
+
+namespace {
+
+// f of the Lab-like step: cube root above the linear threshold, linear segment below.
+inline double labF(double t) { return std::pow(t, static_cast<double>(0.333333f)); }
+inline double labLinear(double t) {
+    return t * static_cast<double>(7.787f) + static_cast<double>(0.137931f);
+}
+
+inline unsigned char abaoChannel(double v) {
+    if (!(v < 256.0)) return v != v ? 0 : 255;  // above 255 (or NaN guard)
+    const long long i = static_cast<long long>(v > -1e9 ? v : -1e9);
+    return clampByte(i);
+}
+
+}  // namespace
+
+void ABaoColor(unsigned char* buffer, int width, int height) {
+    const auto count = pixelCount(width, height);
+    if (buffer == nullptr || !count) return;
+    unsigned char* p = buffer;
+    for (std::size_t i = 0; i < *count; ++i, p += 4) {
+        const float R = p[1], G = p[2], B = p[3];
+        const float X = (R * 0.412453f + G * 0.35758f) + B * 0.180423f;
+        const float Y = (R * 0.212671f + G * 0.71516f) + B * 0.072169f;
+        const double Xn = X / 0.950456;
+
+        const double fy = (Y >= 0.008856f) ? labF(Y) : labLinear(Y);
+        const double fx = (Xn >= 0.008856) ? labF(Xn) : labLinear(Xn);
+        const double d = fx - fy;
+
+        const double Yp = (fy >= 0.206893) ? fy * fy * fy : (fy - 0.137931) * 0.128419;
+        const double g = std::pow(static_cast<double>(Y), 0.333333);
+        const double dg = d + g;
+        const double Xp = ((dg * 0.950456) * dg) * dg;
+        const double q = g - 2.5 * d;
+        const double Zp = ((q * 1.088754) * q) * q;
+
+        const double red = Xp * static_cast<double>(3.240479f) + Yp * static_cast<double>(-1.53715f) +
+                           Zp * static_cast<double>(-0.498535f);
+        const double green = Xp * static_cast<double>(-0.969256f) + Yp * static_cast<double>(1.875992f) +
+                             Zp * static_cast<double>(0.041556f);
+        const double blue = Xp * static_cast<double>(0.055648f) + Yp * static_cast<double>(-0.204043f) +
+                            Zp * static_cast<double>(1.057311f);
+        p[1] = abaoChannel(red);
+        p[2] = abaoChannel(green);
+        p[3] = abaoChannel(blue);
+    }
+}
+
+}  // namespace SFDSP
