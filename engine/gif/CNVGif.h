@@ -1,0 +1,74 @@
+#pragma once
+// The GIF writer and size reader: turns an ordered list of frame images into an animated GIF
+// file, reporting progress, and reads the picture size of an existing GIF.
+//
+// Saving cuts each frame to the output size (scale to cover, centred), feeds it to one octree
+// quantizer shared by the whole file, maps it onto the quantizer's current palette with error
+// diffusion and writes it with its own local colour table.
+//
+// Ownership and cancelling. A CNVGif is an ordinary object owned by its caller (on the stack, in
+// a std::unique_ptr or, when a worker thread and a UI share it, a std::shared_ptr). The phone
+// original released itself after a save; here the caller simply keeps it alive until
+// GifSaveUIImage has returned (join or await the worker) and destroys it afterwards. To cancel:
+// call Stop() from any thread while the save runs — the save ends at its next stop check,
+// closes the file with the trailer (a valid, shorter GIF), sends the closing 100 and returns
+// true. Call setDelegate(nullptr) to stop further progress messages; a message already being
+// delivered on the worker thread still completes, so a delegate must outlive the save (or be
+// cleared and the save awaited) before it is destroyed. One writer serves one save at a time.
+//
+// Progress goes to CGifDelegate::finishPercent on the saving thread: 2 x count messages
+// truncated from a single-precision running sum of steps 50 / count, then 100 on its own when
+// the sum does not reach it.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/CGifDelegate.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Image.h"
+#include "engine/core/PixelBuffer.h"
+#include "engine/frame/DrawingContext.h"
+
+class CNVGif {
+public:
+    CNVGif();
+    CNVGif(const CNVGif&) = delete;
+    CNVGif& operator=(const CNVGif&) = delete;
+
+    CGifDelegate* delegate() const { return m_delegate.load(); }
+    void setDelegate(CGifDelegate* delegate) { m_delegate.store(delegate); }
+
+    // Writes `images` to `filePath` with every frame's delay in hundredths of a second and the
+    // output size in pixels (truncated to whole pixels). Blocks; run it on a worker thread.
+    // Returns true when the file holds every frame or the save was stopped by Stop() (the file
+    // then ends after the last complete piece). Returns false, without any progress message,
+    // when nothing could be written: an empty list, a size that is not at least 1 x 1 or too
+    // large, an output file that cannot be created. Returns false after closing the file
+    // (valid but shorter, ended with the trailer; 100 still sent) when a frame's pixels could
+    // not be made or a write to the file failed.
+    bool GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
+                        nv::SizeF size);
+
+    // Requests that a running save end early. Safe from any thread; a request made before a save
+    // begins has no effect on it.
+    void Stop();
+
+    // Relays a progress value to the delegate, if one is set.
+    void sendMessage(int percent);
+
+    // Width and height of the first image in a GIF file; 220 x 220 when the file cannot be
+    // opened, is not a GIF, or has no decodable image.
+    nv::SizeF GetGifSizeWithFilePath(const std::string& filePath) const;
+
+    // The picture's pixels as a new ARGB premultiplied buffer (null buffer on failure, with
+    // "Memory not allocated!" or "Context not created!" on standard error).
+    static nv::PixelBuffer GetARGBFromUIImage(const nv::Image& image);
+    static nv::DrawingContext CreateARGBBitmapContext(const nv::Image& image);
+
+private:
+    std::atomic<CGifDelegate*> m_delegate{nullptr};
+    bool m_bExit = false;
+    std::mutex m_pvCondition;  // guards m_bExit
+};

@@ -1,0 +1,141 @@
+#include "engine/gif/CQuantizer.h"
+
+#include <new>
+
+namespace {
+
+// Bit examined at each tree level: bit 7 - level of every channel.
+constexpr unsigned char kMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+}  // namespace
+
+CQuantizer::CQuantizer(unsigned int nMaxColors, unsigned int nColorBits) {
+    m_nColorBits = nColorBits < 8 ? nColorBits : 8;
+    m_pTree = nullptr;
+    m_nLeafCount = 0;
+    for (auto& head : m_pReducibleNodes) head = nullptr;
+    m_nMaxColors = nMaxColors < 16 ? 16 : nMaxColors;
+    m_nOutputMaxColors = nMaxColors;
+}
+
+CQuantizer::~CQuantizer() {
+    if (m_pTree != nullptr) DeleteTree(&m_pTree);
+}
+
+int CQuantizer::ProcessImage2(unsigned char* pbBits, int nWidth, int nHeight) {
+    if (pbBits == nullptr) return 0;
+    const unsigned char* row = pbBits;
+    for (int y = 0; y < nHeight; ++y) {
+        const unsigned char* p = row;
+        for (int x = 0; x < nWidth; ++x, p += 4) {
+            AddColor(&m_pTree, p[1], p[2], p[3], m_nColorBits, 0, &m_nLeafCount, m_pReducibleNodes);
+            while (m_nLeafCount > m_nMaxColors && HasReducibleNode()) {
+                ReduceTree(m_nColorBits, &m_nLeafCount, m_pReducibleNodes);
+            }
+        }
+        row += static_cast<long>(nWidth) * 4;
+    }
+    return 1;
+}
+
+bool CQuantizer::HasReducibleNode() const {
+    // A tree with more leaves than the bound always has one; the test only guards the loop.
+    for (auto* head : m_pReducibleNodes)
+        if (head != nullptr) return true;
+    return false;
+}
+
+void CQuantizer::AddColor(_NODE** ppNode, unsigned char r, unsigned char g, unsigned char b,
+                          unsigned int nColorBits, unsigned int nLevel, unsigned int* pLeafCount,
+                          _NODE** pReducibleNodes) {
+    for (;;) {
+        if (*ppNode == nullptr) {
+            *ppNode = CreateNode(nLevel, nColorBits, pLeafCount, pReducibleNodes);
+            // Out of memory: the pixel is dropped; the tree above stays consistent.
+            if (*ppNode == nullptr) return;
+        }
+        _NODE* node = *ppNode;
+        if (node->bIsLeaf) {
+            node->nPixelCount++;
+            node->nRedSum += r;
+            node->nGreenSum += g;
+            node->nBlueSum += b;
+            return;
+        }
+        const int shift = 7 - static_cast<int>(nLevel);
+        const unsigned char m = kMask[nLevel];
+        const int index = (((r & m) >> shift) << 2) | (((g & m) >> shift) << 1) | ((b & m) >> shift);
+        ppNode = &node->pChild[index];
+        ++nLevel;
+    }
+}
+
+CQuantizer::_NODE* CQuantizer::CreateNode(unsigned int nLevel, unsigned int nColorBits,
+                                          unsigned int* pLeafCount, _NODE** pReducibleNodes) {
+    _NODE* node = new (std::nothrow) _NODE{};
+    if (node == nullptr) return nullptr;
+    node->bIsLeaf = (nLevel == nColorBits);
+    if (node->bIsLeaf) {
+        (*pLeafCount)++;
+    } else {
+        node->pNext = pReducibleNodes[nLevel];
+        pReducibleNodes[nLevel] = node;
+    }
+    return node;
+}
+
+void CQuantizer::ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _NODE** pReducibleNodes) {
+    // The deepest level that holds a reducible node; level 0 is taken whatever it holds.
+    int level = static_cast<int>(nColorBits) - 1;
+    while (level > 0 && pReducibleNodes[level] == nullptr) --level;
+    if (level < 0) return;
+    _NODE* node = pReducibleNodes[level];
+    if (node == nullptr) return;
+    pReducibleNodes[level] = node->pNext;
+
+    unsigned int redSum = 0, greenSum = 0, blueSum = 0, children = 0;
+    for (auto& child : node->pChild) {
+        if (child == nullptr) continue;
+        redSum += child->nRedSum;
+        greenSum += child->nGreenSum;
+        blueSum += child->nBlueSum;
+        node->nPixelCount += child->nPixelCount;
+        delete child;
+        child = nullptr;
+        ++children;
+    }
+    node->bIsLeaf = true;
+    node->nRedSum = redSum;
+    node->nGreenSum = greenSum;
+    node->nBlueSum = blueSum;
+    *pLeafCount -= (children - 1);
+}
+
+void CQuantizer::SetColorTable(unsigned char* prgb) {
+    if (m_nOutputMaxColors < 16 || prgb == nullptr) return;
+    unsigned int index = 0;
+    if (m_pTree != nullptr) GetPaletteColors(m_pTree, prgb, &index);
+}
+
+void CQuantizer::GetPaletteColors(_NODE* pTree, unsigned char* prgb, unsigned int* pIndex) {
+    if (pTree->bIsLeaf) {
+        // Mean rounded half up, computed in single precision.
+        const float count = static_cast<float>(pTree->nPixelCount);
+        const unsigned int sums[3] = {pTree->nRedSum, pTree->nGreenSum, pTree->nBlueSum};
+        for (int c = 0; c < 3; ++c) {
+            const float v = static_cast<float>(sums[c]) / count + 0.5f;
+            prgb[*pIndex + c] = v <= 255.0f ? static_cast<unsigned char>(v) : 255;
+        }
+        *pIndex += 3;
+        return;
+    }
+    for (auto* child : pTree->pChild)
+        if (child != nullptr) GetPaletteColors(child, prgb, pIndex);
+}
+
+void CQuantizer::DeleteTree(_NODE** ppNode) {
+    for (auto& child : (*ppNode)->pChild)
+        if (child != nullptr) DeleteTree(&child);
+    delete *ppNode;
+    *ppNode = nullptr;
+}

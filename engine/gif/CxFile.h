@@ -1,0 +1,57 @@
+#pragma once
+// Byte sink and source used by the GIF encoder, and its implementation over a stdio stream.
+//
+// CxIOFile owns the stream it opened (close-on-release) and closes it when closed or destroyed.
+// With no stream open every operation is a harmless no-op with a fixed result, so an encoder
+// writing to a file that could not be created simply writes nowhere.
+
+#include <cstdio>
+
+class CxFile {
+public:
+    virtual ~CxFile() = default;
+    virtual bool Close() = 0;
+    virtual unsigned long Read(void* buffer, unsigned long size, unsigned long count) = 0;
+    virtual unsigned long Write(const void* buffer, unsigned long size, unsigned long count) = 0;
+    virtual bool Seek(long offset, int origin) = 0;
+    virtual long Tell() = 0;
+    virtual long Size() = 0;
+    virtual bool Flush() = 0;
+    virtual bool Eof() = 0;
+    virtual long Error() = 0;
+    virtual bool PutC(unsigned char c) = 0;
+    virtual long GetC() = 0;
+    virtual char* GetS(char* string, int n) = 0;
+    virtual long Scanf(const char* format, void* output) = 0;
+};
+
+class CxIOFile : public CxFile {
+public:
+    // Without a stream: every operation answers its "no stream" result.
+    explicit CxIOFile(std::FILE* fp = nullptr);
+    ~CxIOFile() override;
+    CxIOFile(const CxIOFile&) = delete;
+    CxIOFile& operator=(const CxIOFile&) = delete;
+
+    // fopen(name, mode); true when a stream is open afterwards.
+    bool Open(const char* filename, const char* mode);
+    std::FILE* GetStream() const { return m_fp; }
+
+    bool Close() override;
+    unsigned long Read(void* buffer, unsigned long size, unsigned long count) override;
+    unsigned long Write(const void* buffer, unsigned long size, unsigned long count) override;
+    bool Seek(long offset, int origin) override;
+    long Tell() override;
+    long Size() override;
+    bool Flush() override;
+    bool Eof() override;
+    long Error() override;
+    bool PutC(unsigned char c) override;
+    long GetC() override;
+    char* GetS(char* string, int n) override;
+    long Scanf(const char* format, void* output) override;
+
+private:
+    std::FILE* m_fp;
+    bool m_bCloseFile;
+};

@@ -1,0 +1,86 @@
+#include "engine/gif/CxFile.h"
+
+CxIOFile::CxIOFile(std::FILE* fp) : m_fp(fp), m_bCloseFile(fp == nullptr) {}
+
+CxIOFile::~CxIOFile() { Close(); }
+
+bool CxIOFile::Open(const char* filename, const char* mode) {
+    if (m_fp != nullptr) return false;  // already open
+    m_fp = std::fopen(filename, mode);
+    if (m_fp == nullptr) return false;
+    m_bCloseFile = true;
+    return true;
+}
+
+bool CxIOFile::Close() {
+    int result = 0;
+    if (m_fp != nullptr && m_bCloseFile) {
+        result = std::fclose(m_fp);
+        m_fp = nullptr;
+    }
+    return result == 0;
+}
+
+unsigned long CxIOFile::Read(void* buffer, unsigned long size, unsigned long count) {
+    if (m_fp == nullptr) return 0;
+    return std::fread(buffer, size, count, m_fp);
+}
+
+unsigned long CxIOFile::Write(const void* buffer, unsigned long size, unsigned long count) {
+    if (m_fp == nullptr) return 0;
+    return std::fwrite(buffer, size, count, m_fp);
+}
+
+bool CxIOFile::Seek(long offset, int origin) {
+    if (m_fp == nullptr) return false;
+    return std::fseek(m_fp, offset, origin) == 0;
+}
+
+long CxIOFile::Tell() {
+    if (m_fp == nullptr) return 0;
+    return std::ftell(m_fp);
+}
+
+long CxIOFile::Size() {
+    if (m_fp == nullptr) return -1;
+    const long pos = std::ftell(m_fp);
+    std::fseek(m_fp, 0, SEEK_END);
+    const long size = std::ftell(m_fp);
+    std::fseek(m_fp, pos, SEEK_SET);
+    return size;
+}
+
+bool CxIOFile::Flush() {
+    if (m_fp == nullptr) return false;
+    return std::fflush(m_fp) == 0;
+}
+
+bool CxIOFile::Eof() {
+    if (m_fp == nullptr) return true;
+    return std::feof(m_fp) != 0;
+}
+
+long CxIOFile::Error() {
+    if (m_fp == nullptr) return -1;
+    return std::ferror(m_fp);
+}
+
+bool CxIOFile::PutC(unsigned char c) {
+    if (m_fp == nullptr) return false;
+    return std::fputc(c, m_fp) == c;
+}
+
+long CxIOFile::GetC() {
+    if (m_fp == nullptr) return -1;
+    return std::getc(m_fp);
+}
+
+char* CxIOFile::GetS(char* string, int n) {
+    if (m_fp == nullptr) return nullptr;
+    return std::fgets(string, n, m_fp);
+}
+
+long CxIOFile::Scanf(const char* format, void* output) {
+    if (m_fp == nullptr) return -1;
+    return std::fscanf(m_fp, format, output);
+}

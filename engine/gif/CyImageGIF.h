@@ -1,0 +1,99 @@
+#pragma once
+// Animated GIF89a writer, piece by piece.
+//
+// Every file has one shape: a 256-colour global table, an infinite-loop application extension,
+// and per frame a graphic control extension (disposal 2, no transparency) and a full-size image
+// at the origin with its own 256-colour local table, LZW-compressed in 254-byte sub-blocks.
+//
+// Calling order for one file: set delay, width, height; EncodeHeader; EncodeLoopExtension; then
+// per frame DecreaseBpp2, EncodeExtension, EncodeBody; the caller writes the trailer byte 0x3B
+// and closes the sink. Width and height must each be at least 1.
+//
+// The encoder's LZW tables live inside the object; compressing a frame allocates nothing.
+// Results of the sink are not looked at: a failed write leaves a short file (the caller checks
+// the sink's error state). Used by one thread at a time.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/gif/CxFile.h"
+
+namespace nv::gif {
+class NearestColorIndex;
+}
+
+class CyImageGIF {
+public:
+    CyImageGIF();
+    virtual ~CyImageGIF();
+    CyImageGIF(const CyImageGIF&) = delete;
+    CyImageGIF& operator=(const CyImageGIF&) = delete;
+
+    void SetDelay(int delay) { m_delay = delay; }   // hundredths of a second; low 16 bits written
+    void SetWidth(int width) { m_width = width; }
+    void SetHeight(int height) { m_height = height; }
+    int GetDelay() const { return m_delay; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+
+    // Signature, logical screen descriptor and the 768 palette bytes as the global table.
+    void EncodeHeader(CxFile* fp, unsigned char* palette);
+    // The NETSCAPE2.0 application extension with loop count 0 (repeat forever).
+    void EncodeLoopExtension(CxFile* fp);
+    // One graphic control extension carrying the delay.
+    void EncodeExtension(CxFile* fp);
+    // Image descriptor, local table (when bLocalColorMap), LZW minimum code size 8, data.
+    void EncodeBody(CxFile* fp, unsigned char* indices, unsigned char* palette, bool bLocalColorMap);
+
+    // Maps a width x height ARGB frame onto the 256-entry palette with error diffusion
+    // (weights 7, 2, 4, 1 sixteenths, arithmetic shifts, channels clamped to 0..255), writing one
+    // index per pixel. The pixel buffer's colour bytes are modified; alpha is never touched.
+    // The first three arguments are accepted for compatibility: all 256 entries are used and the
+    // error always diffused. Returns true.
+    bool DecreaseBpp2(unsigned long nbit, bool errordiffusion, unsigned long ncolors,
+                      unsigned char* indices, unsigned char* pixels, unsigned char* palette);
+
+    // Nearest palette entry of one pixel's red, green, blue (bytes 1..3): the smallest squared
+    // distance, the lowest index among equal distances; a one-entry cache remembers the last
+    // colour asked for.
+    int GetNearestIndex2(unsigned char* pixel, unsigned char* palette);
+
+private:
+    // LZW compressor (classic GIF compression with a 5003-slot open-addressing hash).
+    void compressLZW(int init_bits, unsigned char* indices, CxFile* outfile);
+    void cl_hash(long hsize);
+    void output(short code);
+    void char_out(int c);
+    void flush_char();
+    int GifNextPixel(const unsigned char* indices);
+    void Putword(int w, CxFile* fp);
+    int NearestCached(int r, int g, int b);
+
+    static constexpr int HSIZE = 5003;
+
+    int m_delay = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_cacheValid = 0;
+    unsigned char m_cachedColor[3] = {0, 0, 0};
+    int m_cachedIndex = 0;
+    unsigned char m_control[4] = {0, 0, 0, 0};
+    int curx = 0, cury = 0;
+    std::uint32_t cur_accum = 0;
+    int cur_bits = 0;
+    std::int32_t htab[HSIZE];
+    std::int16_t codetab[HSIZE];
+    int n_bits = 0;
+    std::int16_t maxcode = 0;
+    std::int16_t free_ent = 0;
+    int clear_flg = 0;
+    int g_init_bits = 0;
+    CxFile* g_outfile = nullptr;
+    int ClearCode = 0;
+    int EOFCode = 0;
+    int a_count = 0;
+    unsigned char accum[256];
+
+    // Candidate lists that make the frame mapping's nearest-colour search fast (see NearestColor.h).
+    std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;
+};
