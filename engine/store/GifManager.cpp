@@ -1,0 +1,385 @@
+#include "engine/store/GifManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/ImageFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/PropertyList.h"
+#include "engine/frame/CGifPublicClass.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The index holds one short dictionary per GIF; anything near this size is not ours.
+constexpr std::size_t kMaxIndexBytes = 16u << 20;
+// A thumbnail is a 75 x 75 PNG.
+constexpr std::uintmax_t kMaxThumbnailBytes = 4u << 20;
+constexpr std::uintmax_t kMaxGifBytes = 256u << 20;
+// How far newGifName() looks past the requested second for a free number.
+constexpr std::int64_t kMaxNameProbes = 100000;
+// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
+constexpr std::int64_t kPlistEpochOffset = 978307200;
+
+const char* const kName = "name";
+const char* const kCreateDate = "createDate";
+const char* const kSize = "size";
+const char* const kUrl = "url_nvServer";
+
+// The integer value of a text the way the index's readers take it: leading blanks, an optional
+// sign, then as many digits as there are; anything else reads as 0. Saturates at the int range.
+int intValueOf(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// The index's root array, or null when the file is missing, unreadable or not an array.
+nv::PlistPtr loadIndex(const fs::path& path) {
+    auto loaded = nv::loadPlistFile(path, kMaxIndexBytes);
+    if (!loaded) return nullptr;
+    nv::PlistPtr root = std::move(loaded.value());
+    if (plist_get_node_type(root.get()) != PLIST_ARRAY) {
+        nv::logWarning(path.string() + ": index root is not an array");
+        return nullptr;
+    }
+    return root;
+}
+
+std::string entryName(plist_t entry) { return nv::plistDictString(entry, kName).value_or(std::string()); }
+
+GifEntry readEntry(plist_t entry) {
+    GifEntry e;
+    e.name = entryName(entry);
+    if (plist_get_node_type(entry) != PLIST_DICT) return e;
+    if (plist_t size = plist_dict_get_item(entry, kSize)) {
+        if (plist_get_node_type(size) == PLIST_STRING) {
+            e.size = nv::plistDictString(entry, kSize);
+        } else if (plist_get_node_type(size) == PLIST_UINT) {
+            uint64_t v = 0;
+            plist_get_uint_val(size, &v);
+            e.size = std::to_string(static_cast<long long>(v));
+        }
+    }
+    e.urlNvServer = nv::plistDictString(entry, kUrl);
+    if (plist_t date = plist_dict_get_item(entry, kCreateDate); date && plist_get_node_type(date) == PLIST_DATE) {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(date, &sec, &usec);
+        e.createDate = std::chrono::system_clock::time_point(
+            std::chrono::seconds(static_cast<std::int64_t>(sec) + kPlistEpochOffset) + std::chrono::microseconds(usec));
+    }
+    return e;
+}
+
+bool writeIndex(const fs::path& path, plist_t root) {
+    nv::Status s = nv::savePlistXmlAtomic(path, root);
+    if (!s) nv::logWarning(s.error());
+    return s.ok();
+}
+
+bool regularFileExists(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool anythingAt(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::mutex& sharedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::optional<nv::AppHome>& sharedHome() {
+    static std::optional<nv::AppHome> home;
+    return home;
+}
+std::unique_ptr<GifManager>& sharedStore() {
+    static std::unique_ptr<GifManager> store;
+    return store;
+}
+
+}  // namespace
+
+int GifEntry::sizeValue() const { return size ? intValueOf(*size) : 0; }
+
+GifManager::GifManager(fs::path libraryFolder) : folder_(std::move(libraryFolder)) { setUp(); }
+
+GifManager& GifManager::sharedManager() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    auto& store = sharedStore();
+    if (!store) {
+        const nv::AppHome home = sharedHome().value_or(nv::AppHome::resolve());
+        store = std::make_unique<GifManager>(home.gifLibrary());
+    }
+    return *store;
+}
+
+bool GifManager::setSharedHome(const nv::AppHome& home) {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    if (sharedStore()) return false;
+    sharedHome() = home;
+    return true;
+}
+
+void GifManager::setUp() {
+    std::error_code ec;
+    // The documents folder of a desktop home may not exist yet, so intermediate folders are made.
+    if (!fs::is_directory(folder_, ec)) {
+        fs::create_directories(folder_, ec);
+        if (ec) nv::logWarning(folder_.string() + ": cannot create library folder: " + ec.message());
+    }
+    if (!fs::is_directory(thumbnailFolder(), ec)) {
+        fs::create_directory(thumbnailFolder(), ec);
+        if (ec) nv::logWarning(thumbnailFolder().string() + ": cannot create thumbnail folder: " + ec.message());
+    }
+    if (!anythingAt(indexPath())) {
+        nv::PlistPtr empty(plist_new_array());
+        writeIndex(indexPath(), empty.get());
+    }
+}
+
+bool GifManager::isValidGifName(std::string_view name) {
+    if (name.empty() || name.size() > 20) return false;
+    for (char c : name)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+fs::path GifManager::gifPath(std::string_view name) const {
+    if (!isValidGifName(name)) return {};
+    return folder_ / (std::string(name) + ".gif");
+}
+
+fs::path GifManager::thumbnailPath(std::string_view name) const {
+    if (!isValidGifName(name)) return {};
+    return thumbnailFolder() / std::string(name);
+}
+
+bool GifManager::gifFileExists(std::string_view name) const { return regularFileExists(gifPath(name)); }
+
+std::optional<std::vector<GifEntry>> GifManager::getGifList() const {
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return std::nullopt;
+    std::vector<GifEntry> list;
+    const uint32_t n = plist_array_get_size(root.get());
+    list.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) list.push_back(readEntry(plist_array_get_item(root.get(), i)));
+    return list;
+}
+
+int GifManager::getGifTotalNumber() const {
+    nv::PlistPtr root = loadIndex(indexPath());
+    return root ? static_cast<int>(plist_array_get_size(root.get())) : 0;
+}
+
+bool GifManager::addGif(const std::string& name, std::chrono::system_clock::time_point date, int size) {
+    if (!isValidGifName(name)) return false;
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return false;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(date.time_since_epoch()).count();
+    std::int64_t sec = us / 1000000, usec = us % 1000000;
+    if (usec < 0) {
+        usec += 1000000;
+        sec -= 1;
+    }
+    sec -= kPlistEpochOffset;
+    if (sec < INT32_MIN || sec > INT32_MAX) sec = 0;  // outside what the date node holds
+    plist_t entry = plist_new_dict();
+    plist_dict_set_item(entry, kName, plist_new_string(name.c_str()));
+    plist_dict_set_item(entry, kCreateDate, plist_new_date(static_cast<int32_t>(sec), static_cast<int32_t>(usec)));
+    plist_dict_set_item(entry, kSize, plist_new_string(std::to_string(size).c_str()));
+    plist_array_append_item(root.get(), entry);
+    return writeIndex(indexPath(), root.get());
+}
+
+bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
+    if (image.isNull() || !isValidGifName(name)) return false;
+    std::error_code ec;
+    if (!fs::is_directory(thumbnailFolder(), ec)) return false;
+    const float side = static_cast<float>(kThumbnailSide);
+    nv::Image small = CGifPublicClass::UIImageCutCenter(image, nv::SizeF{side, side});
+    if (small.isNull()) return false;
+    auto png = nv::encodePng(small);
+    if (!png) return false;
+    return nv::writeFileAtomic(thumbnailPath(name), *png).ok();
+}
+
+nv::Image GifManager::getSmallImage(const std::string& name) const {
+    const fs::path path = thumbnailPath(name);
+    if (!regularFileExists(path)) return {};
+    auto bytes = nv::readFileBytes(path, kMaxThumbnailBytes);
+    if (!bytes) return {};
+    auto image = nv::decodeImageBytes(*bytes, path.string());
+    return image ? *image : nv::Image();
+}
+
+std::optional<std::vector<std::uint8_t>> GifManager::getGifData(const std::string& name) const {
+    const fs::path path = gifPath(name);
+    if (!regularFileExists(path)) return std::nullopt;
+    auto bytes = nv::readFileBytes(path, kMaxGifBytes);
+    if (!bytes) return std::nullopt;
+    return std::move(bytes.value());
+}
+
+int GifManager::getIndexOfFile(const std::string& name) const {
+    if (!isValidGifName(name)) return -1;
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return -1;
+    const uint32_t n = plist_array_get_size(root.get());
+    for (uint32_t i = 0; i < n; ++i) {
+        if (entryName(plist_array_get_item(root.get(), i)) == name)
+            return gifFileExists(name) ? static_cast<int>(i) : -1;
+    }
+    return -1;
+}
+
+std::optional<std::string> GifManager::getGifNameIndex(int position) const {
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root || position < 0 || static_cast<uint32_t>(position) >= plist_array_get_size(root.get()))
+        return std::nullopt;
+    return entryName(plist_array_get_item(root.get(), static_cast<uint32_t>(position)));
+}
+
+std::optional<std::vector<std::uint8_t>> GifManager::getGifByIndex(int position) const {
+    auto name = getGifNameIndex(position);
+    if (!name) return std::nullopt;
+    return getGifData(*name);
+}
+
+int GifManager::getSizeByIndex(int position) const {
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root || position < 0 || static_cast<uint32_t>(position) >= plist_array_get_size(root.get())) return 0;
+    return readEntry(plist_array_get_item(root.get(), static_cast<uint32_t>(position))).sizeValue();
+}
+
+std::string GifManager::getFileSizeByName(const std::string& name) const {
+    const fs::path path = gifPath(name);
+    if (!regularFileExists(path)) return "0";
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(path, ec);
+    if (ec) return "0";
+    return std::to_string(bytes / 1024) + "KB";
+}
+
+// Deletion: the first entry of that name goes, with its GIF file and thumbnail. Nothing is
+// touched when no entry carries the name; when the GIF file cannot be removed the index stays
+// as it was; a thumbnail that cannot be removed is left behind.
+bool GifManager::deleteGif(const std::string& name) {
+    if (!isValidGifName(name)) return false;
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return false;
+    const uint32_t n = plist_array_get_size(root.get());
+    uint32_t found = n;
+    for (uint32_t i = 0; i < n && found == n; ++i)
+        if (entryName(plist_array_get_item(root.get(), i)) == name) found = i;
+    if (found == n) return false;
+    std::error_code ec;
+    const fs::path gif = gifPath(name);
+    if (anythingAt(gif) && !fs::remove(gif, ec)) return false;
+    if (ec) return false;
+    const fs::path thumb = thumbnailPath(name);
+    if (anythingAt(thumb)) fs::remove(thumb, ec);
+    plist_array_remove_item(root.get(), found);
+    return writeIndex(indexPath(), root.get());
+}
+
+// An entry whose name is not a valid GIF name owns no files we could safely address: deleting
+// it by position removes just the index entry.
+bool GifManager::deleteGifByIndex(int position) {
+    auto name = getGifNameIndex(position);
+    if (!name) return false;
+    if (isValidGifName(*name)) return deleteGif(*name);
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root || position < 0 || static_cast<uint32_t>(position) >= plist_array_get_size(root.get())) return false;
+    if (entryName(plist_array_get_item(root.get(), static_cast<uint32_t>(position))) != *name) return false;
+    plist_array_remove_item(root.get(), static_cast<uint32_t>(position));
+    return writeIndex(indexPath(), root.get());
+}
+
+std::optional<std::string> GifManager::gifUrlStr(const std::string& name) const {
+    if (!gifFileExists(name)) return std::nullopt;
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return std::nullopt;
+    std::optional<std::string> url;
+    const uint32_t n = plist_array_get_size(root.get());
+    for (uint32_t i = 0; i < n; ++i) {
+        plist_t entry = plist_array_get_item(root.get(), i);
+        if (entryName(entry) == name) url = nv::plistDictString(entry, kUrl);
+    }
+    return url;
+}
+
+bool GifManager::setGifUrlStr(const std::optional<std::string>& urlStr, const std::string& name) {
+    if (!urlStr || urlStr->empty()) {
+        nv::logWarning("setGifUrlStr: no link given");
+        return false;
+    }
+    if (!isValidGifName(name)) return false;
+    nv::PlistPtr root = loadIndex(indexPath());
+    if (!root) return false;
+    const uint32_t n = plist_array_get_size(root.get());
+    for (uint32_t i = 0; i < n; ++i) {
+        plist_t entry = plist_array_get_item(root.get(), i);
+        if (plist_get_node_type(entry) != PLIST_DICT || entryName(entry) != name || !gifFileExists(name)) continue;
+        plist_dict_set_item(entry, kUrl, plist_new_string(urlStr->c_str()));
+        if (writeIndex(indexPath(), root.get())) return true;
+    }
+    return false;
+}
+
+nv::Result<std::string> GifManager::newGifName(std::int64_t unixSeconds) {
+    if (unixSeconds < 0) unixSeconds = 0;
+    std::vector<std::string> taken;
+    if (auto list = getGifList())
+        for (auto& e : *list) taken.push_back(std::move(e.name));
+    for (std::int64_t n = unixSeconds; n < unixSeconds + kMaxNameProbes; ++n) {
+        const std::string name = std::to_string(n);
+        if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
+        if (anythingAt(thumbnailPath(name))) continue;
+        const fs::path gif = gifPath(name);
+        int fd = ::open(gif.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return nv::Result<std::string>::failure(gif.string() + ": cannot create: " + std::strerror(errno));
+    }
+    return nv::Result<std::string>::failure(folder_.string() + ": no free GIF name");
+}
+
+nv::Result<std::string> GifManager::newGifName() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return newGifName(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+void GifManager::releaseGifName(const std::string& name) {
+    const fs::path gif = gifPath(name);
+    std::error_code ec;
+    if (!regularFileExists(gif) || fs::file_size(gif, ec) != 0 || ec) return;
+    if (auto list = getGifList())
+        for (const auto& e : *list)
+            if (e.name == name) return;
+    fs::remove(gif, ec);
+}

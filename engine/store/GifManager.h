@@ -1,0 +1,125 @@
+#pragma once
+// The library of finished GIFs: one folder (the app home's Documents/gif/) holding
+//   <name>.gif            one GIF89a file per GIF
+//   cached/<name>         its 75 x 75 PNG thumbnail (bare name, no extension)
+//   gifFilesList.plist    the index: an XML property list whose root is an array of
+//                         {"name": string, "createDate": date, "size": string "%d",
+//                          "url_nvServer": string (only after an upload)} in order of
+//                         registration; the place in the array is the GIF's position.
+//                         ("createDate" keeps whole seconds, as XML property-list dates do.)
+//
+// Nothing is kept in memory: every call reads the index afresh and every change writes the whole
+// index back atomically (temporary file, then rename), so a reader sees the old or the new index.
+//
+// Names. A GIF's name is the decimal Unix time in seconds at which it was made: plain ASCII
+// digits. Every name, whether it comes from a caller or from the index file, is checked with
+// isValidGifName() before a path is built from it; an invalid name is treated like an unknown
+// one (no data, -1, false, "0") and no file is ever touched for it.
+//
+// Same-second names. newGifName(seconds) hands out the first number n >= seconds that is free
+// in the library (no n.gif, no thumbnail n, no index entry named n) and reserves it by creating
+// an empty n.gif exclusively, so two GIFs made within the same second (even by two processes)
+// get different names and never overwrite each other. The caller writes the GIF over the
+// reserved file, or gives the name back with releaseGifName() when it does not.
+//
+// Threads: there is no lock (the index file is the only state); calls from different threads
+// see whole indexes only.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/AppHome.h"
+#include "engine/core/Image.h"
+#include "engine/core/Result.h"
+
+// One element of the index, as read.
+struct GifEntry {
+    std::string name;                          // "" when the element has no string "name"
+    std::optional<std::string> size;           // the "size" text as stored
+    std::optional<std::string> urlNvServer;    // "url_nvServer"
+    std::optional<std::chrono::system_clock::time_point> createDate;
+    int sizeValue() const;                     // integer value of "size"; 0 when missing or not numeric
+};
+
+class GifManager {
+public:
+    static constexpr const char* kIndexFileName = "gifFilesList.plist";
+    static constexpr const char* kThumbnailFolderName = "cached";
+    static constexpr int kThumbnailSide = 75;
+
+    // Opens the library in `libraryFolder` and runs the set-up: creates the folder and its
+    // thumbnail folder when missing and writes an empty index when there is none.
+    explicit GifManager(std::filesystem::path libraryFolder);
+    explicit GifManager(const nv::AppHome& home) : GifManager(home.gifLibrary()) {}
+
+    // The process-wide store, created on first use in the library of the default app home
+    // (nv::AppHome::resolve()) or of the home given to setSharedHome() before that first use.
+    static GifManager& sharedManager();
+    // Chooses the home of sharedManager(); false when the store already exists.
+    static bool setSharedHome(const nv::AppHome& home);
+
+    const std::filesystem::path& libraryFolder() const { return folder_; }
+    std::filesystem::path indexPath() const { return folder_ / kIndexFileName; }
+    std::filesystem::path thumbnailFolder() const { return folder_ / kThumbnailFolderName; }
+    // "<folder>/<name>.gif" and "<folder>/cached/<name>"; empty for an invalid name.
+    std::filesystem::path gifPath(std::string_view name) const;
+    std::filesystem::path thumbnailPath(std::string_view name) const;
+
+    // Plain ASCII digits, 1 to 20 of them.
+    static bool isValidGifName(std::string_view name);
+
+    // Every entry of the index in order; nothing when the index is missing, unreadable, not a
+    // property list, or its root is not an array.
+    std::optional<std::vector<GifEntry>> getGifList() const;
+    int getGifTotalNumber() const;
+
+    // Appends {"name", "createDate", "size" as "%d"}; false without an index, for an invalid
+    // name, or when the write fails. Repeated names are accepted.
+    bool addGif(const std::string& name, std::chrono::system_clock::time_point date, int size);
+
+    // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>; false for a null image,
+    // an invalid name, a missing thumbnail folder or a failed write.
+    bool saveSmallImage(const nv::Image& image, const std::string& name);
+    // The thumbnail of that name; null image when there is none or it is not a picture.
+    nv::Image getSmallImage(const std::string& name) const;
+
+    // All bytes of <name>.gif; nothing when it does not exist.
+    std::optional<std::vector<std::uint8_t>> getGifData(const std::string& name) const;
+    // Position of the first entry named `name`; -1 when there is none or its GIF file is gone.
+    int getIndexOfFile(const std::string& name) const;
+    bool fileIsExist(const std::string& name) const { return getIndexOfFile(name) != -1; }
+
+    std::optional<std::vector<std::uint8_t>> getGifByIndex(int position) const;
+    std::optional<std::string> getGifNameIndex(int position) const;
+    int getSizeByIndex(int position) const;
+    // "%dKB" of the file size / 1024 (remainder dropped); "0" when the file does not exist.
+    std::string getFileSizeByName(const std::string& name) const;
+
+    // Removes the GIF file, its thumbnail and the first index entry of that name (see the .cpp).
+    bool deleteGif(const std::string& name);
+    bool deleteGifByIndex(int position);
+
+    // The "url_nvServer" link of the last entry named `name`, when its GIF file exists.
+    std::optional<std::string> gifUrlStr(const std::string& name) const;
+    // Stores the uploaded link in the first entry of that name whose GIF file exists. A missing
+    // (or empty) link answers false instead of stopping the program.
+    bool setGifUrlStr(const std::optional<std::string>& urlStr, const std::string& name);
+
+    // Same-second naming (see the top of this file). Fails only when no name could be reserved.
+    nv::Result<std::string> newGifName(std::int64_t unixSeconds);
+    nv::Result<std::string> newGifName();  // from the current time
+    // Gives back a name reserved by newGifName() that was not used: removes <name>.gif only when
+    // it is still empty and no entry carries the name.
+    void releaseGifName(const std::string& name);
+
+private:
+    void setUp();
+    bool gifFileExists(std::string_view name) const;
+
+    std::filesystem::path folder_;
+};
