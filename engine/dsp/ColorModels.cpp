@@ -68,7 +68,9 @@ namespace {
 
 constexpr double kC = 0.0039215;  // slightly below 1/255
 
-// One channel of the HSL -> RGB conversion for the hue position t (0..1).
+// One channel of the HSL -> RGB conversion for the hue position t (0..1). The rising ramp is
+// float arithmetic; the falling ramp is double (its constant is a double) rounded to float;
+// the thresholds 0.166666 and 0.666666 are doubles, 0.5 a float.
 float hslChannel(float p, float q, float t) {
     if (t < 0.166666) return p + (q - p) * t * 6.0f;
     if (t < 0.5f) return q;
@@ -84,6 +86,8 @@ void HSLtoRGB(unsigned char hue, unsigned char saturation, unsigned char lightne
         *red = *green = *blue = lightness;
         return;
     }
+    // q is computed in double and kept as float; p is float. The hue positions are computed in
+    // double (wrapped into 0..1) and only then rounded to float.
     const int l = lightness, s = saturation;
     float q;
     if (l < 128)

@@ -47,8 +47,10 @@ public:
     // colour, always followed by the composite table; other channels change nothing.
     void ApplyCurve(Channel channel, unsigned char* buffer, int count1, int count2);
 
-    // Read access to a table (0..4), for tools and tests.
-    const std::array<unsigned char, 256>& table(int channel) const { return m_tables.at(channel); }
+    // Read access to a table (0..4), for tools and tests; other values read the spare table.
+    const std::array<unsigned char, 256>& table(int channel) const {
+        return m_tables[(channel >= 0 && channel <= 4) ? channel : 0];
+    }
 
 private:
     std::array<std::array<unsigned char, 256>, 5> m_tables;

@@ -15,9 +15,10 @@
 // Tone operations (ToneOps.cpp): 256-entry tables (lookup, brightness/contrast, chroma),
 //   the saturation matrix, colour balance and the fixed XYZ round-trip colour transform.
 //
-// The arithmetic is bit-exact by design: each step uses float or double exactly as written
-// in the sources, with truncation towards zero where a value is stored into an integer. The
-// build uses -ffp-contract=off so no multiply-add is fused.
+// The arithmetic is bit-exact by design: each step is done in float or in double on purpose
+// (the comments say which), with truncation towards zero where a value is stored into an
+// integer; changing a precision changes output bytes. The build uses -ffp-contract=off so no
+// multiply-add is fused.
 //
 // Whole-image operations ignore a null buffer (or table) and non-positive sizes. Per-pixel
 // operations trust their pointers (they run once per pixel inside the caller's loop).
@@ -89,7 +90,8 @@ void Saturateconst(unsigned char* buffer, long width, long height, long amount, 
 // either order). With preserveLuminosity the HLS lightness of each pixel is kept.
 void CColorBalance2(bool preserveLuminosity, TONE_REGION region, int cyanRed, int magentaGreen,
                     int yellowBlue, unsigned char* buffer, int count1, int count2);
-// A fixed colour transform through XYZ / Lab-like maths.
+// A fixed colour transform: RGB -> XYZ -> (a Lab-like f(x), f(y)) -> back to RGB with the
+// blue-yellow axis replaced by the red-green one (b* = a*), which warms greens and reddens blues.
 void ABaoColor(unsigned char* buffer, int width, int height);
 
 }  // namespace SFDSP

@@ -6,8 +6,9 @@
 //   CColorBalance2  GIMP-style colour balance: per channel, a 256-entry table adds
 //                   amount * transfer(n) for the chosen region (low/mid transfer curves),
 //                   optionally restoring the HLS lightness afterwards;
-//   ABaoColor       a fixed round trip RGB -> XYZ -> (Lab-like) -> RGB with deliberately mixed
-//                   constants that gives a warm, contrasted look.
+//   ABaoColor       a fixed round trip RGB -> XYZ -> Lab-like -> RGB on byte-scaled values: the
+//                   rebuild uses b* = a* (fz = g - 2.5 (fx - fy)) and the plain cube root g of Y,
+//                   with float and double constants mixed as noted at each step.
 // Null buffers and non-positive sizes are ignored. Tables live on the stack.
 
 #include "engine/dsp/SFDSP.h"
@@ -178,22 +179,26 @@ void ABaoColor(unsigned char* buffer, int width, int height) {
     if (buffer == nullptr || !count) return;
     unsigned char* p = buffer;
     for (std::size_t i = 0; i < *count; ++i, p += 4) {
+        // XYZ (only X and Y are needed) in float; the rest in double with the noted constants.
         const float R = p[1], G = p[2], B = p[3];
         const float X = (R * 0.412453f + G * 0.35758f) + B * 0.180423f;
         const float Y = (R * 0.212671f + G * 0.71516f) + B * 0.072169f;
         const double Xn = X / 0.950456;
 
+        // The threshold test is made in float for Y and in double for Xn.
         const double fy = (Y >= 0.008856f) ? labF(Y) : labLinear(Y);
         const double fx = (Xn >= 0.008856) ? labF(Xn) : labLinear(Xn);
         const double d = fx - fy;
 
         const double Yp = (fy >= 0.206893) ? fy * fy * fy : (fy - 0.137931) * 0.128419;
+        // g uses the double constant 0.333333 (fy used the float one) and no linear segment.
         const double g = std::pow(static_cast<double>(Y), 0.333333);
         const double dg = d + g;
         const double Xp = ((dg * 0.950456) * dg) * dg;
         const double q = g - 2.5 * d;
         const double Zp = ((q * 1.088754) * q) * q;
 
+        // Back to RGB with the matrix constants taken as float values, summed in double.
         const double red = Xp * static_cast<double>(3.240479f) + Yp * static_cast<double>(-1.53715f) +
                            Zp * static_cast<double>(-0.498535f);
         const double green = Xp * static_cast<double>(-0.969256f) + Yp * static_cast<double>(1.875992f) +
