@@ -1,0 +1,286 @@
+#include "engine/magic/CMagicGifProcess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "engine/core/AppHome.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/frame/CGifPublicClass.h"
+#include "engine/frame/DrawingContext.h"
+#include "engine/frame/MatConvert.h"
+#include "engine/magic/MagicTempFile.h"
+#include "engine/magic/PhaseCorrelator.h"
+
+namespace fs = std::filesystem;
+
+CMagicGifProcess::CMagicGifProcess() : tempFolder_(nv::AppHome::resolve().tmp()) {}
+
+CMagicGifProcess::CMagicGifProcess(fs::path tempFolder) : tempFolder_(std::move(tempFolder)) {}
+
+fs::path CMagicGifProcess::tempFilePath(const fs::path& folder, int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%d.magifgiftemp", index);
+    return folder / name;
+}
+
+void CMagicGifProcess::sendMessage(int percent) {
+    if (delegate_) delegate_->finishPercent(percent);
+}
+
+cv::Mat CMagicGifProcess::CVMat(const nv::Image& image) {
+    if (image.isNull()) return cv::Mat();
+    const cv::Mat argb = nv::argbMatConstView(image);
+    cv::Mat rgbx(argb.rows, argb.cols, CV_8UC4);
+    // A R G B -> R G B X (the alpha byte lands in the unused fourth place).
+    const int fromTo[] = {1, 0, 2, 1, 3, 2, 0, 3};
+    cv::mixChannels(&argb, 1, &rgbx, 1, fromTo, 4);
+    return rgbx;
+}
+
+cv::Point2f CMagicGifProcess::offsetForDisplacement(cv::Point2d d) {
+    // std::round rounds halves away from zero; adding 0 turns -0 into 0.
+    return cv::Point2f(static_cast<float>(-std::round(d.x) + 0.0), static_cast<float>(-std::round(d.y) + 0.0));
+}
+
+cv::Point2f Run(const cv::Mat& stillMatrix, const cv::Mat& frameMatrix) {
+    cv::Mat stillGrey, frameGrey, still64, frame64, window;
+    cv::cvtColor(stillMatrix, stillGrey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(frameMatrix, frameGrey, cv::COLOR_RGBA2GRAY);
+    stillGrey.convertTo(still64, CV_64F, 1, 0);
+    frameGrey.convertTo(frame64, CV_64F, 1, 0);
+    cv::createHanningWindow(window, still64.size(), CV_64F);
+    const cv::Point2d d = cv::phaseCorrelate(still64, frame64, window);
+    return CMagicGifProcess::offsetForDisplacement(d);
+}
+
+cv::Point2f CMagicGifProcess::GetMovedLenImage2(const cv::Mat& stillMatrix, const nv::Image& frame) {
+    return Run(stillMatrix, CVMat(frame));
+}
+
+nv::Image CMagicGifProcess::GetMoveImage(const nv::Image& image, cv::Point2f point) {
+    if (image.isNull()) return nv::Image();
+    nv::DrawingContext context(image.width(), image.height());
+    if (context.isNull()) return nv::Image();
+    context.fill(255, 255, 255, 255);
+    context.drawImage(image, nv::RectF{point.x, point.y, static_cast<float>(image.width()),
+                                       static_cast<float>(image.height())});
+    return nv::Image(context.takeBuffer());
+}
+
+namespace {
+
+// Intermediate progress stays below 100 so that 100 is only ever the final message.
+int progressBelowEnd(int value) { return std::min(value, 99); }
+
+void logOffset(int index, cv::Point2f offset) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%d=%f,%f", index, offset.x, offset.y);
+    nv::logDebug(line);
+}
+
+nv::Status ensureFolder(const fs::path& folder) {
+    if (folder.empty()) return nv::Status::failure("no temporary folder");
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return {};
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) return nv::Status::failure(folder.string() + ": cannot create folder");
+    ::chmod(folder.c_str(), 0700);
+    return {};
+}
+
+}  // namespace
+
+nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std::vector<nv::Image>& frames,
+                                                                       int maskIndex) {
+    using R = nv::Result<std::vector<cv::Point2f>>;
+    const int n = static_cast<int>(frames.size());
+    auto refuse = [&](const std::string& why) {
+        sendMessage(100);
+        return R::failure(why);
+    };
+    if (n == 0) return refuse("no frames to align");
+    if (maskIndex < 0 || maskIndex >= n) return refuse("still frame index out of range");
+    const nv::Image& still = frames[static_cast<std::size_t>(maskIndex)];
+    const int W = still.width(), H = still.height();
+    for (int i = 0; i < n; ++i) {
+        const nv::Image& f = frames[static_cast<std::size_t>(i)];
+        if (f.isNull()) return refuse("frame " + std::to_string(i) + " is missing");
+        if (f.width() != W || f.height() != H)
+            return refuse("frame " + std::to_string(i) + " is not the still frame's size");
+    }
+    if (auto folder = ensureFolder(tempFolder_); !folder) return refuse(folder.error());
+
+    std::vector<cv::Point2f> offsets(static_cast<std::size_t>(n), cv::Point2f(0, 0));
+    const int s = (100 - n) / (n + 1);
+    int p = 0;
+
+    // The still frame's grey spectrum and the window are the same for every frame.
+    nv::magic::PhaseCorrelator correlator(CVMat(still));
+
+    for (int i = maskIndex - 1; i >= 0; --i) {
+        offsets[i] = correlator.offsetOf(CVMat(frames[i]));
+        logOffset(i, offsets[i]);
+        p += s;
+        sendMessage(progressBelowEnd(p));
+    }
+    for (int i = maskIndex; i < n; ++i) {
+        CGifPublicClass::RemoveFile(tempFilePath(tempFolder_, i));
+        if (i != maskIndex) {
+            offsets[i] = correlator.offsetOf(CVMat(frames[i]));
+            logOffset(i, offsets[i]);
+        }
+        p += s;
+        sendMessage(progressBelowEnd(p));
+    }
+
+    std::string writeErrors;
+    for (int i = 0; i < n; ++i) {
+        nv::Image frame = frames[i];
+        if (offsets[i].x != 0 || offsets[i].y != 0) frame = GetMoveImage(frame, offsets[i]);
+        const fs::path path = tempFilePath(tempFolder_, i);
+        CGifPublicClass::RemoveFile(path);
+        {
+            nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frame);
+            if (auto written = nv::magic::writeTempFrame(path, pixels); !written) {
+                nv::logWarning(written.error());
+                if (writeErrors.empty()) writeErrors = written.error();
+            }
+        }  // pixels released before the next frame
+        sendMessage(progressBelowEnd(p + 1 + i));
+    }
+    sendMessage(100);
+    if (!writeErrors.empty()) return R::failure(writeErrors);
+    return offsets;
+}
+
+// ---- compositing --------------------------------------------------------------------------
+
+cv::Mat CMagicGifProcess::CreateIplImageFromUIImage(const nv::Image& image) {
+    if (image.isNull()) return cv::Mat();
+    const cv::Mat argb = nv::argbMatConstView(image);
+    cv::Mat bgr(argb.rows, argb.cols, CV_8UC3);
+    const int fromTo[] = {3, 0, 2, 1, 1, 2};
+    cv::mixChannels(&argb, 1, &bgr, 1, fromTo, 3);
+    return bgr;
+}
+
+nv::Image CMagicGifProcess::UIImageFromIplImage(const cv::Mat& matrix) {
+    if (matrix.empty() || matrix.type() != CV_8UC3 || matrix.dims != 2) return nv::Image();
+    char line[160];
+    std::snprintf(line, sizeof line, "IplImage (%d, %d) %d bits by %d channels, %d bytes/row %s", matrix.cols,
+                  matrix.rows, 8, matrix.channels(), static_cast<int>(matrix.step[0]), "BGR");
+    nv::logDebug(line);
+    nv::PixelBuffer out(matrix.cols, matrix.rows);
+    if (out.isNull()) return nv::Image();
+    for (int y = 0; y < matrix.rows; ++y) {
+        const std::uint8_t* s = matrix.ptr<std::uint8_t>(y);
+        std::uint8_t* d = out.pixel(0, y);
+        for (int x = 0; x < matrix.cols; ++x, s += 3, d += 4) {
+            d[0] = 255;
+            d[1] = s[0];
+            d[2] = s[1];
+            d[3] = s[2];
+        }
+    }
+    return nv::Image(std::move(out));
+}
+
+nv::PixelBuffer CMagicGifProcess::GaussData(const unsigned char* argb, nv::SizeF size, int radius) {
+    const nv::Image image = CGifPublicClass::GetUIImageFromARGB(argb, size);
+    if (image.isNull()) return nv::PixelBuffer();
+    const cv::Mat bgr = CreateIplImageFromUIImage(image);
+    cv::Mat smoothed = bgr.clone();
+    const int k = (radius % 2 != 0) ? radius : radius - 1;
+    // A kernel below 1 pixel has no blur to do; the copy is returned as it is.
+    if (k >= 1) cv::GaussianBlur(smoothed, smoothed, cv::Size(k, k), 0, 0, cv::BORDER_REPLICATE);
+    return CGifPublicClass::GetARGBFromUIImage(UIImageFromIplImage(smoothed));
+}
+
+std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWithIndex(int stillIndex, int count,
+                                                                                        const nv::Image& mask) {
+    auto nothing = [&]() -> std::optional<std::vector<nv::Image>> {
+        sendMessage(100);
+        return std::nullopt;
+    };
+    if (mask.isNull()) return nothing();
+
+    auto stillRead = nv::magic::readTempFrame(tempFilePath(tempFolder_, stillIndex));
+    if (!stillRead) {
+        nv::logWarning(stillRead.error());
+        return nothing();
+    }
+    nv::PixelBuffer still = std::move(*stillRead);
+    const int W = still.width, H = still.height;
+    if (mask.width() != W || mask.height() != H) {
+        nv::logWarning("mask size differs from the aligned frames");
+        return nothing();
+    }
+
+    const std::size_t pixels = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    {
+        nv::PixelBuffer maskBuffer = CGifPublicClass::GetARGBFromUIImage(mask);
+        if (maskBuffer.isNull()) return nothing();
+        std::uint8_t* mp = maskBuffer.data();
+        std::uint8_t* sp = still.data();
+        for (std::size_t i = 0; i < pixels; ++i, mp += 4, sp += 4) {
+            const std::uint8_t v = (mp[0] & 0x80) ? 255 : 0;
+            sp[0] = v;
+            mp[0] = 255;
+            mp[1] = mp[2] = mp[3] = v;
+        }
+        nv::PixelBuffer blurred =
+            GaussData(maskBuffer.data(), nv::SizeF{static_cast<float>(W), static_cast<float>(H)}, 10);
+        if (blurred.isNull()) return nothing();
+        const std::uint8_t* bp = blurred.data();
+        sp = still.data();
+        for (std::size_t i = 0; i < pixels; ++i, bp += 4, sp += 4) sp[0] = bp[1];
+    }
+    sendMessage(10);
+
+    std::vector<nv::Image> out;
+    const int t = 90 / (count + 1);
+    int p = 10;
+    for (int o = 0; o < count; ++o) {
+        const fs::path path = tempFilePath(tempFolder_, o);
+        if (!CGifPublicClass::isExistsFile(path)) {
+            p += t;
+            sendMessage(progressBelowEnd(p));
+            continue;
+        }
+        auto frameRead = nv::magic::readTempFrame(path, W, H);
+        if (!frameRead) {
+            nv::logWarning(frameRead.error());
+            continue;
+        }
+        nv::PixelBuffer frame = std::move(*frameRead);
+        const std::uint8_t* sp = still.data();
+        std::uint8_t* fp = frame.data();
+        for (std::size_t i = 0; i < pixels; ++i, sp += 4, fp += 4) {
+            const unsigned m = sp[0];
+            if (m == 0) {
+                // (1 - 0) * still + 0 * frame is the still colour exactly.
+                fp[1] = sp[1], fp[2] = sp[2], fp[3] = sp[3];
+            } else if (m != 255) {
+                const double x = m / 255.0;
+                for (int c = 1; c < 4; ++c)
+                    fp[c] = static_cast<std::uint8_t>((1.0 - x) * sp[c] + x * fp[c]);
+            }  // m == 255: (1 - 1) * still + 1 * frame is the frame colour exactly.
+            fp[0] = 255;
+        }
+        out.push_back(nv::Image(std::move(frame)));
+        p += t;
+        sendMessage(progressBelowEnd(p));
+    }
+    sendMessage(100);
+    return out;
+}

@@ -1,0 +1,86 @@
+#include "engine/magic/MagicTempFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "engine/core/FileUtil.h"
+
+namespace nv::magic {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void putLe32(std::uint8_t* out, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    out[0] = static_cast<std::uint8_t>(u);
+    out[1] = static_cast<std::uint8_t>(u >> 8);
+    out[2] = static_cast<std::uint8_t>(u >> 16);
+    out[3] = static_cast<std::uint8_t>(u >> 24);
+}
+
+std::int32_t getLe32(const std::uint8_t* in) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+                                     (static_cast<std::uint32_t>(in[2]) << 16) |
+                                     (static_cast<std::uint32_t>(in[3]) << 24));
+}
+
+}  // namespace
+
+nv::Status writeTempFrame(const fs::path& path, const nv::PixelBuffer& pixels) {
+    if (pixels.isNull()) return nv::Status::failure(path.string() + ": no pixels to write");
+    std::uint8_t header[kTempHeaderBytes];
+    putLe32(header, pixels.width);
+    putLe32(header + 4, pixels.height);
+    // Scratch files: no fsync, but never a partial file under the final name.
+    const fs::path tmp = nv::siblingTempPath(path);
+    bool ok = false;
+    {
+        File f(std::fopen(tmp.c_str(), "wb"));
+        if (!f) return nv::Status::failure(path.string() + ": cannot create: " + std::strerror(errno));
+        ok = std::fwrite(header, 1, sizeof header, f.get()) == sizeof header &&
+             std::fwrite(pixels.data(), 1, pixels.size(), f.get()) == pixels.size();
+        ok = (std::fclose(f.release()) == 0) && ok;
+    }
+    std::error_code ec;
+    if (ok) fs::rename(tmp, path, ec);
+    if (!ok || ec) {
+        fs::remove(tmp, ec);
+        return nv::Status::failure(path.string() + ": write failed");
+    }
+    return {};
+}
+
+nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidth, int expectedHeight) {
+    using R = nv::Result<nv::PixelBuffer>;
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return R::failure(path.string() + ": cannot open: " + std::strerror(errno));
+    std::uint8_t header[kTempHeaderBytes];
+    if (std::fread(header, 1, sizeof header, f.get()) != sizeof header)
+        return R::failure(path.string() + ": truncated header");
+    const std::int32_t w = getLe32(header), h = getLe32(header + 4);
+    const auto bytes = nv::checkedBufferSize(w, h);
+    if (!bytes) return R::failure(path.string() + ": bad frame size in header");
+    if ((expectedWidth != 0 || expectedHeight != 0) && (w != expectedWidth || h != expectedHeight))
+        return R::failure(path.string() + ": frame size differs from the still frame's");
+    std::error_code ec;
+    const auto fileSize = fs::file_size(path, ec);
+    if (ec || fileSize != kTempHeaderBytes + *bytes)
+        return R::failure(path.string() + ": file length does not match its header");
+    nv::PixelBuffer out(w, h);
+    if (out.isNull()) return R::failure(path.string() + ": out of memory");
+    if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
+        return R::failure(path.string() + ": truncated pixels");
+    return out;
+}
+
+}  // namespace nv::magic
