@@ -1,0 +1,430 @@
+#include "engine/store/CNVGifPublicClass.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
+#include "engine/core/PixelBuffer.h"
+#include "engine/core/Resources.h"
+#include "engine/effects/CGifEffect.h"
+#include "engine/frame/CGifPublicClass.h"
+#include "engine/store/AlertSink.h"
+#include "engine/store/OverlayFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAlertTitle = "NuvatGIF";
+constexpr const char* kAlertButton = "确定";
+constexpr std::size_t kFrameHeaderSize = 8;
+
+// --- Process-wide settings ------------------------------------------------------------------
+
+struct Settings {
+    std::optional<nv::AppHome> home;
+    std::string systemVersion = "17.0";
+    int albumAuthorization = CNVGifPublicClass::kAuthorizationAuthorized;
+};
+
+std::mutex& settingsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+nv::AppHome currentHome() {
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    if (!settings().home) settings().home = nv::AppHome::resolve();
+    return *settings().home;
+}
+
+// --- Frame files ------------------------------------------------------------------------------
+
+fs::path totalPath(const fs::path& folder) { return folder / "tempTotal"; }
+fs::path framePath(const fs::path& folder, int i) { return folder / ("tempImage" + std::to_string(i)); }
+fs::path cachePath(const fs::path& folder, int i, int e) {
+    return folder / ("tempImage" + std::to_string(i) + "-" + std::to_string(e));
+}
+
+void putInt32(std::uint8_t* p, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+std::int32_t getInt32(const std::uint8_t* p) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
+    return static_cast<std::int32_t>(v);
+}
+
+// Writes the bytes to `path` ("wb"); a file that cannot be fully written is removed.
+bool writeWhole(const fs::path& path, std::span<const std::uint8_t> head, std::span<const std::uint8_t> body) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+    ok = ok && (body.empty() || std::fwrite(body.data(), 1, body.size(), f) == body.size());
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+    return ok;
+}
+
+bool writeFrameFile(const fs::path& path, int w, int h, std::span<const std::uint8_t> pixels) {
+    std::uint8_t header[kFrameHeaderSize];
+    putInt32(header, w);
+    putInt32(header + 4, h);
+    return writeWhole(path, header, pixels);
+}
+
+// A processed frame goes through a temporary name so a reader never finds half a cache file.
+bool writeCacheFile(const fs::path& path, int w, int h, std::span<const std::uint8_t> pixels) {
+    const fs::path tmp = nv::siblingTempPath(path);
+    if (!writeFrameFile(tmp, w, h, pixels)) return false;
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (!ec) return true;
+    fs::remove(tmp, ec);
+    return false;
+}
+
+// A frame file: exactly 8 + w*h*4 bytes with acceptable sides, else the null buffer.
+nv::PixelBuffer readFrameFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
+    const std::uintmax_t fileSize = fs::file_size(path, ec);
+    if (ec || fileSize < kFrameHeaderSize) return {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::uint8_t header[kFrameHeaderSize];
+    nv::PixelBuffer buffer;
+    if (std::fread(header, 1, sizeof header, f) == sizeof header) {
+        const std::int32_t w = getInt32(header), h = getInt32(header + 4);
+        const auto bytes = nv::checkedBufferSize(w, h);
+        if (bytes && fileSize == kFrameHeaderSize + *bytes) {
+            buffer = nv::PixelBuffer(w, h);
+            if (!buffer.isNull() && std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) buffer = {};
+        } else {
+            nv::logWarning(path.string() + ": frame header does not match the file size");
+        }
+    }
+    std::fclose(f);
+    return buffer;
+}
+
+nv::Image imageFromBuffer(const nv::PixelBuffer& buffer) {
+    return CGifPublicClass::GetUIImageFromARGB(
+        buffer, nv::SizeF{static_cast<float>(buffer.width), static_cast<float>(buffer.height)});
+}
+
+// Creates the private temporary folder (0700) and the store folder inside it.
+bool makeStoreFolder(const fs::path& tmp, const fs::path& store) {
+    std::error_code ec;
+    if (!fs::is_directory(tmp, ec)) {
+        fs::create_directories(tmp, ec);
+        if (ec) return false;
+        ::chmod(tmp.c_str(), 0700);
+    }
+    if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return fs::is_directory(store, ec);
+}
+
+// Source frame for output position i.
+int sourceFrame(int i, int n, int reverse) { return reverse == 1 ? n - 1 - i : i; }
+
+// Parses the leading integer of a version component the way the platform's intValue does.
+long long componentValue(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 1000000000000LL; ++i) v = v * 10 + (s[i] - '0');
+    return negative ? -v : v;
+}
+
+std::vector<std::string_view> splitDots(std::string_view s) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = s.find('.', start);
+        parts.push_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+std::string albumFileStem() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string("NuvatGIF-") + stamp;
+}
+
+// Writes the bytes to a new file in `folder`; never replaces an existing file.
+nv::Result<fs::path> writeNewAlbumFile(const fs::path& folder, const std::vector<std::uint8_t>& data) {
+    using R = nv::Result<fs::path>;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return R::failure("相册文件夹无法创建");
+    const std::string stem = albumFileStem();
+    for (int k = 0; k < 10000; ++k) {
+        const fs::path path = folder / (k == 0 ? stem + ".gif" : stem + "-" + std::to_string(k) + ".gif");
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return R::failure(std::string("无法写入相册: ") + std::strerror(errno));
+        }
+        std::size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        const bool ok = (::close(fd) == 0) && done == data.size();
+        if (!ok) {
+            fs::remove(path, ec);
+            return R::failure("无法写入相册: 磁盘写入失败");
+        }
+        return path;
+    }
+    return R::failure("无法写入相册: 没有可用的文件名");
+}
+
+}  // namespace
+
+// --- Settings ------------------------------------------------------------------------------------
+
+void CNVGifPublicClass::setHome(const nv::AppHome& home) {
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    settings().home = home;
+}
+
+fs::path CNVGifPublicClass::storeFolder() { return currentHome().tmp() / "nvgif"; }
+
+fs::path CNVGifPublicClass::albumFolder() { return currentHome().album(); }
+
+void CNVGifPublicClass::setSystemVersion(std::string version) {
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    settings().systemVersion = std::move(version);
+}
+
+std::string CNVGifPublicClass::systemVersion() {
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    return settings().systemVersion;
+}
+
+void CNVGifPublicClass::setAlbumAuthorizationStatus(int status) {
+    std::lock_guard<std::mutex> lock(settingsMutex());
+    settings().albumAuthorization = status;
+}
+
+// --- Frame store -------------------------------------------------------------------------------
+
+void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frames) {
+    if (frames.empty()) return;
+    const nv::AppHome home = currentHome();
+    const fs::path folder = home.tmp() / "nvgif";
+    nv::logDebug("strFile=" + folder.string() + ",count=" + std::to_string(frames.size()));
+    CGifPublicClass::RemoveFile(folder);
+    if (!makeStoreFolder(home.tmp(), folder)) {
+        nv::logWarning(folder.string() + ": cannot create the frame store");
+        return;
+    }
+    std::uint8_t total[4];
+    putInt32(total, static_cast<std::int32_t>(frames.size()));
+    if (!writeWhole(totalPath(folder), total, {})) return;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frames[i]);
+        if (pixels.isNull() ||
+            !writeFrameFile(framePath(folder, static_cast<int>(i)), pixels.width, pixels.height, pixels.bytes)) {
+            nv::logWarning(framePath(folder, static_cast<int>(i)).string() + ": cannot store frame");
+            return;
+        }
+    }
+}
+
+nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int /*imageCount*/,
+                                           std::span<const std::uint8_t> frameData, int /*reverse*/) {
+    const fs::path folder = storeFolder();
+    nv::PixelBuffer pixels = readFrameFile(framePath(folder, imageIndex));
+    if (pixels.isNull()) return {};
+    if (!frameData.empty() && frameData.size() != pixels.size()) {
+        nv::logWarning("overlay frame size does not match frame " + std::to_string(imageIndex));
+        return {};
+    }
+    CGifEffect::EffectProcess(pixels.data(), pixels.width, pixels.height, effectIndex);
+    if (!frameData.empty()) {
+        std::uint8_t* p = pixels.data();
+        const std::uint8_t* o = frameData.data();
+        for (std::size_t k = 0; k < pixels.size(); k += 4) {
+            // a in single precision (0.0039215 is a little under 1/255, so an opaque overlay
+            // byte of 255 over 0 gives 254); the blend itself in double, truncated.
+            const float a = static_cast<float>(o[k] * 0.0039215);
+            const double ad = a;
+            for (int c = 1; c < 4; ++c)
+                p[k + c] = static_cast<std::uint8_t>(ad * o[k + c] + p[k + c] * (1.0 - ad));
+        }
+    }
+    if (!writeCacheFile(cachePath(folder, imageIndex, effectIndex), pixels.width, pixels.height, pixels.bytes)) {
+        nv::logWarning(cachePath(folder, imageIndex, effectIndex).string() + ": cannot write processed frame");
+        return {};
+    }
+    return imageFromBuffer(pixels);
+}
+
+void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effectIndex, int reverse) {
+    const fs::path folder = storeFolder();
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        nv::PixelBuffer pixels = readFrameFile(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
+        nv::Image image = pixels.isNull() ? nv::Image() : imageFromBuffer(pixels);
+        if (!image.isNull()) list[static_cast<std::size_t>(i)] = std::move(image);
+    }
+}
+
+void CNVGifPublicClass::ImageArrayEffectProcess(std::vector<nv::Image>& list, std::string_view overlayName, int index,
+                                                int reverse) {
+    const fs::path folder = storeFolder();
+    const int n = static_cast<int>(list.size());
+    const bool cached = fs::exists(cachePath(folder, 0, index));
+
+    // The overlay is read only when some frame has to be processed.
+    nv::OverlayFrames overlay;
+    bool overlayRead = false;
+    auto loadOverlay = [&]() -> bool {
+        if (overlayRead) return true;
+        overlayRead = true;
+        if (overlayName.empty()) return true;
+        const fs::path path = nv::resourcePath(overlayName);
+        const nv::OverlayLoad load = path.empty() ? nv::OverlayLoad::CannotOpen : nv::readOverlayFile(path, overlay);
+        switch (load) {
+            case nv::OverlayLoad::Ok: return true;
+            case nv::OverlayLoad::CannotOpen:  // treated as no overlay
+                nv::logWarning(std::string(overlayName) + ": overlay resource cannot be opened");
+                overlay = {};
+                return true;
+            case nv::OverlayLoad::NotOverlay:
+            case nv::OverlayLoad::Malformed: return false;
+        }
+        return false;
+    };
+    if (!cached && !loadOverlay()) return;
+
+    std::vector<nv::Image> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int g = sourceFrame(i, n, reverse);
+        if (cached) {
+            nv::PixelBuffer pixels = readFrameFile(cachePath(folder, g, index));
+            if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = imageFromBuffer(pixels);
+            if (!out[static_cast<std::size_t>(i)].isNull()) continue;
+            if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list
+        }
+        std::span<const std::uint8_t> frameData;
+        if (overlay.count > 0) frameData = overlay.frame(g % overlay.count);
+        out[static_cast<std::size_t>(i)] = EffectProcess(index, g, n, frameData, reverse);
+        if (out[static_cast<std::size_t>(i)].isNull()) {
+            nv::logWarning("frame " + std::to_string(g) + " could not be processed; list left unchanged");
+            return;
+        }
+    }
+    list = std::move(out);
+}
+
+std::vector<nv::Image> CNVGifPublicClass::RotateImageArrayWithOrientation(const std::vector<nv::Image>& images,
+                                                                          int orientation) {
+    if (orientation == 0 || orientation == 1 || orientation == 5 || orientation == 6) return images;
+    std::vector<nv::Image> out;
+    out.reserve(images.size());
+    for (const auto& image : images) out.push_back(CGifPublicClass::resetImage(image, orientation));
+    if (!out.empty())
+        nv::logDebug("width=" + std::to_string(out.back().width()) + ",height=" + std::to_string(out.back().height()));
+    return out;
+}
+
+// --- Version gates ------------------------------------------------------------------------------
+
+// True when the platform version is `version` or later. When either string is empty or has no
+// ".", the answer is true. Otherwise the first differing component (compared as integers)
+// decides; when all compared components are equal, the platform version counts as later when
+// it has at least as many components ("6.0.1" is later than "6.0"; "6.0" is not later than
+// "6.0.1").
+bool CNVGifPublicClass::versionIsLaterThan(std::string_view system, std::string_view version) {
+    if (system.find('.') == std::string_view::npos || version.find('.') == std::string_view::npos) return true;
+    const auto a = splitDots(system), b = splitDots(version);
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const long long x = componentValue(a[i]), y = componentValue(b[i]);
+        if (x != y) return x > y;
+    }
+    return a.size() >= b.size();
+}
+
+bool CNVGifPublicClass::systemVersionIsLaterThan(std::string_view version) {
+    return versionIsLaterThan(systemVersion(), version);
+}
+
+// --- Album ---------------------------------------------------------------------------------------
+
+bool CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(bool showAlert) {
+    if (!systemVersionIsLaterThan("6.0")) return true;
+    int status;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex());
+        status = settings().albumAuthorization;
+    }
+    if (status != kAuthorizationDenied && status != kAuthorizationRestricted) return true;
+    if (showAlert) {
+        ShowAlertView("无访问权限", status == kAuthorizationDenied
+                                        ? "请在“系统设置——隐私——照片”中开启NuvatGIF的权限"
+                                        : "请检查系统设置，是否开启了“访问限制”功能，并解除限制");
+    }
+    return false;
+}
+
+bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData) {
+    if (!systemVersionIsLaterThan("4.1")) return false;
+    AlbumCompletion handler;
+    if (systemVersionIsLaterThan("6.0")) {
+        handler = [](const nv::Result<fs::path>& saved) {
+            if (!saved) alertSink()->showAlert("保存失败", saved.error(), kAlertButton);
+        };
+    }
+    return saveGifToUserAlbum(gifData, std::move(handler));
+}
+
+bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData, AlbumCompletion completionBlock) {
+    if (!systemVersionIsLaterThan("4.1")) return false;
+    nv::Result<fs::path> saved = writeNewAlbumFile(albumFolder(), gifData);
+    if (!saved) nv::logWarning("album: " + saved.error());
+    if (completionBlock) completionBlock(saved);
+    return true;
+}
+
+// --- Alerts ----------------------------------------------------------------------------------------
+
+void CNVGifPublicClass::ShowAlertViewWithString(const std::string& message) {
+    alertSink()->showAlert(kAlertTitle, message, kAlertButton);
+}
+
+void CNVGifPublicClass::ShowAlertView(const std::string& title, const std::string& message) {
+    alertSink()->showAlert(title, message, kAlertButton);
+}
