@@ -1,0 +1,78 @@
+// Colour-library throughput on one 240 x 240 frame (the effect frame size): whole-image tone
+// operations, a tone curve and a per-pixel blend loop as the effects run them.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/dsp/SFCurve.h"
+#include "engine/dsp/SFDSP.h"
+
+namespace {
+
+constexpr int kSide = 240;
+
+std::vector<unsigned char> frame() {
+    std::vector<unsigned char> buf(kSide * kSide * 4);
+    for (size_t i = 0; i < buf.size(); i += 4) {
+        buf[i] = 255;
+        buf[i + 1] = static_cast<unsigned char>(i * 7);
+        buf[i + 2] = static_cast<unsigned char>(i * 13 + 3);
+        buf[i + 3] = static_cast<unsigned char>(i / 5);
+    }
+    return buf;
+}
+
+template <typename Op>
+void runOnFrame(benchmark::State& state, Op op) {
+    const auto original = frame();
+    auto buf = original;
+    for (auto _ : state) {
+        op(buf.data());
+        benchmark::DoNotOptimize(buf.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_Light(benchmark::State& s) { runOnFrame(s, [](unsigned char* p) { SFDSP::Light(p, kSide, kSide, 10, 20); }); }
+void BM_SaturateMatrix(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) { SFDSP::Saturateconst(p, kSide, kSide, -30, 1); });
+}
+void BM_SaturateChroma(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) { SFDSP::Saturateconst(p, kSide, kSide, 30, 2); });
+}
+void BM_ColorBalance(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) { SFDSP::CColorBalance2(true, TONE_MIDTONES, 14, 26, 41, p, kSide, kSide); });
+}
+void BM_ABaoColor(benchmark::State& s) { runOnFrame(s, [](unsigned char* p) { SFDSP::ABaoColor(p, kSide, kSide); }); }
+void BM_Curve(benchmark::State& s) {
+    SFCurve curve;
+    tagPOINT points[] = {{0, 0}, {128, 143}, {255, 255}};
+    curve.GetCurveByPoints(points, 3, CHANNEL_RGB);
+    runOnFrame(s, [&](unsigned char* p) { curve.ApplyCurve(CHANNEL_RGB, p, kSide, kSide); });
+}
+void BM_SoftLightLoop(benchmark::State& s) {
+    const auto layer = frame();
+    runOnFrame(s, [&](unsigned char* p) {
+        for (int i = 0; i < kSide * kSide; ++i)
+            SFDSP::SoftLightEx(p + i * 4, const_cast<unsigned char*>(layer.data()) + i * 4, 0.6);
+    });
+}
+void BM_ColorExLoop(benchmark::State& s) {
+    unsigned char tint[4] = {255, 200, 120, 40};
+    runOnFrame(s, [&](unsigned char* p) {
+        for (int i = 0; i < kSide * kSide; ++i) SFDSP::ColorEx(p + i * 4, tint, 0.5);
+    });
+}
+
+BENCHMARK(BM_Light);
+BENCHMARK(BM_SaturateMatrix);
+BENCHMARK(BM_SaturateChroma);
+BENCHMARK(BM_ColorBalance);
+BENCHMARK(BM_ABaoColor);
+BENCHMARK(BM_Curve);
+BENCHMARK(BM_SoftLightLoop);
+BENCHMARK(BM_ColorExLoop);
+
+}  // namespace
