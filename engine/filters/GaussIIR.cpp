@@ -73,35 +73,63 @@ unsigned char toByte(double v) {
 
 void iirFilterLine(const IirCoefficients& co, unsigned char* line, std::ptrdiff_t step, int n,
                    const int* offsets, int channels, double* work) {
-    double* yp = work;
-    double* ym = work + static_cast<std::size_t>(n) * channels;
-    const auto x = [&](int k, int c) -> double { return line[k * step + offsets[c]]; };
+    // One channel at a time: the samples, then the causal and anticausal outputs, each n doubles.
+    double* xs = work;
+    double* yp = work + n;
+    double* ym = work + 2 * static_cast<std::ptrdiff_t>(n);
+    const double* np = co.n_p;
+    const double* dp = co.d_p;
+    const double* nm = co.n_m;
+    const double* dm = co.d_m;
 
     for (int c = 0; c < channels; ++c) {
-        const double first = x(0, c);
-        for (int k = 0; k < n; ++k) {
-            double* y = yp + static_cast<std::size_t>(k) * channels + c;
-            *y = 0.0;
-            const int t = std::min(k, 4);
+        unsigned char* samples = line + offsets[c];
+        for (int k = 0; k < n; ++k) xs[k] = samples[k * step];
+
+        // Causal: y+[k] = sum_i (n_p[i] x[k-i] - d_p[i] y+[k-i]); the terms reaching before the
+        // line use the first sample through the boundary corrections. Accumulated in the order
+        // i = 0..4 from 0 (the i = 0 term reads the output being built, still 0).
+        const double first = xs[0];
+        const int head = std::min(n, 4);
+        for (int k = 0; k < head; ++k) {
+            double y = 0.0;
             int i = 0;
-            for (; i <= t; ++i) *y += co.n_p[i] * x(k - i, c) - co.d_p[i] * y[-i * channels];
-            for (int j = i; j <= 4; ++j) *y += (co.n_p[j] - co.bd_p[j]) * first;
+            for (; i <= k; ++i) y += np[i] * xs[k - i] - dp[i] * (i == 0 ? y : yp[k - i]);
+            for (int j = i; j <= 4; ++j) y += (np[j] - co.bd_p[j]) * first;
+            yp[k] = y;
         }
-        const double last = x(n - 1, c);
-        for (int k = n - 1; k >= 0; --k) {
-            double* y = ym + static_cast<std::size_t>(k) * channels + c;
-            *y = 0.0;
-            const int t = std::min(n - 1 - k, 4);
+        for (int k = 4; k < n; ++k) {
+            double y = 0.0;
+            y += np[0] * xs[k] - dp[0] * y;
+            y += np[1] * xs[k - 1] - dp[1] * yp[k - 1];
+            y += np[2] * xs[k - 2] - dp[2] * yp[k - 2];
+            y += np[3] * xs[k - 3] - dp[3] * yp[k - 3];
+            y += np[4] * xs[k - 4] - dp[4] * yp[k - 4];
+            yp[k] = y;
+        }
+
+        // Anticausal: the mirror image, with the last sample beyond the end.
+        const double last = xs[n - 1];
+        const int tailStart = std::max(0, n - 4);
+        for (int k = n - 1; k >= tailStart; --k) {
+            double y = 0.0;
             int i = 0;
-            for (; i <= t; ++i) *y += co.n_m[i] * x(k + i, c) - co.d_m[i] * y[i * channels];
-            for (int j = i; j <= 4; ++j) *y += (co.n_m[j] - co.bd_m[j]) * last;
+            for (; i <= n - 1 - k; ++i) y += nm[i] * xs[k + i] - dm[i] * (i == 0 ? y : ym[k + i]);
+            for (int j = i; j <= 4; ++j) y += (nm[j] - co.bd_m[j]) * last;
+            ym[k] = y;
         }
+        for (int k = tailStart - 1; k >= 0; --k) {
+            double y = 0.0;
+            y += nm[0] * xs[k] - dm[0] * y;
+            y += nm[1] * xs[k + 1] - dm[1] * ym[k + 1];
+            y += nm[2] * xs[k + 2] - dm[2] * ym[k + 2];
+            y += nm[3] * xs[k + 3] - dm[3] * ym[k + 3];
+            y += nm[4] * xs[k + 4] - dm[4] * ym[k + 4];
+            ym[k] = y;
+        }
+
+        for (int k = 0; k < n; ++k) samples[k * step] = toByte(yp[k] + ym[k]);
     }
-    for (int k = 0; k < n; ++k)
-        for (int c = 0; c < channels; ++c) {
-            const std::size_t at = static_cast<std::size_t>(k) * channels + c;
-            line[k * step + offsets[c]] = toByte(yp[at] + ym[at]);
-        }
 }
 
 }  // namespace nv::filters
@@ -124,7 +152,7 @@ double blurSize(int radius) { return radius < 2 ? 3.0 : static_cast<double>(radi
 void blurColumnsThenRows(unsigned char* buffer, int width, int height, int bpp, const int* offsets,
                          int channels, const IirCoefficients& vertical,
                          const IirCoefficients& horizontal) {
-    std::vector<double> work(2 * static_cast<std::size_t>(std::max(width, height)) * channels);
+    std::vector<double> work(3 * static_cast<std::size_t>(std::max(width, height)));
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bpp;
     for (int x = 0; x < width; ++x)
         nv::filters::iirFilterLine(vertical, buffer + static_cast<std::ptrdiff_t>(x) * bpp, rowStep,
@@ -203,7 +231,7 @@ void GaussianBlurFilterUtil::ConvoluteDimension(unsigned char* buffer, int width
     const int offsets[3] = {1, 2, 3};
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bytesPerPixel;
     const int length = horizontal ? width : height;
-    std::vector<double> work(2 * static_cast<std::size_t>(length) * 3);
+    std::vector<double> work(3 * static_cast<std::size_t>(length));
     if (horizontal) {
         for (int y = 0; y < height; ++y)
             nv::filters::iirFilterLine(co, buffer + y * rowStep, bytesPerPixel, width, offsets, 3,

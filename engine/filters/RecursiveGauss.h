@@ -27,7 +27,7 @@ void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, 
                             double* bd_m, double sigma, double k);
 
 // Filters `n` samples of `channels` (1..3) interleaved channels in place: sample k of channel c
-// is the byte at line[k * step + offsets[c]]. `work` holds 2 * n * channels doubles.
+// is the byte at line[k * step + offsets[c]]. `work` holds 3 * n doubles.
 void iirFilterLine(const IirCoefficients& co, unsigned char* line, std::ptrdiff_t step, int n,
                    const int* offsets, int channels, double* work);
 

@@ -78,7 +78,8 @@ TEST(StackBlur, MatchesDirectWindowSums) {
     struct Case { int w, h, radius; unsigned seed; };
     for (const Case& k : {Case{23, 17, 1, 1}, Case{40, 31, 8, 2}, Case{240, 240, 8, 3},
                           Case{33, 29, 63, 4}, Case{33, 29, 64, 5}, Case{12, 50, 100, 6},
-                          Case{1, 19, 3, 7}, Case{19, 1, 5, 8}, Case{2, 2, 9, 9}}) {
+                          Case{1, 19, 3, 7}, Case{19, 1, 5, 8}, Case{2, 2, 9, 9},
+                          Case{5, 4, 2900, 10}, Case{4, 3, 3000, 11}}) {
         Bytes img = nv::test::randomBytes(k.w, k.h, k.seed);
         const Bytes expected = referenceStackBlur(img, k.w, k.h, k.radius);
         SFDSP::stackBlur(img.data(), k.w, k.h, k.radius);
