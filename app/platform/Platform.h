@@ -1,0 +1,87 @@
+#pragma once
+// The bundle of platform services the shell and the screens run on. The application fills it
+// with the real stand-ins (PlatformServices); tests fill it with doubles.
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+#include "app/platform/Alerts.h"
+#include "app/platform/Clock.h"
+#include "app/platform/HttpClient.h"
+#include "app/platform/MainLoop.h"
+#include "app/platform/NotificationCenter.h"
+#include "app/platform/Reachability.h"
+#include "app/platform/Services.h"
+#include "app/platform/SettingsStore.h"
+#include "engine/core/AppHome.h"
+
+namespace nvapp {
+
+// Settings that configure the machine's links to the outside. Every server is a setting: none
+// is built into the program, and with a host unset nothing is sent there.
+namespace config {
+inline constexpr const char* kStatsHost = "nvgif_stats_host";          // usage reports, click upload
+inline constexpr const char* kTrackingHost = "nvgif_tracking_host";    // install-tracking ping
+inline constexpr const char* kTrackingKey = "nvgif_tracking_key";
+inline constexpr const char* kAnalyticsKey = "nvgif_analytics_key";
+inline constexpr const char* kWeChatAppId = "nvgif_wechat_appid";
+inline constexpr const char* kSinaAppKey = "nvgif_sina_appkey";        // single sign-on, launch entry
+inline constexpr const char* kSinaSsoAppKey = "nvgif_sina_sso_appkey"; // single sign-on, older entry
+inline constexpr const char* kTencentAppId = "nvgif_tencent_appid";
+inline constexpr const char* kAppStoreId = "nvgif_appstore_id";
+inline constexpr const char* kStorePageUrl = "nvgif_store_page_url";   // where "好的" of the rating prompt goes
+inline constexpr const char* kScreenHeight = "nvgif_screen_height";    // 480 or 568 points
+inline constexpr const char* kZoom = "nvgif_zoom";                     // pixels per point
+}  // namespace config
+
+// The build's partner code; it picks the analytics channel and ends the reported version.
+inline constexpr const char* kPartnerCode = "0007";
+
+struct Platform {
+    nv::AppHome home{std::filesystem::path("/nonexistent")};
+    Clock* clock = nullptr;
+    SettingsStore* settings = nullptr;
+    Scheduler* scheduler = nullptr;
+    NotificationCenter* notifications = nullptr;
+    HttpClient* http = nullptr;
+    Reachability* reachability = nullptr;
+    AlertPresenter* alerts = nullptr;
+    UrlOpener* urlOpener = nullptr;
+    AnalyticsSink* analytics = nullptr;
+    WeChatApi* wechat = nullptr;
+    SystemInfo info;
+
+    NetInterface network() const { return NetInterface(*reachability, alerts); }
+
+    // The URL of `pathAndQuery` on the server named by the setting `hostKey` ("http://host:port/
+    // base/"). Empty when the setting is unset or is not an http(s) URL.
+    QUrl serviceUrl(const char* hostKey, const QString& pathAndQuery) const;
+};
+
+// The real services for the running application, over an app home.
+class PlatformServices {
+public:
+    explicit PlatformServices(const nv::AppHome& home);
+    ~PlatformServices();
+    Platform& platform() { return platform_; }
+    // Replaces the alert presenter once the window exists.
+    void setAlerts(AlertPresenter* alerts) { platform_.alerts = alerts; }
+
+private:
+    SystemClock clock_;
+    std::unique_ptr<PlistSettingsStore> settings_;
+    QtScheduler scheduler_;
+    std::unique_ptr<QtHttpClient> http_;
+    std::unique_ptr<SystemReachability> reachability_;
+    RecordingAlertPresenter silentAlerts_;
+    DesktopUrlOpener urlOpener_;
+    LocalAnalytics analytics_;
+    WeChatStandIn wechat_;
+    Platform platform_;
+};
+
+// Percent-encodes a query value (everything but unreserved characters).
+QString queryValue(const QString& v);
+
+}  // namespace nvapp

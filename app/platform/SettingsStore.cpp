@@ -1,0 +1,89 @@
+#include "app/platform/SettingsStore.h"
+
+#include <QFileInfo>
+
+#include "app/platform/PlistVariant.h"
+#include "engine/core/Log.h"
+
+namespace nvapp {
+
+bool SettingsStore::boolValue(const QString& key, bool fallback) const {
+    QVariant v = value(key);
+    if (!v.isValid()) return fallback;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    bool ok = false;
+    qint64 n = v.toLongLong(&ok);
+    if (ok) return n != 0;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed().toLower();
+        if (s == "yes" || s == "true") return true;
+        if (s == "no" || s == "false") return false;
+    }
+    return fallback;
+}
+
+qint64 SettingsStore::intValue(const QString& key, qint64 fallback) const {
+    QVariant v = value(key);
+    bool ok = false;
+    qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    double d = v.toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : fallback;
+}
+
+double SettingsStore::doubleValue(const QString& key, double fallback) const {
+    QVariant v = value(key);
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+QString SettingsStore::stringValue(const QString& key, const QString& fallback) const {
+    QVariant v = value(key);
+    if (v.typeId() == QMetaType::QString) return v.toString();
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
+        return v.toString();
+    return fallback;
+}
+
+QDateTime SettingsStore::dateValue(const QString& key) const {
+    QVariant v = value(key);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+}
+
+QVariantMap SettingsStore::dictionaryValue(const QString& key) const {
+    QVariant v = value(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+void MemorySettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    values_.insert(key, value);
+    ++writes_;
+    synchronize();
+}
+
+void MemorySettingsStore::remove(const QString& key) {
+    if (values_.remove(key) == 0) return;
+    ++writes_;
+    synchronize();
+}
+
+PlistSettingsStore::PlistSettingsStore(QString path) : path_(std::move(path)) {
+    if (!QFileInfo::exists(path_)) return;
+    if (auto loaded = loadPlistDictionary(path_)) {
+        values_ = *loaded;
+    } else {
+        nv::logWarning("settings: " + path_.toStdString() + " is not a readable property list; starting empty");
+    }
+}
+
+void PlistSettingsStore::synchronize() {
+    if (!savePlistDictionary(path_, values_))
+        nv::logWarning("settings: cannot write " + path_.toStdString());
+}
+
+}  // namespace nvapp

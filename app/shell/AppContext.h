@@ -1,0 +1,58 @@
+#pragma once
+// The application's process-wide services: the platform plus the usage counters, the state
+// manager and the table of screens. The running application installs one; the shared
+// accessors (`shareClickCount`, `sharedStateManager`) reach it. Tests make their own.
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/platform/Platform.h"
+#include "app/shell/ClickCount.h"
+#include "app/shell/DataCount.h"
+#include "app/shell/NVSetStateManager.h"
+
+namespace nvapp {
+
+class Screen;
+struct AppContext;
+
+// Names of the screens the home screen opens.
+namespace screens {
+inline constexpr const char* kBurstCapture = "CameraPicVC";
+inline constexpr const char* kMagicCapture = "MagicGifVC";
+inline constexpr const char* kLibrary = "GifManagerVC";
+inline constexpr const char* kTutorial = "TutorialVC";
+inline constexpr const char* kSettings = "SettingVC";
+inline constexpr const char* kRecommendedApps = "RecommendAppsVC";
+inline constexpr const char* kSaveScreen = "SaveViewController";
+}  // namespace screens
+
+// Screens register a factory under their name; a name without one opens a panel saying the
+// screen is not available yet.
+class ScreenRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
+    void registerScreen(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
+    bool has(const QString& name) const { return factories_.count(name) != 0; }
+    std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context) const;
+
+private:
+    std::map<QString, Factory> factories_;
+};
+
+struct AppContext {
+    explicit AppContext(Platform& p) : platform(p), clicks(p), data(p), state(p, clicks) {}
+
+    Platform& platform;
+    ClickCount clicks;
+    DataCount data;
+    NVSetStateManager state;
+    ScreenRegistry screens;
+
+    static AppContext* current();
+    static void install(AppContext* context);
+};
+
+}  // namespace nvapp

@@ -1,0 +1,83 @@
+#include "app/shell/ClickCount.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/platform/PlistVariant.h"
+#include "app/shell/AppContext.h"
+
+namespace nvapp {
+
+ClickCount::ClickCount(const Platform& platform) : platform_(platform) {}
+
+ClickCount::~ClickCount() {
+    if (requestId_ != 0 && platform_.http) platform_.http->cancel(requestId_);
+}
+
+ClickCount* ClickCount::shareClickCount() {
+    AppContext* c = AppContext::current();
+    return c ? &c->clicks : nullptr;
+}
+
+QString ClickCount::countFilePath() const {
+    return QString::fromStdString((platform_.home.preferences() / "CountData.plist").string());
+}
+
+QVariantMap ClickCount::loadCounts() const { return loadPlistDictionary(countFilePath()).value_or(QVariantMap()); }
+
+QString ClickCount::contentString(const QVariantMap& counts) {
+    QString out;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out += QStringLiteral("%1!%2|").arg(it.key()).arg(it.value().toLongLong());
+    return out;
+}
+
+void ClickCount::increaseCountForIndex(const QString& code) {
+    if (code.isEmpty()) return;
+    QVariantMap counts = loadCounts();
+    counts.insert(code, counts.value(code).toLongLong() + 1);
+    savePlistDictionary(countFilePath(), counts);
+}
+
+void ClickCount::uploadClickCount() {
+    if (!platform_.reachability || !platform_.reachability->isUnmetered() || isDataUploading_) return;
+    const QVariantMap counts = loadCounts();
+    if (counts.isEmpty()) return;
+    QUrl url = platform_.serviceUrl(config::kStatsHost, QStringLiteral("action.php"));
+    if (url.isEmpty() || !platform_.http) return;  // no statistics host: the counts stay here
+    HttpRequest request = HttpRequest::formPost(
+        url, {{QStringLiteral("software"), QStringLiteral("rOzuveruz")}, {QStringLiteral("content"), contentString(counts)}});
+    isDataUploading_ = true;
+    requestId_ = platform_.http->send(request, [this, counts](const HttpResponse& r) {
+        requestId_ = 0;
+        finishUpload(counts, r.status, r.body);
+    });
+}
+
+void ClickCount::finishUpload(const QVariantMap& sent, int status, const QByteArray& body) {
+    isDataUploading_ = false;
+    if (status != 200 || body != "ok") return;  // the file stays for the next attempt
+    // Clicks counted while the request was in flight are kept: only what was sent is removed.
+    QVariantMap now = loadCounts();
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+        qint64 left = now.value(it.key()).toLongLong() - it.value().toLongLong();
+        if (left > 0)
+            now.insert(it.key(), left);
+        else
+            now.remove(it.key());
+    }
+    if (now.isEmpty())
+        QFile::remove(countFilePath());
+    else
+        savePlistDictionary(countFilePath(), now);
+    if (platform_.settings && platform_.clock) platform_.settings->setDate(QString::fromLatin1(kUploadDateKey), platform_.clock->now());
+}
+
+bool ClickCount::isNeedInvokeForKey(const QString& key, int days) const {
+    if (key.isEmpty() || !platform_.settings) return false;
+    QDateTime stored = platform_.settings->dateValue(key);
+    if (!stored.isValid()) return true;
+    return stored.secsTo(platform_.clock->now()) > static_cast<qint64>(days) * 86400;
+}
+
+}  // namespace nvapp

@@ -1,0 +1,142 @@
+#include "app/shell/NVPZGifMakerVC.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include "app/shell/AppContext.h"
+#include "app/widgets/Art.h"
+#include "app/widgets/Controls.h"
+#include "app/widgets/Ui.h"
+
+namespace nvapp {
+
+namespace {
+
+enum Entry { kNormal, kMagic, kLibrary, kHelp, kSettings, kApps };
+
+class HomeView final : public QWidget {
+public:
+    HomeView(NVPZGifMakerVC& vc, const QString& version) {
+        using nvart::Glyph;
+        using nvui::ptRect;
+        namespace c = nvui::colors;
+        const int h = nvui::screenHeight();
+        const bool tall = h > 480;
+        setFixedSize(nvui::px(nvui::kScreenWidth), nvui::px(h));
+        markTop_ = tall ? 58 : 30;
+
+        const double cardsY = tall ? 178 : 124, cardH = tall ? 158 : 142;
+        const double wideY = cardsY + cardH + 14, wideH = 66;
+        const double tileY = wideY + wideH + 14, tileH = tall ? 86 : 78;
+
+        auto add = [&](NVImageButton* b, QRect r, void (NVPZGifMakerVC::*action)()) {
+            b->setParent(this);
+            b->setGeometry(r);
+            QObject::connect(b, &QAbstractButton::clicked, this, [&vc, action] { (vc.*action)(); });
+        };
+        add(new NVImageButton(NVImageButton::Style::Card, Glyph::Camera, c::kAccent, NVPZGifMakerVC::entryTitle(kNormal),
+                              QStringLiteral("连拍一组，一键成图")),
+            ptRect(16, cardsY, 140, cardH), &NVPZGifMakerVC::normalGif);
+        magic_ = new NVImageButton(NVImageButton::Style::Card, Glyph::Magic, c::kViolet,
+                                   NVPZGifMakerVC::entryTitle(kMagic), QStringLiteral("只让画面一处动起来"));
+        add(magic_, ptRect(164, cardsY, 140, cardH), &NVPZGifMakerVC::magicGif);
+        add(new NVImageButton(NVImageButton::Style::Wide, Glyph::Library, c::kTeal, NVPZGifMakerVC::entryTitle(kLibrary),
+                              QStringLiteral("浏览、保存与分享做好的动图")),
+            ptRect(16, wideY, 288, wideH), &NVPZGifMakerVC::manageGifFiles);
+        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Help, c::kSky, NVPZGifMakerVC::entryTitle(kHelp), {}),
+            ptRect(16, tileY, 90, tileH), &NVPZGifMakerVC::help);
+        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Settings, c::kInk, NVPZGifMakerVC::entryTitle(kSettings), {}),
+            ptRect(115, tileY, 90, tileH), &NVPZGifMakerVC::setting);
+        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Apps, c::kAccent2, NVPZGifMakerVC::entryTitle(kApps), {}),
+            ptRect(214, tileY, 90, tileH), &NVPZGifMakerVC::about);
+
+        auto label = [&](const QString& text, QRect r, Qt::Alignment align) {
+            auto* l = new QLabel(text, this);
+            l->setFont(nvui::font(11));
+            l->setAlignment(align);
+            l->setStyleSheet(QStringLiteral("color: rgba(43,45,66,150); background: transparent;"));
+            l->setGeometry(r);
+            return l;
+        };
+        edition_ = label(NVPZGifMakerVC::editionText(), ptRect(20, h - 30, 140, 20), Qt::AlignLeft | Qt::AlignVCenter);
+        version_ = label(version, ptRect(160, h - 30, 140, 20), Qt::AlignRight | Qt::AlignVCenter);
+        edition_->setObjectName(QStringLiteral("editionLabel"));
+        version_->setObjectName(QStringLiteral("versionLabel"));
+    }
+
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        nvart::drawHomeBackground(p, rect());
+        nvart::drawWordMark(p, nvui::ptRect(0, markTop_, nvui::kScreenWidth, 52));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(nvui::font(13));
+        p.setPen(QColor(43, 45, 66, 160));
+        p.drawText(nvui::ptRect(0, markTop_ + 56, nvui::kScreenWidth, 22), Qt::AlignCenter,
+                   QStringLiteral("把一组照片，变成会动的图"));
+        // A small film strip under the subtitle.
+        p.setRenderHint(QPainter::Antialiasing);
+        const double y = markTop_ + 88;
+        for (int i = 0; i < 5; ++i) {
+            QColor col = i == 2 ? nvui::colors::kAccent : QColor(43, 45, 66, 40 + i * 10);
+            p.setPen(Qt::NoPen);
+            p.setBrush(col);
+            p.drawRoundedRect(nvui::ptRect(116 + i * 18, y, 12, 6), nvui::px(3), nvui::px(3));
+        }
+    }
+
+private:
+    double markTop_ = 58;
+    NVImageButton* magic_ = nullptr;
+    QLabel* edition_ = nullptr;
+    QLabel* version_ = nullptr;
+};
+
+}  // namespace
+
+QString NVPZGifMakerVC::entryTitle(int entry) {
+    switch (entry) {
+        case kNormal: return QStringLiteral("拍摄GIF");
+        case kMagic: return QStringLiteral("魔法GIF");
+        case kLibrary: return QStringLiteral("我的GIF");
+        case kHelp: return QStringLiteral("使用帮助");
+        case kSettings: return QStringLiteral("设置");
+        case kApps: return QStringLiteral("精品推荐");
+        default: return {};
+    }
+}
+
+QString NVPZGifMakerVC::versionText() const { return QStringLiteral("V%1").arg(context_.platform.info.bundleVersion); }
+
+bool NVPZGifMakerVC::isOldPhone() const { return context_.platform.info.hardwareModel == QLatin1String("iPhone1,2"); }
+
+QWidget* NVPZGifMakerVC::loadView() { return new HomeView(*this, versionText()); }
+
+void NVPZGifMakerVC::viewWillAppear() { context_.clicks.uploadClickCount(); }
+
+void NVPZGifMakerVC::open(const char* eventCode, const char* name, int entry) {
+    context_.clicks.increaseCountForIndex(QString::fromLatin1(eventCode));
+    if (auto* nav = navigationController())
+        nav->pushViewController(context_.screens.make(QString::fromLatin1(name), entryTitle(entry), context_));
+}
+
+void NVPZGifMakerVC::normalGif() { open("11", screens::kBurstCapture, kNormal); }
+
+void NVPZGifMakerVC::magicGif() {
+    if (isOldPhone()) {
+        if (context_.platform.alerts)
+            context_.platform.alerts->showAlert(QStringLiteral("提示"),
+                                                QStringLiteral("\"vuRIR\" 功能仅支持 iPhone 3GS及以上机型"),
+                                                {QStringLiteral("确定")});
+        return;
+    }
+    open("16", screens::kMagicCapture, kMagic);
+}
+
+void NVPZGifMakerVC::manageGifFiles() { open("12", screens::kLibrary, kLibrary); }
+void NVPZGifMakerVC::help() { open("13", screens::kTutorial, kHelp); }
+void NVPZGifMakerVC::setting() { open("14", screens::kSettings, kSettings); }
+void NVPZGifMakerVC::about() { open("15", screens::kRecommendedApps, kApps); }
+
+}  // namespace nvapp

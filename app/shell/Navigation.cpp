@@ -1,0 +1,112 @@
+#include "app/shell/Navigation.h"
+
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace nvapp {
+
+Screen::~Screen() {
+    if (view_) delete view_.data();
+}
+
+QWidget* Screen::view() {
+    if (!view_) {
+        view_ = loadView();
+        viewDidLoad();
+    }
+    return view_;
+}
+
+NavigationController::NavigationController(std::unique_ptr<Screen> root, QWidget* parent)
+    : QWidget(parent), layout_(new QStackedLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    root->navigation_ = this;
+    stack_.push_back(std::move(root));
+    show(nullptr, stack_.back().get());
+}
+
+NavigationController::~NavigationController() {
+    // Screens own their views; destroy them before the layout goes.
+    modal_.clear();
+    while (!stack_.empty()) stack_.pop_back();
+}
+
+Screen* NavigationController::topViewController() const {
+    if (!modal_.empty()) return modal_.back().get();
+    return stack_.back().get();
+}
+
+void NavigationController::show(Screen* leaving, Screen* arriving) {
+    if (leaving) leaving->viewWillDisappear();
+    QWidget* v = arriving->view();
+    arriving->viewWillAppear();
+    if (layout_->indexOf(v) < 0) layout_->addWidget(v);
+    layout_->setCurrentWidget(v);
+    if (leaving) leaving->viewDidDisappear();
+    arriving->viewDidAppear();
+}
+
+void NavigationController::retire(std::unique_ptr<Screen> screen) {
+    if (screen->view_) {
+        layout_->removeWidget(screen->view_);
+        screen->view_->hide();
+    }
+    screen->navigation_ = nullptr;
+    Screen* raw = screen.release();
+    QTimer::singleShot(0, this, [raw] { delete raw; });
+}
+
+void NavigationController::pushViewController(std::unique_ptr<Screen> screen) {
+    if (!screen) return;
+    Screen* leaving = topViewController();
+    screen->navigation_ = this;
+    stack_.push_back(std::move(screen));
+    if (modal_.empty()) show(leaving, stack_.back().get());
+}
+
+void NavigationController::popViewController() {
+    if (stack_.size() < 2) return;
+    std::unique_ptr<Screen> leaving = std::move(stack_.back());
+    stack_.pop_back();
+    if (modal_.empty()) {
+        leaving->viewWillDisappear();
+        Screen* arriving = stack_.back().get();
+        arriving->viewWillAppear();
+        layout_->setCurrentWidget(arriving->view());
+        leaving->viewDidDisappear();
+        arriving->viewDidAppear();
+    }
+    retire(std::move(leaving));
+}
+
+void NavigationController::popToRootViewController() {
+    while (stack_.size() > 2) {
+        std::unique_ptr<Screen> s = std::move(stack_.back());
+        stack_.pop_back();
+        retire(std::move(s));
+    }
+    popViewController();
+}
+
+void NavigationController::presentModalViewController(std::unique_ptr<Screen> screen) {
+    if (!screen) return;
+    Screen* leaving = topViewController();
+    screen->navigation_ = this;
+    modal_.push_back(std::move(screen));
+    show(leaving, modal_.back().get());
+}
+
+void NavigationController::dismissModalViewController() {
+    if (modal_.empty()) return;
+    std::unique_ptr<Screen> leaving = std::move(modal_.back());
+    modal_.pop_back();
+    leaving->viewWillDisappear();
+    Screen* arriving = topViewController();
+    arriving->viewWillAppear();
+    layout_->setCurrentWidget(arriving->view());
+    leaving->viewDidDisappear();
+    arriving->viewDidAppear();
+    retire(std::move(leaving));
+}
+
+}  // namespace nvapp

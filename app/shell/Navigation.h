@@ -1,0 +1,74 @@
+#pragma once
+// Screens and the one navigation stack.
+//
+// A Screen is the controller of one screen: its state, event codes, alerts and settings keys.
+// Its view is a thin widget made on first use (loadView), so a test can drive the controller
+// without ever drawing it. The NavigationController holds the stack (push, pop, pop to root)
+// and modally presented screens on top of it, and shows the top one.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QStackedLayout;
+
+namespace nvapp {
+
+class NavigationController;
+
+class Screen {
+public:
+    virtual ~Screen();
+    // The controller's class name ("NVPZGifMakerVC"); the shell uses it to recognise screens.
+    virtual QString screenName() const = 0;
+
+    // The view, made (and viewDidLoad run) on first use.
+    QWidget* view();
+    bool isViewLoaded() const { return !view_.isNull(); }
+    NavigationController* navigationController() const { return navigation_; }
+
+    virtual void viewWillAppear() {}
+    virtual void viewDidAppear() {}
+    virtual void viewWillDisappear() {}
+    virtual void viewDidDisappear() {}
+
+protected:
+    virtual QWidget* loadView() = 0;  // the widget, without a parent
+    virtual void viewDidLoad() {}
+
+private:
+    friend class NavigationController;
+    QPointer<QWidget> view_;
+    NavigationController* navigation_ = nullptr;
+};
+
+class NavigationController : public QWidget {
+public:
+    explicit NavigationController(std::unique_ptr<Screen> root, QWidget* parent = nullptr);
+    ~NavigationController() override;
+
+    void pushViewController(std::unique_ptr<Screen> screen);
+    // Removes the top screen of the stack; the root stays. The removed controller is destroyed
+    // once control returns to the event loop, so a screen may pop itself from its own handler.
+    void popViewController();
+    void popToRootViewController();
+    void presentModalViewController(std::unique_ptr<Screen> screen);
+    void dismissModalViewController();
+
+    // The screen on top: the last presented modal screen, else the top of the stack.
+    Screen* topViewController() const;
+    Screen* rootViewController() const { return stack_.front().get(); }
+    std::size_t stackDepth() const { return stack_.size(); }
+    std::size_t modalDepth() const { return modal_.size(); }
+
+private:
+    void show(Screen* leaving, Screen* arriving);
+    void retire(std::unique_ptr<Screen> screen);
+    std::vector<std::unique_ptr<Screen>> stack_;
+    std::vector<std::unique_ptr<Screen>> modal_;
+    QStackedLayout* layout_;
+};
+
+}  // namespace nvapp
