@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/AppHome.h"
+#include "engine/core/Resources.h"
 #include "engine/store/AlertSink.h"
 #include "engine/store/CNVGifPublicClass.h"
 #include "engine/store/OverlayFile.h"
@@ -433,4 +434,20 @@ TEST_F(FrameStoreTest, AlertsCarryTheProductTitleAndOneButton) {
     CNVGifPublicClass::ShowAlertViewWithString("已保存");
     CNVGifPublicClass::ShowAlertView("提示", "内容");
     EXPECT_EQ(sink->alerts, (std::vector<Alert>{{"NuvatGIF", "已保存", "确定"}, {"提示", "内容", "确定"}}));
+}
+
+TEST(BundledOverlays, EveryOverlayReadsAsSeveralFramesOfTheFrameSize) {
+    for (const char* name : {"overlay_film.gifbk", "overlay_hearts.gifbk", "overlay_snow.gifbk", "overlay_polaroid.gifbk"}) {
+        SCOPED_TRACE(name);
+        nv::OverlayFrames overlay;
+        ASSERT_EQ(nv::readOverlayFile(nv::resourcePath(name), overlay), nv::OverlayLoad::Ok);
+        EXPECT_GE(overlay.count, 4);
+        EXPECT_EQ(overlay.frameBytes, 240u * 240u * 4u);
+        // Premultiplied: no colour byte above its alpha; and the frames really move.
+        bool premultiplied = true;
+        for (std::size_t k = 0; k < overlay.pixels.size(); k += 4)
+            for (int c = 1; c < 4; ++c) premultiplied = premultiplied && overlay.pixels[k + c] <= overlay.pixels[k];
+        EXPECT_TRUE(premultiplied);
+        EXPECT_FALSE(std::equal(overlay.frame(0).begin(), overlay.frame(0).end(), overlay.frame(1).begin()));
+    }
 }
