@@ -160,11 +160,20 @@ double contrast(double v, double k, double pivot = 0.5) {
     return 255.0 * s;
 }
 
-// Lomo ("effect034"): T1 is a contrast curve (only its diagonal is read), T2 multiplies by the
-// vignette texture, T3 soft-lights the colour-cast texture; the catalogue's brightening curve
-// follows, so T1 deepens the midtones to keep the result punchy rather than washed out.
+// Lomo ("effect034"): T1 (only its diagonal is read) is an S-shaped contrast curve composed with
+// the inverse of the catalogue's "Lomo post" brightening curve that ends the effect, so the
+// whole chain keeps deep shadows and saturated midtones; T2 multiplies by the vignette texture
+// and T3 soft-lights the colour-cast texture.
 void makeLomoTables() {
-    BlendTable t1 = makeTable([](double r, double c) { return contrast((r + c) * 0.5, 0.55, 0.55) * 0.92; });
+    const std::uint8_t* post = nv::tone::kToneLomoPost;
+    auto postInverse = [&](double target) {
+        int x = 0;
+        while (x < 255 && post[x] < target) ++x;
+        if (x == 0) return 0.0;
+        const double lo = post[x - 1], hi = post[x];
+        return hi > lo ? (x - 1) + (target - lo) / (hi - lo) : double(x);
+    };
+    BlendTable t1 = makeTable([&](double r, double c) { return postInverse(contrast((r + c) * 0.5, 0.7)); });
     BlendTable t2 = makeTable([](double r, double c) { return multiply(r, c); });
     BlendTable t3 = makeTable([](double r, double c) { return softLight(r, c); });
     writeTableFile("effect034.eb", t1, t2, t3);
@@ -199,12 +208,13 @@ void makeCartoonTables() {
     auto cartoon = [&](double row, double v, double warmth) {
         double b = unblur[static_cast<int>(row)];
         double flat = 0.35 * v + 0.65 * b;
-        // Soft posterisation into 6 bands: flat inside a band, a quick ramp at its top.
+        // Soft terracing into 6 tone bands (half flat, half smooth, so hues do not jump between
+        // channels), then a little extra contrast.
         const double step = 255.0 / 5.0;
         double band = std::floor(flat / step);
         double frac = flat / step - band;
-        double q = (band + smoothstep(0.7, 1.0, frac)) * step;
-        q = contrast(q, 0.25) * warmth;
+        double terraced = (band + smoothstep(0.3, 0.7, frac)) * step;
+        double q = contrast(0.5 * terraced + 0.5 * flat, 0.35) * warmth;
         double edge = b - v;  // > 0: the pixel is darker than its surroundings
         double ink = smoothstep(6.0, 26.0, edge);
         return q * (1.0 - 0.88 * ink);
@@ -221,14 +231,14 @@ void makeCartoonTables() {
 void makeLomoVignette() {
     writeJpeg("nvpz_lomo4.jpg", paint(kSide, kSide, [](int x, int y) {
         double r = radius(x, y, kSide, kSide);
-        double v = 255.0 * (1.0 - 0.78 * smoothstep(0.35, 1.38, r));
+        double v = 255.0 * (1.0 - 0.9 * smoothstep(0.3, 1.4, r));
         return cv::Vec3f(float(v), float(v), float(v));
     }));
 }
 
 // Lomo colour cast (soft light): warm yellow-green centre, cool magenta-blue edges.
 void makeLomoCast() {
-    cv::Vec3f centre(160, 150, 100), edge(110, 95, 165);
+    cv::Vec3f centre(172, 160, 88), edge(92, 84, 190);
     writeJpeg("nvpz_lomo1_2.jpg", paint(kSide, kSide, [&](int x, int y) {
         double r = radius(x, y, kSide, kSide);
         return mix(centre, edge, smoothstep(0.2, 1.3, r));
@@ -308,12 +318,12 @@ void makeLightLeakRed() {
 void makeFenNenXi() {
     cv::Mat rgb = paint(kSide, kSide, [](int x, int y) {
         double t = smoothstep(0.0, 1.4, radius(x, y, kSide, kSide));
-        return mix(cv::Vec3f(255, 200, 205), cv::Vec3f(255, 165, 190), t);
+        return mix(cv::Vec3f(255, 150, 196), cv::Vec3f(255, 120, 186), t);
     });
     cv::Mat alpha(kSide, kSide, CV_32F);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            alpha.at<float>(y, x) = float(mix(0.78, 1.0, smoothstep(0.3, 1.3, radius(x, y, kSide, kSide))));
+            alpha.at<float>(y, x) = float(mix(0.9, 1.0, smoothstep(0.3, 1.3, radius(x, y, kSide, kSide))));
     writePng("nvpz_fnx.png", rgb, alpha);
 }
 
@@ -322,7 +332,7 @@ void makePinkLady() {
     writeJpeg("nvpz_fhjr3.jpg", paint(kSide, kSide, [](int x, int y) {
         (void)x;
         double t = y / double(kSide - 1);
-        return mix(cv::Vec3f(236, 172, 190), cv::Vec3f(222, 146, 176), t);
+        return mix(cv::Vec3f(242, 156, 188), cv::Vec3f(228, 132, 176), t);
     }));
 }
 
@@ -410,7 +420,7 @@ void makeOilCanvas() {
     cv::filter2D(strokes, relief, CV_32F, kernel);
     writeJpeg("yhwl.jpg", paint(kSide, kSide, [&](int x, int y) {
         double weave = 0.5 * std::sin(x * 2.1) * std::sin(y * 2.1);
-        double v = 128.0 + 26.0 * relief.at<float>(y, x) + 10.0 * strokes.at<float>(y, x) + 6.0 * weave;
+        double v = 128.0 + 18.0 * relief.at<float>(y, x) + 10.0 * strokes.at<float>(y, x) + 6.0 * weave;
         return cv::Vec3f(float(v), float(v), float(v));
     }));
 }
@@ -436,11 +446,11 @@ void drawSnowflake(cv::Mat& m, cv::Point2d c, double r, double shade) {
 // Christmas (screened at half strength): falling snow, snowflakes, red/green/gold lights along
 // the top and a snow bank along the bottom, all on black.
 void makeChristmas() {
-    cv::Mat m = bokehField(1101, 16, {{1.0f, 0.25f, 0.2f}, {0.3f, 1.0f, 0.35f}, {1.0f, 0.8f, 0.35f}},
-                           3.0, 9.0, 120.0, 230.0);
+    cv::Mat m = bokehField(1101, 26, {{1.0f, 0.25f, 0.2f}, {0.3f, 1.0f, 0.35f}, {1.0f, 0.8f, 0.35f}},
+                           3.0, 10.0, 200.0, 255.0);
     // Keep the lights in the top band.
     m = m.mul(paint(kSide, kSide, [](int, int y) {
-        float t = float(1.0 - smoothstep(40.0, 110.0, y));
+        float t = float(1.0 - smoothstep(50.0, 120.0, y));
         return cv::Vec3f(t, t, t);
     }));
     cv::RNG rng(1102);
@@ -453,10 +463,13 @@ void makeChristmas() {
     cv::GaussianBlur(snow, snow, cv::Size(0, 0), 0.7);
     m += snow;
     cv::Mat flakes(kSide, kSide, CV_32FC3, cv::Scalar(0, 0, 0));
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 14; ++i) {
         cv::Point2d c(rng.uniform(10.0, kSide - 10.0), rng.uniform(10.0, kSide - 40.0));
-        drawSnowflake(flakes, c, rng.uniform(5.0, 11.0), 255.0);
+        drawSnowflake(flakes, c, rng.uniform(6.0, 14.0), 255.0);
     }
+    cv::Mat flakeGlow;
+    cv::GaussianBlur(flakes, flakeGlow, cv::Size(0, 0), 1.5);
+    flakes += flakeGlow;
     m += flakes;
     m += paint(kSide, kSide, [](int x, int y) {  // a snow bank along the bottom
         double bank = kSide - 26 - 9.0 * std::sin(x * 0.045) - 5.0 * std::sin(x * 0.13 + 1.0);
@@ -538,9 +551,9 @@ void makeZoomPlane() {
             double r = radius(x, y, kSide, kSide);
             double ang = std::atan2(y + 0.5 - kSide * 0.5, x + 0.5 - kSide * 0.5);
             int ai = std::clamp(int((ang + CV_PI) / (2 * CV_PI) * 720), 0, 719);
-            double ray = 0.8 + 0.2 * rays.at<float>(0, ai);
-            double w = smoothstep(0.32, 1.0, r) * ray;
-            cv::Vec3f c = mix(cv::Vec3f(128, 128, 128), cv::Vec3f(150, 118, 210), smoothstep(0.3, 1.2, r));
+            double ray = 0.85 + 0.15 * rays.at<float>(0, ai);
+            double w = smoothstep(0.12, 0.75, r) * ray;
+            cv::Vec3f c = mix(cv::Vec3f(128, 128, 128), cv::Vec3f(160, 105, 230), smoothstep(0.2, 1.1, r));
             std::uint8_t* p = &bytes[(y * kSide + x) * 4];
             p[0] = static_cast<std::uint8_t>(std::lround(255.0 * clamp01(w)));
             for (int k = 0; k < 3; ++k) p[k + 1] = static_cast<std::uint8_t>(std::lround(c[k]));
@@ -550,7 +563,7 @@ void makeZoomPlane() {
 }
 
 // Tilt-shift mask "nvpz_yz": header (bytes per pixel 1, width, height as little-endian int32),
-// then the plane: 255 (sharp) in a band a little below the middle, fading to 0 (blurred) at the
+// then the plane: 255 (sharp) in a band across the middle, fading to 0 (blurred) at the
 // top and bottom.
 void makeTiltShiftMask() {
     std::vector<std::uint8_t> bytes;
@@ -561,8 +574,8 @@ void makeTiltShiftMask() {
     put32(kSide);
     put32(kSide);
     for (int y = 0; y < kSide; ++y) {
-        double d = std::fabs((y + 0.5) / kSide - 0.54);
-        std::uint8_t m = static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - smoothstep(0.1, 0.36, d))));
+        double d = std::fabs((y + 0.5) / kSide - 0.5);
+        std::uint8_t m = static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - smoothstep(0.14, 0.4, d))));
         for (int x = 0; x < kSide; ++x) bytes.push_back(m);
     }
     writeBytes("nvpz_yz.eb", bytes);
