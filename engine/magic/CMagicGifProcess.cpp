@@ -206,8 +206,9 @@ nv::PixelBuffer CMagicGifProcess::GaussData(const unsigned char* argb, nv::SizeF
     return CGifPublicClass::GetARGBFromUIImage(UIImageFromIplImage(smoothed));
 }
 
-std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWithIndex(int stillIndex, int count,
-                                                                                        const nv::Image& mask) {
+std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWithIndex(
+    int stillIndex, int count, const nv::Image& mask, std::vector<int>* frameIndices) {
+    if (frameIndices) frameIndices->clear();
     auto nothing = [&]() -> std::optional<std::vector<nv::Image>> {
         sendMessage(100);
         return std::nullopt;
@@ -278,6 +279,7 @@ std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWi
             fp[0] = 255;
         }
         out.push_back(nv::Image(std::move(frame)));
+        if (frameIndices) frameIndices->push_back(o);
         p += t;
         sendMessage(progressBelowEnd(p));
     }

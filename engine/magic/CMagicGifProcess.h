@@ -68,9 +68,10 @@ public:
     // feathered) the aligned frame, outside it the still frame. Frames whose file is missing,
     // unreadable or malformed are skipped. nullopt (after progress 100) when the mask is null,
     // the still frame's file is missing or malformed, or the mask's size differs from the
-    // frames'.
+    // frames'. When `frameIndices` is given it receives the frame index of each output image.
     std::optional<std::vector<nv::Image>> GetResultChangedImagesWithIndex(int stillIndex, int count,
-                                                                          const nv::Image& mask);
+                                                                          const nv::Image& mask,
+                                                                          std::vector<int>* frameIndices = nullptr);
 
     // A blurred copy (Gaussian, kernel radius or radius - 1 when even, sigma from the kernel
     // size, borders replicated) of a width x height ARGB buffer, as an opaque buffer whose
