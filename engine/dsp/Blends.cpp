@@ -11,8 +11,8 @@
 
 namespace SFDSP {
 
-using detail::clampByte;
-using detail::truncByte;
+using nv::dspdetail::clampByte;
+using nv::dspdetail::truncByte;
 
 namespace {
 

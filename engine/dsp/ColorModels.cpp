@@ -12,7 +12,7 @@
 
 namespace SFDSP {
 
-using detail::clampByte;
+using nv::dspdetail::clampByte;
 
 void RGBtoYUV(unsigned char red, unsigned char green, unsigned char blue, unsigned char& y,
               unsigned char& u, unsigned char& v) {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-namespace SFDSP::detail {
+namespace nv::dspdetail {
 
 // Number of pixels of a count1 x count2 image, or nullopt when a count is not positive or the
 // byte size (4 per pixel) would not fit in size_t.
@@ -31,4 +31,4 @@ inline unsigned char truncByte(double v) {
     return static_cast<unsigned char>(v);
 }
 
-}  // namespace SFDSP::detail
+}  // namespace nv::dspdetail

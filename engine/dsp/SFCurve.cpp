@@ -92,13 +92,13 @@ void SFCurve::getBezierPoints(tagPOINT* points, int count, unsigned char* table)
             const double u = 1.0 - t;
             const double value =
                 u * u * u * y0 + 3 * u * u * t * b1 + 3 * u * t * t * b2 + t * t * t * y1;
-            table[out++] = SFDSP::detail::clampByte(static_cast<long long>(value));
+            table[out++] = nv::dspdetail::clampByte(static_cast<long long>(value));
         }
     }
 }
 
 void SFCurve::ApplyCurve(Channel channel, unsigned char* buffer, int count1, int count2) {
-    const auto count = SFDSP::detail::pixelCount(count1, count2);
+    const auto count = nv::dspdetail::pixelCount(count1, count2);
     if (buffer == nullptr || !count) return;
     if (channel < CHANNEL_RED || channel > CHANNEL_RGB) return;
 

@@ -21,8 +21,8 @@
 
 namespace SFDSP {
 
-using detail::clampByte;
-using detail::pixelCount;
+using nv::dspdetail::clampByte;
+using nv::dspdetail::pixelCount;
 
 void Lut(unsigned char* buffer, unsigned char* table, int width, int height) {
     const auto count = pixelCount(width, height);
