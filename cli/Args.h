@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -21,8 +22,10 @@ inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitUsage = 2;
 
 struct OptionSpec {
+    OptionSpec(std::string optionName, bool optionTakesValue = false, std::string shortAlias = {})
+        : name(std::move(optionName)), takesValue(optionTakesValue), alias(std::move(shortAlias)) {}
     std::string name;        // "--delay"
-    bool takesValue = false;
+    bool takesValue;
     std::string alias;       // "-o", or empty
 };
 

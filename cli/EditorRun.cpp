@@ -1,0 +1,174 @@
+#include "cli/EditorRun.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/Args.h"
+#include "cli/Interrupt.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/Resources.h"
+#include "engine/effects/CGifEffect.h"
+#include "engine/gif/CNVGif.h"
+#include "engine/store/CNVGifPublicClass.h"
+#include "engine/store/GifManager.h"
+
+namespace nv::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Forwards the writer's percentages to the progress bar with the frame count they stand for.
+class BarDelegate : public CGifDelegate {
+public:
+    BarDelegate(ProgressBar& bar, int frames) : bar_(bar), frames_(frames) {}
+    void finishPercent(int percent) override { bar_.update(percent, percent * frames_ / 100, frames_); }
+
+private:
+    ProgressBar& bar_;
+    int frames_;
+};
+
+std::string normalised(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        if (c != ' ' && c != '-' && c != '_') out.push_back(static_cast<char>(std::tolower(c)));
+    return out;
+}
+
+}  // namespace
+
+int delayForSpeed(double speed) { return static_cast<int>(std::floor(((0.9 - speed) / 0.1) * 10)); }
+
+std::optional<int> parseEffect(const std::string& text) {
+    if (auto n = parseInt(text, effects::kFirstEffectIndex - 1, effects::kLastEffectIndex)) return static_cast<int>(*n);
+    const std::string wanted = normalised(text);
+    if (wanted.empty()) return std::nullopt;
+    for (int i = effects::kFirstEffectIndex; i <= effects::kLastEffectIndex; ++i) {
+        const effects::EffectInfo* info = effects::effectInfo(i);
+        if (info && info->changesFrame && (normalised(info->english) == wanted || text == info->chinese)) return i;
+    }
+    return std::nullopt;
+}
+
+Status checkOverlay(const std::string& name) {
+    const fs::path path = resourcePath(name);
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) return Status::failure(name + ": no such overlay");
+    return {};
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    return out + "\"";
+}
+
+Result<EditorOutcome> runEditor(const AppHome& home, const std::vector<Image>& frames, const EditorSettings& settings,
+                                ProgressBar& progress) {
+    using R = Result<EditorOutcome>;
+    if (frames.size() < 2) return R::failure("a GIF needs at least 2 frames");
+
+    // The editor first stores the frames as received, then orders and processes them.
+    CNVGifPublicClass::setHome(home);
+    CNVGifPublicClass::SaveImageArrayToFile(frames);
+    std::vector<Image> list = frames;
+    if (settings.reverse) std::reverse(list.begin(), list.end());
+    if (settings.effect != 0 || !settings.overlay.empty()) {
+        progress.setLabel("effect");
+        progress.update(0, 0, static_cast<int>(list.size()));
+        CNVGifPublicClass::ImageArrayEffectProcess(list, settings.overlay, settings.effect, settings.reverse ? 1 : 0);
+        progress.update(100, static_cast<int>(list.size()), static_cast<int>(list.size()));
+    }
+
+    // Target: a reserved library name, or a temporary sibling of the output file.
+    std::optional<GifManager> library;
+    std::string name;
+    fs::path target;
+    if (settings.addToLibrary) {
+        library.emplace(home);
+        auto reserved = library->newGifName();
+        if (!reserved) return R::failure(reserved.error());
+        name = *reserved;
+        target = library->gifPath(name);
+    } else {
+        target = siblingTempPath(settings.output);
+    }
+    auto discard = [&] {
+        std::error_code ec;
+        if (library) library->releaseGifName(name);
+        if (!settings.addToLibrary) fs::remove(target, ec);
+    };
+
+    CNVGif writer;
+    BarDelegate delegate(progress, static_cast<int>(list.size()));
+    writer.setDelegate(&delegate);
+    progress.setLabel("writing GIF");
+    bool written;
+    bool interrupted;
+    {
+        InterruptWatch watch([&writer] { writer.Stop(); });
+        written = writer.GifSaveUIImage(list, target.string(), settings.delay, settings.outputSize);
+        interrupted = watch.interrupted();
+    }
+    writer.setDelegate(nullptr);
+    progress.finish();
+
+    EditorOutcome outcome;
+    outcome.frameCount = static_cast<int>(list.size());
+    if (interrupted) {
+        discard();
+        outcome.interrupted = true;
+        return outcome;
+    }
+    if (!written) {
+        discard();
+        return R::failure(target.string() + ": could not write the GIF");
+    }
+
+    if (library) {
+        // Registration as the editor does it once the writer reports 100.
+        if (library->getGifData(name)) {
+            library->addGif(name, std::chrono::system_clock::now(), settings.librarySize);
+            library->saveSmallImage(list.front(), name);
+        }
+        outcome.libraryName = name;
+        outcome.libraryFile = target;
+    }
+    if (!settings.output.empty()) {
+        std::error_code ec;
+        if (library) {
+            auto bytes = readFileBytes(target);
+            if (!bytes) return R::failure(bytes.error());
+            if (Status s = writeFileAtomic(settings.output, *bytes); !s) return R::failure(s.error());
+        } else {
+            fs::rename(target, settings.output, ec);
+            if (ec) {
+                discard();
+                return R::failure(settings.output.string() + ": cannot write: " + ec.message());
+            }
+        }
+        outcome.outputFile = settings.output;
+    }
+    return outcome;
+}
+
+}  // namespace nv::cli
