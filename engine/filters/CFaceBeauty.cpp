@@ -140,9 +140,9 @@ int CFaceBeauty::Denoise(unsigned char* buffer, int width, int height, int radiu
     HighPass(mask.data(), radius);
     for (unsigned char& m : mask) m = m_HardLightTable[m];
 
-    // The lightened copy. Curve points outside the byte range would not describe a tone curve.
+    // The lightened copy (SFCurve keeps the point coordinates within 0..255 itself).
     std::vector<unsigned char> lightened(buffer, buffer + *bytes);
-    tagPOINT points[3] = {{0, 0}, {std::clamp(curveX, 0, 255), std::clamp(curveY, 0, 255)}, {255, 255}};
+    tagPOINT points[3] = {{0, 0}, {curveX, curveY}, {255, 255}};
     SFCurve curve;
     curve.GetCurveByPoints(points, 3, CHANNEL_RGB);
     curve.ApplyCurve(CHANNEL_RGB, lightened.data(), width, height);

@@ -22,9 +22,10 @@ public:
     // buffer or a size that is not acceptable, else 1.
     int Denoise(unsigned char* buffer, int width, int height, int radius, int curveX, int curveY);
 
-    // High pass of a one-byte image of the size stored by the last Denoise, in place: each value
-    // v against its kernel-weighted blur b becomes trunc((v + min(v - 2b + 255, 255)) * 0.5)
-    // (trunc(v * 0.5) when that minimum is negative). A uniform image becomes 127.
+    // High pass of a one-byte image of the size stored by the last Denoise (nothing happens
+    // before the first Denoise), in place: each value v against its kernel-weighted blur b
+    // becomes trunc((v + min(v - 2b + 255, 255)) * 0.5), or trunc(v * 0.5) when that minimum is
+    // negative. A uniform image becomes 127.
     void HighPass(unsigned char* plane, int radius);
 
     // Builds the kernel for `radius` clamped to 1..248 (weights (r - |k - r|)^2, k = 0..2r, and

@@ -51,32 +51,40 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
         weight = weightCopy.data();
     }
 
-    // 64-bit fixed point: identical to 32-bit arithmetic wherever that does not overflow, and
-    // safe for every accepted image side.
-    const std::int64_t halfW = static_cast<std::int64_t>(width) * 32768;
-    const std::int64_t halfH = static_cast<std::int64_t>(height) * 32768;
-    const auto pixelAt = [width](int col, int row) {
-        return (static_cast<std::size_t>(row) * width + col) * 4;
+    // The sample path of a pixel moves its column and its row independently, so the 96 sample
+    // columns of every x and sample rows of every y are worked out once. 64-bit fixed point:
+    // identical to 32-bit arithmetic wherever that does not overflow, and safe for every
+    // accepted image side.
+    const auto samplePath = [](int size) {
+        const std::int64_t half = static_cast<std::int64_t>(size) * 32768;
+        std::vector<int> path(static_cast<std::size_t>(size) * kSteps);
+        for (int i = 0; i < size; ++i) {
+            std::int64_t e = (static_cast<std::int64_t>(i) << 16) - half;
+            for (int step = 0; step < kSteps; ++step) {
+                e -= ((e >> 4) * 100) >> 10;
+                // The offset only shrinks towards 0, so the sample stays inside the image; the
+                // clamp is a guard, not part of the arithmetic.
+                path[static_cast<std::size_t>(i) * kSteps + step] =
+                    std::clamp(static_cast<int>((half + e + 32768) >> 16), 0, size - 1);
+            }
+        }
+        return path;
     };
+    const std::vector<int> columns = samplePath(width);
+    const std::vector<int> rows = samplePath(height);
 
     for (int y = 0; y < height; ++y) {
+        const int* rowPath = rows.data() + static_cast<std::size_t>(y) * kSteps;
         for (int x = 0; x < width; ++x) {
-            const std::size_t here = pixelAt(x, y);
+            const int* columnPath = columns.data() + static_cast<std::size_t>(x) * kSteps;
+            const std::size_t here = (static_cast<std::size_t>(y) * width + x) * 4;
             int s = weight[here];
             int sr = s * source[here + 1];
             int sg = s * source[here + 2];
             int sb = s * source[here + 3];
-
-            std::int64_t ex = (static_cast<std::int64_t>(x) << 16) - halfW;
-            std::int64_t ey = (static_cast<std::int64_t>(y) << 16) - halfH;
             for (int step = 0; step < kSteps; ++step) {
-                ex -= ((ex >> 4) * 100) >> 10;
-                ey -= ((ey >> 4) * 100) >> 10;
-                // The offsets only shrink towards 0, so the sample stays inside the image; the
-                // clamp is a guard, not part of the arithmetic.
-                const int col = std::clamp(static_cast<int>((halfW + ex + 32768) >> 16), 0, width - 1);
-                const int row = std::clamp(static_cast<int>((halfH + ey + 32768) >> 16), 0, height - 1);
-                const std::size_t at = pixelAt(col, row);
+                const std::size_t at =
+                    (static_cast<std::size_t>(rowPath[step]) * width + columnPath[step]) * 4;
                 const int w = weight[at];
                 s += w;
                 sr += w * source[at + 1];

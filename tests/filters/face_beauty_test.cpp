@@ -132,19 +132,23 @@ TEST(FaceBeautyDenoise, UniformImageMixesGreenRedAlphaWithTheCurve) {
 }
 
 TEST(FaceBeautyDenoise, BlueAndAlphaNeverChange) {
-    const int w = 40, h = 30;
-    Bytes img = nv::test::randomBytes(w, h, 9);
-    const Bytes original = img;
-    CFaceBeauty fb;
-    ASSERT_EQ(fb.Denoise(img.data(), w, h, 20, 90, 150), 1);
-    ASSERT_EQ(fb.Denoise(img.data(), w, h, 20, 90, 150), 1);  // again, kernel kept
-    bool changed = false;
-    for (std::size_t i = 0; i < img.size(); i += 4) {
-        EXPECT_EQ(img[i], original[i]);
-        EXPECT_EQ(img[i + 3], original[i + 3]);
-        changed = changed || img[i + 1] != original[i + 1] || img[i + 2] != original[i + 2];
+    // Also with curve points outside the byte range, which the curve clamps.
+    struct Point { int x, y; };
+    for (const Point pt : {Point{90, 150}, Point{400, -20}, Point{0, 255}}) {
+        const int w = 40, h = 30;
+        Bytes img = nv::test::randomBytes(w, h, 9);
+        const Bytes original = img;
+        CFaceBeauty fb;
+        ASSERT_EQ(fb.Denoise(img.data(), w, h, 20, pt.x, pt.y), 1);
+        ASSERT_EQ(fb.Denoise(img.data(), w, h, 20, pt.x, pt.y), 1);  // again, kernel kept
+        bool changed = false;
+        for (std::size_t i = 0; i < img.size(); i += 4) {
+            EXPECT_EQ(img[i], original[i]);
+            EXPECT_EQ(img[i + 3], original[i + 3]);
+            changed = changed || img[i + 1] != original[i + 1] || img[i + 2] != original[i + 2];
+        }
+        EXPECT_TRUE(changed) << pt.x << "," << pt.y;
     }
-    EXPECT_TRUE(changed);
 }
 
 }  // namespace
