@@ -1,9 +1,112 @@
+// nuvatgif encode: writes picture files as the frames of a looping GIF, each cut to the output
+// size (scaled to cover, centred), with one colour quantizer for the whole file.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "engine/core/CGifDelegate.h"
+#include "engine/core/FileUtil.h"
+#include "engine/core/ImageFile.h"
+#include "engine/gif/CGif89a.h"
+#include "engine/gif/CNVGif.h"
 
 namespace nv::cli {
 
-// Not built yet.
-int runEncode(int, char**) { return fail("encode", "not available yet"); }
+namespace {
+
+constexpr const char* kUsage =
+    "usage: nuvatgif encode [--delay D] [--size WxH] [--progress] -o OUT.gif FRAME...\n"
+    "\n"
+    "Writes the pictures FRAME... (PNG, JPEG, ...) as the frames of an endlessly looping GIF.\n"
+    "Each frame is scaled to cover the output size and cut around its centre. Ctrl-C stops\n"
+    "the encoding early and keeps a valid GIF of the frames written so far.\n"
+    "\n"
+    "options:\n"
+    "  -o, --output OUT.gif  the GIF to write (replaced only when the encoding ends)\n"
+    "  --delay D             delay of every frame in hundredths of a second (0 to 65535; 15)\n"
+    "  --size WxH            output size in pixels (each side 1 to 4096; 220x220)\n"
+    "  --progress            print the progress in percent as it comes\n"
+    "  --help                show this help\n";
+
+constexpr int kMaxSide = 4096;
+
+class ProgressPrinter : public CGifDelegate {
+public:
+    void finishPercent(int percent) override {
+        std::printf("%d%%\n", percent);
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+int runEncode(int argc, char** argv) {
+    const std::string cmd = "encode";
+    auto args = Args::parse(argc, argv, 2,
+                            {{"--output", true, "-o"}, {"--delay", true, ""}, {"--size", true, ""}, {"--progress", false, ""},
+                             {"--help", false, "-h"}});
+    if (!args) return usageError(cmd, args.error());
+    if (args->has("--help")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (!args->has("--output")) return usageError(cmd, "-o OUT.gif is required");
+    const std::filesystem::path output = *args->value("--output");
+    const auto delay = parseInt(args->valueOr("--delay", "15"), 0, 65535);
+    if (!delay) return usageError(cmd, "--delay must be a whole number from 0 to 65535");
+    const auto size = parseSize(args->valueOr("--size", "220x220"));
+    if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSide || size->second > kMaxSide)
+        return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
+    if (args->positional().empty()) return fail(cmd, "no frames given");
+
+    std::vector<Image> frames;
+    for (const auto& name : args->positional()) {
+        auto picture = loadImageFile(name);
+        if (!picture) return fail(cmd, picture.error());
+        frames.push_back(std::move(*picture));
+    }
+
+    // Written under a temporary name next to the output and renamed when complete, so the
+    // output name never holds a partial file.
+    const std::filesystem::path temp = siblingTempPath(output);
+    CNVGif writer;
+    ProgressPrinter printer;
+    if (args->has("--progress")) writer.setDelegate(&printer);
+
+    bool saved = false;
+    bool interrupted = false;
+    {
+        // Ctrl-C asks the writer to stop; it then ends the file after the last piece written.
+        InterruptWatch watch([&writer] { writer.Stop(); });
+        saved = writer.GifSaveUIImage(frames, temp.string(), static_cast<int>(*delay),
+                                      SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
+        interrupted = watch.interrupted();
+    }
+
+    std::error_code ec;
+    if (!saved) {
+        std::filesystem::remove(temp, ec);
+        return fail(cmd, output.string() + ": cannot write the GIF");
+    }
+    std::filesystem::rename(temp, output, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return fail(cmd, output.string() + ": cannot write the GIF");
+    }
+    if (interrupted) {
+        CGif89a check;
+        const unsigned written = check.open(output.c_str(), false) ? check.getGlobalInfo()->frames : 0;
+        std::fprintf(stderr, "nuvatgif encode: interrupted: %s holds %u of %zu frames\n", output.c_str(), written,
+                     frames.size());
+        return 130;
+    }
+    return kExitOk;
+}
 
 }  // namespace nv::cli
