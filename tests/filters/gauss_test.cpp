@@ -107,6 +107,48 @@ TEST(GaussBlurs, StepEdgeBecomesSymmetricRamp) {
     }
 }
 
+// Runs one of the SFDSP variants with separate radii on a pixel buffer (Image) or plane (WithOne).
+Bytes blurred(Variant v, const Bytes& img, int w, int h, int radiusH, int radiusV) {
+    Bytes out = img;
+    if (v == Variant::WithOne) {
+        SFDSP::GaussIIRBlurWithOne(out.data(), w, h, radiusH, radiusV);
+    } else {
+        SFDSP::GaussIIRBlurImage(out.data(), radiusH, radiusV, w, h);
+    }
+    return out;
+}
+
+TEST(GaussBlurs, EachRadiusActsAlongItsOwnDirection) {
+    // Vertical stripes (every column uniform): only the horizontal radius can matter. Horizontal
+    // stripes: only the vertical one.
+    const int w = 24, h = 18;
+    for (Variant v : {Variant::WithOne, Variant::Image}) {
+        const int bpp = v == Variant::WithOne ? 1 : 4;
+        Bytes columns(static_cast<std::size_t>(w) * h * bpp), rows(columns.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < bpp; ++c) {
+                    columns[(static_cast<std::size_t>(y) * w + x) * bpp + c] = (x % 6 < 3) ? 240 : 20;
+                    rows[(static_cast<std::size_t>(y) * w + x) * bpp + c] = (y % 6 < 3) ? 240 : 20;
+                }
+        EXPECT_EQ(blurred(v, columns, w, h, 4, 1), blurred(v, columns, w, h, 4, 30));
+        EXPECT_NE(blurred(v, columns, w, h, 4, 1), blurred(v, columns, w, h, 30, 1));
+        EXPECT_EQ(blurred(v, rows, w, h, 1, 4), blurred(v, rows, w, h, 30, 4));
+        EXPECT_NE(blurred(v, rows, w, h, 1, 4), blurred(v, rows, w, h, 1, 30));
+    }
+}
+
+TEST(GaussBlurs, RadiiBelowTwoActLikeTwo) {
+    // The blur size is 3 for every radius below 2 and radius + 1 from 2 on.
+    const int w = 20, h = 15;
+    for (Variant v : {Variant::WithOne, Variant::Image}) {
+        const Bytes img = nv::test::randomBytes(w, h, 17, v == Variant::WithOne ? 1 : 4);
+        const Bytes two = blurred(v, img, w, h, 2, 2);
+        for (int r : {-5, 0, 1}) EXPECT_EQ(blurred(v, img, w, h, r, r), two) << r;
+        EXPECT_NE(blurred(v, img, w, h, 3, 3), two);
+    }
+}
+
 TEST(GaussianBlurFilterUtil, RejectsNullAndSkipsZeroRadii) {
     GaussianBlurFilterUtil* util = GaussianBlurFilterUtil::GetInst();
     EXPECT_EQ(util->CreateBlurEffect(nullptr, 8, 8, 32, 3.0, 3.0), 0);
