@@ -48,12 +48,17 @@ private:
 };
 
 // Slides the window along `n` steps for `lanes` independent lines. step(i) points at the lanes
-// of step i (0 <= i < n), divide(sum) gives the result and emit(i, lane, value) receives it. Sum is a signed integer type
-// wide enough for 255 * (r + 1)^2.
+// of step i (0 <= i < n), divide(sum) gives the result and emit(i, lane, value) receives it.
+// Sum is a signed integer type wide enough for 255 * (r + 1)^2; `scratch` is reused between
+// calls for the three running sums of every lane.
 template <typename Sum, typename Divide, typename Step, typename Emit>
-void slideLanes(int n, int lanes, int r, Divide divide, Step step, Emit emit) {
+void slideLanes(int n, int lanes, int r, Divide divide, Step step, Emit emit,
+                std::vector<Sum>& scratch) {
     const std::size_t L = static_cast<std::size_t>(lanes);
-    std::vector<Sum> sum(L, 0), outSum(L, 0), inSum(L, 0);
+    scratch.resize(3 * L);
+    Sum* sum = scratch.data();
+    Sum* outSum = sum + L;
+    Sum* inSum = outSum + L;
     const Sum rr = static_cast<Sum>(r);
     const auto clampStep = [n](long long i) { return static_cast<int>(std::clamp<long long>(i, 0, n - 1)); };
 
@@ -99,13 +104,15 @@ void stackBlurWith(unsigned char* buffer, int width, int height, int radius, Div
     // Row pass: three lanes (red, green, blue) per row; the results, already divided, go to an
     // integer plane of the image size (channels interleaved).
     std::vector<std::int32_t> rows(w * static_cast<std::size_t>(height) * 3);
+    std::vector<Sum> scratch;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = buffer + static_cast<std::size_t>(y) * w * 4;
         std::int32_t* out = rows.data() + static_cast<std::size_t>(y) * w * 3;
         slideLanes<Sum>(
             width, 3, radius, divide,
             [row](int x) { return row + static_cast<std::size_t>(x) * 4 + 1; },
-            [out](int x, std::size_t c, std::uint8_t v) { out[static_cast<std::size_t>(x) * 3 + c] = v; });
+            [out](int x, std::size_t c, std::uint8_t v) { out[static_cast<std::size_t>(x) * 3 + c] = v; },
+            scratch);
     }
 
     // Column pass: every channel of every column is a lane, one image row per step; only this
@@ -115,7 +122,8 @@ void stackBlurWith(unsigned char* buffer, int width, int height, int radius, Div
         [&rows, w](int y) { return rows.data() + static_cast<std::size_t>(y) * w * 3; },
         [buffer, w](int y, std::size_t lane, std::uint8_t v) {
             buffer[static_cast<std::size_t>(y) * w * 4 + (lane / 3) * 4 + 1 + lane % 3] = v;
-        });
+        },
+        scratch);
 }
 
 template <typename Sum>
