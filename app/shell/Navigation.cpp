@@ -68,24 +68,22 @@ void NavigationController::popViewController() {
     if (stack_.size() < 2) return;
     std::unique_ptr<Screen> leaving = std::move(stack_.back());
     stack_.pop_back();
-    if (modal_.empty()) {
-        leaving->viewWillDisappear();
-        Screen* arriving = stack_.back().get();
-        arriving->viewWillAppear();
-        layout_->setCurrentWidget(arriving->view());
-        leaving->viewDidDisappear();
-        arriving->viewDidAppear();
-    }
+    if (modal_.empty()) show(leaving.get(), stack_.back().get());
     retire(std::move(leaving));
 }
 
 void NavigationController::popToRootViewController() {
-    while (stack_.size() > 2) {
+    if (stack_.size() < 2) return;
+    std::unique_ptr<Screen> leaving = std::move(stack_.back());
+    stack_.pop_back();
+    // The screens between the top and the root go without appearing.
+    while (stack_.size() > 1) {
         std::unique_ptr<Screen> s = std::move(stack_.back());
         stack_.pop_back();
         retire(std::move(s));
     }
-    popViewController();
+    if (modal_.empty()) show(leaving.get(), stack_.back().get());
+    retire(std::move(leaving));
 }
 
 void NavigationController::presentModalViewController(std::unique_ptr<Screen> screen) {
@@ -100,12 +98,7 @@ void NavigationController::dismissModalViewController() {
     if (modal_.empty()) return;
     std::unique_ptr<Screen> leaving = std::move(modal_.back());
     modal_.pop_back();
-    leaving->viewWillDisappear();
-    Screen* arriving = topViewController();
-    arriving->viewWillAppear();
-    layout_->setCurrentWidget(arriving->view());
-    leaving->viewDidDisappear();
-    arriving->viewDidAppear();
+    show(leaving.get(), topViewController());
     retire(std::move(leaving));
 }
 
