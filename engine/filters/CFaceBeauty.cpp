@@ -60,10 +60,11 @@ void CFaceBeauty::UnInit() {
 
 void CFaceBeauty::setRadius(int radius) {
     // Without tables (fresh object, or after UnInit) any radius builds a kernel, so radius 0
-    // gives the radius-1 kernel instead of a high pass with no kernel.
-    if (radius == m_radius && !m_weights.empty()) return;
-    UnInit();
+    // gives the radius-1 kernel instead of a high pass with no kernel. Radii that clamp to the
+    // current kernel keep it.
     const int r = std::clamp(radius, kMinRadius, kMaxRadius);
+    if (r == m_radius && !m_weights.empty()) return;
+    UnInit();
     const int n = 2 * r + 1;
     m_weights.assign(static_cast<std::size_t>(n), 0);
     m_weights[static_cast<std::size_t>(r)] = r * r;
@@ -104,22 +105,26 @@ void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
             t[x] = static_cast<std::int32_t>(s / total);
         }
     }
+    // Column pass, one output row at a time so that every kernel row is read in order.
+    std::vector<long long> sums(static_cast<std::size_t>(W));
     for (int y = 0; y < H; ++y) {
         const int kBegin = std::max(0, r - y);
-        const int kEnd = std::min(n, H - y + r);
+        const int kEnd = std::min(n, H - y + r);  // row y - r + k stays below H
         long long total = 0;
-        for (int k = kBegin; k < kEnd; ++k) total += m_weights[static_cast<std::size_t>(k)];
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int k = kBegin; k < kEnd; ++k) {
+            total += m_weights[static_cast<std::size_t>(k)];
+            const std::int32_t* t = rows.data() + static_cast<std::size_t>(y - r + k) * W;
+            const std::array<std::int32_t, 256>& product = m_products[static_cast<std::size_t>(k)];
+            for (int x = 0; x < W; ++x) sums[static_cast<std::size_t>(x)] += product[static_cast<std::size_t>(t[x])];
+        }
+        unsigned char* g = plane + static_cast<std::size_t>(y) * W;
         for (int x = 0; x < W; ++x) {
-            long long s = 0;
-            for (int k = kBegin; k < kEnd; ++k)
-                s += m_products[static_cast<std::size_t>(k)]
-                               [static_cast<std::size_t>(rows[static_cast<std::size_t>(y - r + k) * W + x])];
-            const int b = static_cast<int>(s / total);
-            unsigned char* g = plane + static_cast<std::size_t>(y) * W + x;
-            const int v = *g;
+            const int b = static_cast<int>(sums[static_cast<std::size_t>(x)] / total);
+            const int v = g[x];
             const int h = std::min(v - 2 * b + 255, 255);
-            *g = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5)
-                                                  : static_cast<int>((v + h) * 0.5));
+            g[x] = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5)
+                                                    : static_cast<int>((v + h) * 0.5));
         }
     }
 }
