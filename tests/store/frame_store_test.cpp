@@ -11,8 +11,10 @@
 
 #include "engine/core/AppHome.h"
 #include "engine/core/Resources.h"
+#include "engine/effects/CGifEffect.h"
 #include "engine/store/AlertSink.h"
 #include "engine/store/CNVGifPublicClass.h"
+#include "engine/store/GifManager.h"
 #include "engine/store/OverlayFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -450,4 +452,40 @@ TEST(BundledOverlays, EveryOverlayReadsAsSeveralFramesOfTheFrameSize) {
         EXPECT_TRUE(premultiplied);
         EXPECT_FALSE(std::equal(overlay.frame(0).begin(), overlay.frame(0).end(), overlay.frame(1).begin()));
     }
+}
+
+TEST_F(FrameStoreTest, CatalogueEffectIsAppliedBeforeTheOverlay) {
+    // Effect 3 (black and white) needs no artwork; a half-transparent overlay frame goes on top.
+    const int effect = 3;
+    std::vector<nv::Image> frames = {nv::Image(nv::test::patternBuffer(240, 240, 7)),
+                                     nv::Image(nv::test::patternBuffer(240, 240, 8))};
+    CNVGifPublicClass::SaveImageArrayToFile(frames);
+    nv::PixelBuffer over(240, 240);
+    for (std::size_t k = 0; k < over.size(); k += 4) over.bytes[k] = 128, over.bytes[k + 1] = 128;
+    putOverlay("half.gifbk", {over});
+
+    std::vector<nv::Image> list = frames;
+    CNVGifPublicClass::ImageArrayEffectProcess(list, "half.gifbk", effect, 0);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        nv::PixelBuffer expected = frames[i].toBuffer();
+        CGifEffect::EffectProcess(expected.data(), 240, 240, effect);
+        ASSERT_NE(nv::Image(expected), frames[i]);  // the effect does change the frame
+        const float a = static_cast<float>(128 * 0.0039215);
+        for (std::size_t k = 0; k < expected.size(); k += 4)
+            for (int c = 1; c < 4; ++c)
+                expected.bytes[k + c] = static_cast<std::uint8_t>(double(a) * over.bytes[k + c] +
+                                                                  expected.bytes[k + c] * (1.0 - double(a)));
+        EXPECT_EQ(list[i], nv::Image(expected)) << "frame " << i;
+    }
+}
+
+TEST(SharedLibrary, UsesTheHomeChosenBeforeFirstUse) {
+    TempDir dir;
+    const nv::AppHome home(dir / "home", dir / "album");
+    ASSERT_TRUE(GifManager::setSharedHome(home));
+    GifManager& store = GifManager::sharedManager();
+    EXPECT_EQ(&store, &GifManager::sharedManager());
+    EXPECT_EQ(store.libraryFolder(), home.gifLibrary());
+    EXPECT_TRUE(fs::exists(home.gifLibrary() / "gifFilesList.plist"));
+    EXPECT_FALSE(GifManager::setSharedHome(nv::AppHome(dir / "other")));
 }
