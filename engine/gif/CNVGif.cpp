@@ -54,13 +54,13 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
     const int height = outputSide(size.height);
     const auto indexBytes = nv::checkedBufferSize(width, height, 1);
     if (!indexBytes) {
-        nv::logWarning("GIF writer: unusable output size for " + filePath);
+        nv::logDebug("GIF writer: unusable output size for " + filePath);
         return false;
     }
 
     CxIOFile file;
     if (!file.Open(filePath.c_str(), "wb+")) {
-        nv::logWarning("GIF writer: cannot create " + filePath);
+        nv::logDebug("GIF writer: cannot create " + filePath);
         return false;
     }
     nv::logDebug("strFile=" + filePath + ",count=" + std::to_string(count));
@@ -101,7 +101,7 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
         // Without pixels of the output size there is nothing to map: end the file cleanly after
         // the frames already written rather than write a broken frame.
         if (pixels.isNull() || frameWidth != width || frameHeight != height) {
-            nv::logWarning("GIF writer: frame " + std::to_string(i + 1) + " has no pixels; file ended early");
+            nv::logDebug("GIF writer: frame " + std::to_string(i + 1) + " has no pixels; file ended early");
             frameFailed = true;
             break;
         }
@@ -141,7 +141,7 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
         std::lock_guard<std::mutex> lock(m_pvCondition);
         m_bExit = false;
     }
-    if (!written) nv::logWarning("GIF writer: writing " + filePath + " failed");
+    if (!written) nv::logDebug("GIF writer: writing " + filePath + " failed");
     return written && !frameFailed;
 }
 
