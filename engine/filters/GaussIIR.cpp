@@ -210,7 +210,8 @@ GaussianBlurFilterUtil* GaussianBlurFilterUtil::GetInst() {
 void GaussianBlurFilterUtil::FindConstants(double radius) {
     const double size = std::fabs(radius) + 1.3;
     const double sigma = std::sqrt(size * size / nv::filters::kSizeToVariance);
-    nv::filters::computeIirCoefficients(n_p, n_m, d_p, d_m, bd_p, bd_m, sigma,
+    IirCoefficients& co = m_coefficients;
+    nv::filters::computeIirCoefficients(co.n_p, co.n_m, co.d_p, co.d_m, co.bd_p, co.bd_m, sigma,
                                         nv::filters::kSqrtTwoPiDouble);
 }
 
@@ -220,14 +221,7 @@ void GaussianBlurFilterUtil::ConvoluteDimension(unsigned char* buffer, int width
     if (buffer == nullptr || bytesPerPixel < 4 ||
         !nv::checkedBufferSize(width, height, bytesPerPixel))
         return;
-    IirCoefficients co;
-    std::copy(std::begin(n_p), std::end(n_p), co.n_p);
-    std::copy(std::begin(n_m), std::end(n_m), co.n_m);
-    std::copy(std::begin(d_p), std::end(d_p), co.d_p);
-    std::copy(std::begin(d_m), std::end(d_m), co.d_m);
-    std::copy(std::begin(bd_p), std::end(bd_p), co.bd_p);
-    std::copy(std::begin(bd_m), std::end(bd_m), co.bd_m);
-
+    const IirCoefficients& co = m_coefficients;
     const int offsets[3] = {1, 2, 3};
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bytesPerPixel;
     const int length = horizontal ? width : height;

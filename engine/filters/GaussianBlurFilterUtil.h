@@ -3,6 +3,8 @@
 // instance (GetInst) whose only state is the coefficient set of the last pass; concurrent
 // CreateBlurEffect calls on it are therefore not safe (the effects run one frame at a time).
 
+#include "engine/filters/RecursiveGauss.h"
+
 class GaussianBlurFilterUtil {
 public:
     // The single instance: created on first call (concurrent first calls create one), never
@@ -31,10 +33,5 @@ public:
 private:
     GaussianBlurFilterUtil() = default;
 
-    double n_p[5] = {};
-    double n_m[5] = {};
-    double d_p[5] = {};
-    double d_m[5] = {};
-    double bd_p[5] = {};
-    double bd_m[5] = {};
+    nv::filters::IirCoefficients m_coefficients;  // zero until the first FindConstants
 };

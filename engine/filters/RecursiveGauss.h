@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the filters: the coefficient formula and the line filter shared by the recursive
-// Gaussian blurs (SFDSP::GaussIIRBlurWithOne / GaussIIRBlurImage and GaussianBlurFilterUtil).
+// The coefficient set, its formula and the line filter shared by the recursive Gaussian blurs
+// (SFDSP::GaussIIRBlurWithOne / GaussIIRBlurImage and GaussianBlurFilterUtil).
 
 #include <cstddef>
 

@@ -50,6 +50,11 @@ TEST(FaceBeautyKernel, SameRadiusKeepsTablesAndUnInitFreesThem) {
     const std::int32_t* tables = fb.weights().data();
     fb.setRadius(20);
     EXPECT_EQ(fb.weights().data(), tables);
+    fb.setRadius(1000);
+    const std::int32_t* largest = fb.weights().data();
+    fb.setRadius(500);  // clamps to the same kernel
+    EXPECT_EQ(fb.weights().data(), largest);
+    EXPECT_EQ(fb.radius(), 248);
     fb.UnInit();
     EXPECT_TRUE(fb.weights().empty());
     EXPECT_EQ(fb.radius(), 0);
