@@ -25,7 +25,7 @@ public:
         setFixedSize(nvui::px(nvui::kScreenWidth), nvui::px(h));
         markTop_ = tall ? 58 : 30;
 
-        const double cardsY = tall ? 178 : 124, cardH = tall ? 158 : 142;
+        const double cardsY = tall ? 178 : 130, cardH = tall ? 158 : 142;
         const double wideY = cardsY + cardH + 14, wideH = 66;
         const double tileY = wideY + wideH + 14, tileH = tall ? 86 : 78;
 

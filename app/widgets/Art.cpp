@@ -207,15 +207,25 @@ void drawAppIcon(QPainter& p, const QRectF& r) {
     p.setFont(f);
     p.setPen(kAccent);
     p.drawText(QRectF(-0.26 * s, -0.22 * s, 0.52 * s, 0.26 * s), Qt::AlignCenter, QStringLiteral("GIF"));
-    QPen pen(kInk, s * 0.035, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
+    // A loop arrow: an open circle turning anticlockwise with a head at its end.
+    const QPointF c(0, 0.12 * s);
+    const double rad = 0.075 * s;
+    p.setPen(QPen(kInk, s * 0.032, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    QRectF arc(-0.12 * s, 0.04 * s, 0.24 * s, 0.16 * s);
-    p.drawArc(arc, 30 * 16, 300 * 16);
-    QPointF tip(arc.center().x() + 0.12 * s * std::cos(qDegreesToRadians(30.0)),
-                arc.center().y() - 0.08 * s * std::sin(qDegreesToRadians(30.0)));
-    p.drawLine(tip, tip + QPointF(-0.05 * s, -0.015 * s));
-    p.drawLine(tip, tip + QPointF(0.0, 0.05 * s));
+    p.drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), 70 * 16, 270 * 16);
+    const double end = qDegreesToRadians(340.0);
+    const QPointF e(c.x() + rad * std::cos(end), c.y() - rad * std::sin(end));
+    const QPointF along(-std::sin(end), -std::cos(end));  // direction of travel at the end
+    const QPointF out(std::cos(end), -std::sin(end));     // away from the centre
+    const double h = 0.05 * s;
+    QPainterPath head;
+    head.moveTo(e + along * h);
+    head.lineTo(e + out * (h * 0.75));
+    head.lineTo(e - out * (h * 0.75));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPath(head);
     p.restore();
     p.restore();
 }

@@ -14,14 +14,16 @@ using namespace nvui::colors;
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const QString& text, bool primary) {
+QPushButton* makeButton(QWidget* parent, const QString& text, bool primary, bool dividerRight = false) {
     auto* b = new QPushButton(text, parent);
     b->setFont(nvui::font(15, primary));
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-top: 1px solid rgba(43,45,66,40); color: %1; "
-                                    "background: transparent; } QPushButton:pressed { background: rgba(43,45,66,20); }")
-                         .arg(primary ? kAccent.name() : kInk.name()));
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 0px; border-top: 1px solid rgba(43,45,66,40); "
+                                    "%2 color: %1; background: transparent; } "
+                                    "QPushButton:pressed { background: rgba(43,45,66,20); }")
+                         .arg(primary ? kAccent.name() : kInk.name(),
+                              dividerRight ? QStringLiteral("border-right: 1px solid rgba(43,45,66,40);") : QString()));
     return b;
 }
 
@@ -39,7 +41,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, double points, bool bold
 NVOverlay::NVOverlay(QWidget* over) : QWidget(over), panel_(new QWidget(this)) {
     setAttribute(Qt::WA_NoSystemBackground);
     panel_->setAttribute(Qt::WA_StyledBackground);
-    panel_->setStyleSheet(QStringLiteral("background: white; border-radius: %1px;").arg(nvui::px(14)));
+    panel_->setObjectName(QStringLiteral("nvPanel"));
+    panel_->setStyleSheet(QStringLiteral("QWidget#nvPanel { background: white; border-radius: %1px; }").arg(nvui::px(14)));
     if (over) {
         setGeometry(over->rect());
         over->installEventFilter(this);
@@ -71,7 +74,7 @@ NVAlertView::NVAlertView(QWidget* over, const QString& title, const QString& can
     setPanelHeight(130);
     title_ = makeLabel(panel(), title, 15, false);
     title_->setGeometry(nvui::ptRect(16, 12, 238, 70));
-    cancel_ = makeButton(panel(), cancelButton, false);
+    cancel_ = makeButton(panel(), cancelButton, false, true);
     cancel_->setGeometry(nvui::ptRect(0, 86, 135, 44));
     ok_ = makeButton(panel(), okButton, true);
     ok_->setGeometry(nvui::ptRect(135, 86, 135, 44));
@@ -169,7 +172,7 @@ NVMessageAlert::NVMessageAlert(QWidget* over, const QString& title, const QStrin
     const QStringList labels = buttons.isEmpty() ? QStringList{QStringLiteral("确定")} : buttons;
     const double w = 270.0 / labels.size();
     for (int i = 0; i < labels.size(); ++i) {
-        auto* b = makeButton(panel(), labels[i], i == labels.size() - 1);
+        auto* b = makeButton(panel(), labels[i], i == labels.size() - 1, i + 1 < labels.size());
         b->setGeometry(nvui::ptRect(i * w, messageTop + 74, w, 44));
         QObject::connect(b, &QPushButton::clicked, this, [this, i] { press(i); });
     }
