@@ -1,6 +1,7 @@
 // nuvatgif magic: a GIF in which only a painted region moves, from a hand-held burst.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ options:
       --size 150|180   GIF width 150 (150 x 200) or 180 (180 x 240, default); landscape turns these
       --count N        frames taken from a video: 24, 28 or 32 (default 32)
       --duration S     seconds the video burst spans (default 4.0)
+      --frames DIR     also write the composed frames (upright, before effect) as PNG into DIR
       --home DIR       app home (library, temporary files)
       --json           print the result as JSON on stdout
   -q, --quiet          no progress bar
@@ -93,7 +95,7 @@ int runMagic(int argc, char** argv) {
                               {{"--output", true, "-o"}, {"--no-library"}, {"--mask", true}, {"--region", true},
                                {"--still", true}, {"--effect", true}, {"--reverse"}, {"--speed", true},
                                {"--size", true}, {"--count", true}, {"--duration", true}, {"--home", true},
-                               {"--json"}, {"--quiet", false, "-q"}, {"--help", false, "-h"}});
+                               {"--frames", true}, {"--json"}, {"--quiet", false, "-q"}, {"--help", false, "-h"}});
     if (!parsed) return usageError(cmd, parsed.error());
     const Args& args = *parsed;
     if (args.has("--help")) {
@@ -213,6 +215,15 @@ int runMagic(int argc, char** argv) {
 
     std::vector<Image> upright =
         CNVGifPublicClass::RotateImageArrayWithOrientation(*composed, landscape ? kLandscapeOrientation : 1);
+    if (auto dir = args.value("--frames")) {
+        std::error_code ec;
+        std::filesystem::create_directories(*dir, ec);
+        for (size_t i = 0; i < upright.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%02zu.png", i);
+            if (Status s = savePng(upright[i], std::filesystem::path(*dir) / name); !s) return fail(cmd, s.error());
+        }
+    }
     // Output size by the shape of the first upright frame.
     const bool wide = upright.front().width() > upright.front().height();
     const float shortSide = static_cast<float>(*size), longSide = *size == 150 ? 200.f : 240.f;

@@ -24,6 +24,8 @@ TempDir::~TempDir() {
 
 fs::path fixture(const std::string& relative) { return fs::path(NUVATGIF_TEST_DATA) / relative; }
 
+fs::path sourcePath(const std::string& relative) { return fs::path(NUVATGIF_SOURCE_DIR) / relative; }
+
 fs::path cliPath() { return NUVATGIF_CLI_PATH; }
 
 CommandResult runCommand(const std::string& commandLine) {

@@ -27,6 +27,9 @@ private:
 // A fixture file under tests/data.
 std::filesystem::path fixture(const std::string& relative);
 
+// A file of the source tree (e.g. "samples/street").
+std::filesystem::path sourcePath(const std::string& relative);
+
 // The built nuvatgif command.
 std::filesystem::path cliPath();
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Independent look at GIFs for the command tests (Pillow, not the engine's decoder).
+
+  gifcheck.py info FILE.gif          -> "frames W H delay1,delay2,... loop"
+  gifcheck.py pair A.gif B.gif MODE  -> mean absolute difference of paired frames, MODE "same"
+                                        (frame i with frame i) or "reversed" (i with n-1-i)
+  gifcheck.py outside FILE.gif X Y W H STILL
+                                     -> the largest mean absolute difference, over frames,
+                                        between each frame and frame STILL outside the box
+"""
+import sys
+
+from PIL import Image, ImageSequence
+
+
+def frames(path):
+    with Image.open(path) as im:
+        return [f.convert("RGB").copy() for f in ImageSequence.Iterator(im)]
+
+
+def mean_abs(a, b, keep=None):
+    pa, pb = a.load(), b.load()
+    w, h = a.size
+    total = n = 0
+    for y in range(h):
+        for x in range(w):
+            if keep and not keep(x, y):
+                continue
+            total += sum(abs(p - q) for p, q in zip(pa[x, y], pb[x, y]))
+            n += 3
+    return total / max(n, 1)
+
+
+def main():
+    cmd = sys.argv[1]
+    if cmd == "info":
+        with Image.open(sys.argv[2]) as im:
+            delays = []
+            for f in ImageSequence.Iterator(im):
+                delays.append(str(f.info.get("duration", 0) // 10))
+            print(im.n_frames, im.size[0], im.size[1], ",".join(delays), im.info.get("loop", "none"))
+    elif cmd == "pair":
+        a, b = frames(sys.argv[2]), frames(sys.argv[3])
+        n = len(a)
+        pairs = [(a[i], b[i] if sys.argv[4] == "same" else b[n - 1 - i]) for i in range(n)]
+        print("%.3f" % (sum(mean_abs(p, q) for p, q in pairs) / n))
+    elif cmd == "outside":
+        fs = frames(sys.argv[2])
+        x0, y0, w, h, still = (int(v) for v in sys.argv[3:8])
+        outside = lambda x, y: not (x0 <= x < x0 + w and y0 <= y < y0 + h)
+        print("%.3f" % max(mean_abs(f, fs[still], outside) for f in fs))
+
+
+if __name__ == "__main__":
+    main()
