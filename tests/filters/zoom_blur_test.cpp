@@ -27,16 +27,18 @@ TEST(RadiusZoomBlur, ZeroWeightClearsAlphaAndKeepsCurvedDestinationColour) {
 }
 
 TEST(RadiusZoomBlur, UniformSourceFullWeightGivesCurvedColour) {
-    const int w = 12, h = 7;
-    for (const CurvePoint& k : kCurve) {
-        const auto v = static_cast<std::uint8_t>(k.in);
-        const Bytes src = nv::test::uniformPixels(w, h, 255, v, v, v);
-        const Bytes weight = nv::test::uniformPixels(w, h, 255, 0, 0, 0);
-        Bytes dst = nv::test::randomBytes(w, h, 8);
-        RadiusZoomBlur(dst.data(), const_cast<std::uint8_t*>(src.data()),
-                       const_cast<std::uint8_t*>(weight.data()), w, h);
-        EXPECT_EQ(dst, nv::test::uniformPixels(w, h, 255, k.out, k.out, k.out)) << "value " << k.in;
-    }
+    // Includes a side long enough that 32-bit fixed point would overflow.
+    struct Size { int w, h; };
+    for (const Size sz : {Size{12, 7}, Size{20000, 1}})
+        for (const CurvePoint& k : kCurve) {
+            const auto v = static_cast<std::uint8_t>(k.in);
+            Bytes src = nv::test::uniformPixels(sz.w, sz.h, 255, v, v, v);
+            Bytes weight = nv::test::uniformPixels(sz.w, sz.h, 255, 0, 0, 0);
+            Bytes dst = nv::test::randomBytes(sz.w, sz.h, 8);
+            RadiusZoomBlur(dst.data(), src.data(), weight.data(), sz.w, sz.h);
+            EXPECT_EQ(dst, nv::test::uniformPixels(sz.w, sz.h, 255, k.out, k.out, k.out))
+                << sz.w << "x" << sz.h << " value " << k.in;
+        }
 }
 
 TEST(RadiusZoomBlur, CentrePixelSamplesOnlyItself) {
