@@ -15,15 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         volatile unsigned sum = 0;
         for (unsigned i = 0; i < 3 * info->gSize; ++i) sum = sum + info->gColorTable[i];
     }
-    // Bounded: a file may declare many frames, each decode is cheap but not free.
-    const unsigned rounds = (info->frames < 64 ? info->frames : 64) + 1;
+    // Bounded: a frame may be 16 Mpixels, so decoding dozens of them per input would starve the
+    // search; eight frames and the wrap back to the first cover every code path.
+    const unsigned rounds = (info->frames < 8 ? info->frames : 8) + 1;
     for (unsigned r = 0; r < rounds; ++r) {
         CGif89a::FRAME* frame = decoder.getNextFrame();
         if (frame == nullptr) continue;
         unsigned sum = 0;
         const std::size_t pixels = static_cast<std::size_t>(frame->imageWidth) * frame->imageHeight;
-        for (std::size_t i = 0; i < pixels; i += 97) sum += frame->dataBuf[i];
-        if (pixels > 0) sum += frame->dataBuf[pixels - 1];
+        // The ends of the buffer are where an overrun would show.
+        sum += frame->dataBuf[0];
+        if (pixels > 0) sum += frame->dataBuf[pixels / 2] + frame->dataBuf[pixels - 1];
         for (unsigned i = 0; i < 3 * frame->lSize; ++i) sum += frame->pColorTable[i];
         volatile unsigned sink = sum;
         (void)sink;
