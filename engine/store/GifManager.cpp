@@ -377,9 +377,12 @@ nv::Result<std::string> GifManager::newGifName() {
 void GifManager::releaseGifName(const std::string& name) {
     const fs::path gif = gifPath(name);
     std::error_code ec;
-    if (!regularFileExists(gif) || fs::file_size(gif, ec) != 0 || ec) return;
-    if (auto list = getGifList())
+    if (!regularFileExists(gif)) return;
+    if (auto list = getGifList()) {
         for (const auto& e : *list)
             if (e.name == name) return;
+    } else if (fs::file_size(gif, ec) != 0 || ec) {
+        return;  // without a readable index only an untouched reservation is surely unused
+    }
     fs::remove(gif, ec);
 }

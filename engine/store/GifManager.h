@@ -20,7 +20,8 @@
 // in the library (no n.gif, no thumbnail n, no index entry named n) and reserves it by creating
 // an empty n.gif exclusively, so two GIFs made within the same second (even by two processes)
 // get different names and never overwrite each other. The caller writes the GIF over the
-// reserved file, or gives the name back with releaseGifName() when it does not.
+// reserved file, or gives the name back with releaseGifName() when the GIF is not kept
+// (cancelled or failed encoding).
 //
 // Threads: there is no lock (the index file is the only state); calls from different threads
 // see whole indexes only.
@@ -113,8 +114,9 @@ public:
     // Same-second naming (see the top of this file). Fails only when no name could be reserved.
     nv::Result<std::string> newGifName(std::int64_t unixSeconds);
     nv::Result<std::string> newGifName();  // from the current time
-    // Gives back a name reserved by newGifName() that was not used: removes <name>.gif only when
-    // it is still empty and no entry carries the name.
+    // Gives back a name reserved by newGifName() whose GIF is not kept: removes <name>.gif (empty
+    // or partly written) unless an index entry carries the name; without a readable index only
+    // an empty file is removed.
     void releaseGifName(const std::string& name);
 
 private:

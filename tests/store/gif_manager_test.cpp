@@ -299,13 +299,17 @@ TEST_F(GifManagerTest, SameSecondNamesTakeTheNextFreeNumber) {
     writeBytes(store.thumbnailFolder() / "1003", fakeGif(3));
     EXPECT_EQ(store.newGifName(1000).value(), "1004");
 
-    // An unused reservation can be given back; a written or registered file stays.
+    // A reservation whose GIF is not kept (empty or partly written) is given back; a
+    // registered GIF stays.
     store.releaseGifName("1001");
     EXPECT_FALSE(fs::exists(store.gifPath("1001")));
     writeBytes(store.gifPath("1000"), fakeGif(20));
     store.releaseGifName("1000");
-    EXPECT_TRUE(fs::exists(store.gifPath("1000")));
-    EXPECT_EQ(store.newGifName(1000).value(), "1001");
+    EXPECT_FALSE(fs::exists(store.gifPath("1000")));
+    EXPECT_EQ(store.newGifName(1000).value(), "1000");
+    writeBytes(store.gifPath("1002"), fakeGif(20));
+    store.releaseGifName("1002");
+    EXPECT_TRUE(fs::exists(store.gifPath("1002")));
 }
 
 TEST_F(GifManagerTest, IndexReadsBackInPythonPlistlib) {
