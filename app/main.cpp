@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     nvapp::WidgetAlertPresenter alerts(&window);
     services.setAlerts(&alerts);
 
+    nvapp::registerAppScreens(context);
     nvapp::AppDelegate delegate(context, window);
-    delegate.attach(app);
     delegate.didFinishLaunching();
+    delegate.attach(app);
 
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);

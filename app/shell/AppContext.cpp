@@ -1,14 +1,55 @@
 #include "app/shell/AppContext.h"
 
+#include <QTemporaryDir>
+
 #include "app/shell/PlaceholderScreen.h"
 
 namespace nvapp {
 
 namespace {
-AppContext* g_current = nullptr;
-}
 
-AppContext* AppContext::current() { return g_current; }
+AppContext* g_current = nullptr;
+
+// The stand-in context for code that runs without an installed application (tests of single
+// screens): nothing leaves the process and files go to a temporary home removed at exit.
+struct InertContext {
+    InertContext() {
+        platform.home = nv::AppHome(home.path().toStdString(), (home.path() + "/album").toStdString());
+        platform.home.ensureLayout();
+        platform.clock = &clock;
+        platform.settings = &settings;
+        platform.scheduler = &scheduler;
+        platform.notifications = &notifications;
+        platform.http = &http;
+        platform.reachability = &reachability;
+        platform.alerts = &alerts;
+        platform.urlOpener = &urlOpener;
+        platform.analytics = &analytics;
+        platform.wechat = &wechat;
+        platform.info = SystemInfo::current();
+    }
+    QTemporaryDir home;
+    SystemClock clock;
+    MemorySettingsStore settings;
+    ManualScheduler scheduler;
+    NotificationCenter notifications;
+    RecordingHttpClient http;
+    FixedReachability reachability{false, false};
+    RecordingAlertPresenter alerts;
+    RecordingUrlOpener urlOpener;
+    LocalAnalytics analytics;
+    WeChatStandIn wechat;
+    Platform platform;
+    AppContext context{platform};
+};
+
+}  // namespace
+
+AppContext* AppContext::current() {
+    if (g_current) return g_current;
+    static InertContext inert;
+    return &inert.context;
+}
 void AppContext::install(AppContext* context) { g_current = context; }
 
 std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString& title, AppContext& context) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/platform/Platform.h"
 #include "app/shell/ClickCount.h"
@@ -51,8 +52,16 @@ struct AppContext {
     NVSetStateManager state;
     ScreenRegistry screens;
 
+    // Run by the home screen each time it has appeared (the notice checks hook in here).
+    std::vector<std::function<void(Screen& home)>> homeDidAppear;
+
+    // The installed context; when none is installed, an inert one (settings in memory, a
+    // temporary home, no network) so shared accessors never fail.
     static AppContext* current();
     static void install(AppContext* context);
 };
+
+// Registers the screens this build provides (see ScreenTable.cpp).
+void registerAppScreens(AppContext& context);
 
 }  // namespace nvapp

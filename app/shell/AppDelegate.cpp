@@ -111,6 +111,7 @@ void AppDelegate::attach(QGuiApplication& app) {
         }
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
+    if (app.applicationState() == Qt::ApplicationActive && !active_) applicationDidBecomeActive();
 }
 
 }  // namespace nvapp

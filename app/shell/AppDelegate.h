@@ -53,7 +53,8 @@ public:
 
     // Follows the application's state: active -> applicationDidBecomeActive, inactive or
     // hidden -> applicationDidEnterBackground (once per activation), quitting ->
-    // applicationWillTerminate.
+    // applicationWillTerminate. Call after didFinishLaunching; an application that is already
+    // active counts as activated now.
     void attach(QGuiApplication& app);
 
     static QString channelForPartnerCode(const QString& code);

@@ -15,8 +15,7 @@ ClickCount::~ClickCount() {
 }
 
 ClickCount* ClickCount::shareClickCount() {
-    AppContext* c = AppContext::current();
-    return c ? &c->clicks : nullptr;
+    return &AppContext::current()->clicks;
 }
 
 QString ClickCount::countFilePath() const {

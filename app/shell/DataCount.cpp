@@ -37,8 +37,7 @@ QVariantMap errorsFrom(const QVariantMap& record, const char* key) {
 DataCount::DataCount(const Platform& platform) : platform_(platform) {}
 
 DataCount* DataCount::shared() {
-    AppContext* c = AppContext::current();
-    return c ? &c->data : nullptr;
+    return &AppContext::current()->data;
 }
 
 QString DataCount::dataFilePath() const {

@@ -115,6 +115,12 @@ QWidget* NVPZGifMakerVC::loadView() { return new HomeView(*this, versionText());
 
 void NVPZGifMakerVC::viewWillAppear() { context_.clicks.uploadClickCount(); }
 
+void NVPZGifMakerVC::viewDidAppear() {
+    const auto hooks = context_.homeDidAppear;
+    for (const auto& hook : hooks)
+        if (hook) hook(*this);
+}
+
 void NVPZGifMakerVC::open(const char* eventCode, const char* name, int entry) {
     context_.clicks.increaseCountForIndex(QString::fromLatin1(eventCode));
     if (auto* nav = navigationController())

@@ -28,6 +28,7 @@ public:
     bool isOldPhone() const;
 
     void viewWillAppear() override;
+    void viewDidAppear() override;
 
     // Entry titles as shown on the buttons (also the titles of the screens they open).
     static QString entryTitle(int entry);

@@ -15,8 +15,7 @@ NVSetStateManager::NVSetStateManager(const Platform& platform, ClickCount& click
     : platform_(platform), clicks_(clicks) {}
 
 NVSetStateManager* NVSetStateManager::sharedStateManager() {
-    AppContext* c = AppContext::current();
-    return c ? &c->state : nullptr;
+    return &AppContext::current()->state;
 }
 
 void NVSetStateManager::increaseCurrentVersionLaunchTime() {

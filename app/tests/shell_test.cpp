@@ -285,3 +285,36 @@ TEST_F(ShellTest, ASuccessfulWeChatShareFromTheSaveScreenArmsAndShowsThePrompt) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SharedAccessorsTest, WithoutAnInstalledApplicationTheyAreInertAndSendNothing) {
+    AppContext::install(nullptr);
+    ClickCount* clicks = ClickCount::shareClickCount();
+    ASSERT_NE(clicks, nullptr);
+    clicks->increaseCountForIndex("11");
+    clicks->uploadClickCount();
+    EXPECT_FALSE(clicks->isDataUploading());
+    DataCount::shared()->runDailyCycle();
+    NVSetStateManager::sharedStateManager()->setShowCommentPromptState(true);
+    EXPECT_TRUE(NVSetStateManager::sharedStateManager()->isNeedToShowCommentprompt());
+
+    nvtest::TestPlatform tp;
+    AppContext context(tp.p);
+    AppContext::install(&context);
+    EXPECT_EQ(ClickCount::shareClickCount(), &context.clicks);
+    AppContext::install(nullptr);
+}
+
+TEST_F(HomeScreenTest, AppearanceHooksRunEachTimeTheHomeScreenHasAppeared) {
+    int calls = 0;
+    context.homeDidAppear.push_back([&](Screen& s) {
+        EXPECT_EQ(&s, &home());
+        ++calls;
+    });
+    home().help();
+    nav().popViewController();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
