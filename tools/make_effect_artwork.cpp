@@ -318,7 +318,7 @@ void makeLightLeakRed() {
 void makeFenNenXi() {
     cv::Mat rgb = paint(kSide, kSide, [](int x, int y) {
         double t = smoothstep(0.0, 1.4, radius(x, y, kSide, kSide));
-        return mix(cv::Vec3f(255, 150, 196), cv::Vec3f(255, 120, 186), t);
+        return mix(cv::Vec3f(240, 118, 236), cv::Vec3f(236, 100, 220), t);
     });
     cv::Mat alpha(kSide, kSide, CV_32F);
     for (int y = 0; y < kSide; ++y)

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "engine/core/CvImage.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/ImageFile.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/frame/CGifPublicClass.h"
@@ -65,7 +68,11 @@ int renderSheet(const std::string& cmd, const std::string& output, const std::st
         cv::putText(sheet, label, cv::Point(at.x + 6, at.y + kTile - 6), cv::FONT_HERSHEY_SIMPLEX, 0.5,
                     cv::Scalar(255, 255, 255), 1, cv::LINE_AA);
     }
-    const Status saved = savePng(imageFromMat(sheet), output);
+    // An opaque sheet: three-channel PNG at the strongest compression keeps the file small.
+    std::vector<unsigned char> png;
+    if (!cv::imencode(".png", sheet, png, {cv::IMWRITE_PNG_COMPRESSION, 9}))
+        return fail(cmd, output + ": cannot encode PNG");
+    const Status saved = writeFileAtomic(output, png);
     if (!saved) return fail(cmd, saved.error());
     return kExitOk;
 }
