@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "tests/effects/EffectTestUtil.h"
@@ -81,6 +82,32 @@ TEST(EffectCatalogue, EveryEffectButTVWallKeepsAlphaAtAnySize) {
             ASSERT_EQ(out.size(), frame.size());
             EXPECT_EQ(alphaOf(out), alpha) << "index " << index << " at " << size.w << "x" << size.h;
         }
+    }
+}
+
+// Artwork and warp maps are cached across frames; threads sharing the caches (and filling them
+// at the same time) must get the bytes a lone caller gets.
+TEST(EffectCatalogue, ConcurrentCallsGiveTheSameBytesAsSerialOnes) {
+    const PixelBuffer photo = photoFrame();
+    ASSERT_FALSE(photo.isNull());
+    const std::vector<int> indices = {1, 7, 12, 13, 17, 19, 20, 22, 27, 28, 29, 35, 43, 45, 54, 56};
+    effects::clearResourceCache();
+    std::vector<std::vector<PixelBuffer>> results(4);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int index : indices) {
+                    PixelBuffer out = photo;
+                    CGifEffect::EffectProcess(out.data(), out.width, out.height, index);
+                    results[t].push_back(std::move(out));
+                }
+            });
+        for (auto& th : threads) th.join();
+    }
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const PixelBuffer serial = applied(photo, indices[k]);
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(results[t][k].bytes, serial.bytes) << "index " << indices[k] << " thread " << t;
     }
 }
 
