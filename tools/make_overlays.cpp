@@ -46,30 +46,12 @@ public:
     // the bounding box [x0, x1) x [y0, y1).
     void fill(double x0, double y0, double x1, double y1, Rgb colour, double alpha,
               const std::function<bool(double, double)>& inside) {
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-        const int ix1 = std::min(kSide, static_cast<int>(std::ceil(x1))), iy1 = std::min(kSide, static_cast<int>(std::ceil(y1)));
-        for (int y = iy0; y < iy1; ++y)
-            for (int x = ix0; x < ix1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        if (inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0)) ++hits;
-                if (hits) over(x, y, colour, alpha * hits / 16.0);
-            }
+        forCoverage(x0, y0, x1, y1, inside, [&](int x, int y, double cover) { over(x, y, colour, alpha * cover); });
     }
 
     // Cuts a hole: lowers the alpha inside the shape towards zero.
     void erase(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside) {
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-        const int ix1 = std::min(kSide, static_cast<int>(std::ceil(x1))), iy1 = std::min(kSide, static_cast<int>(std::ceil(y1)));
-        for (int y = iy0; y < iy1; ++y)
-            for (int x = ix0; x < ix1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        if (inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0)) ++hits;
-                at(x, y)[3] *= 1.0 - hits / 16.0;
-            }
+        forCoverage(x0, y0, x1, y1, inside, [&](int x, int y, double cover) { at(x, y)[3] *= 1.0 - cover; });
     }
 
     // A soft round dot: alpha falls off smoothly from the centre to radius r.
@@ -95,6 +77,21 @@ public:
     }
 
 private:
+    // Calls apply(x, y, coverage) for every pixel of the box that the shape covers at all.
+    template <typename Apply>
+    static void forCoverage(double x0, double y0, double x1, double y1, const std::function<bool(double, double)>& inside,
+                            Apply apply) {
+        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+        const int ix1 = std::min(kSide, static_cast<int>(std::ceil(x1))), iy1 = std::min(kSide, static_cast<int>(std::ceil(y1)));
+        for (int y = iy0; y < iy1; ++y)
+            for (int x = ix0; x < ix1; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        if (inside(x + (sx + 0.5) / 4.0, y + (sy + 0.5) / 4.0)) ++hits;
+                if (hits) apply(x, y, hits / 16.0);
+            }
+    }
     double* at(int x, int y) { return &px_[(static_cast<std::size_t>(y) * kSide + x) * 4]; }
     void over(int x, int y, Rgb c, double a) {
         double* p = at(x, y);

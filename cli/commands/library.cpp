@@ -9,6 +9,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/EditorRun.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/PixelBuffer.h"
@@ -46,28 +47,6 @@ constexpr const char* kUsage =
 
 // Largest GIF file `add` accepts.
 constexpr std::uintmax_t kMaxGifBytes = 256u << 20;
-
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string isoDate(std::chrono::system_clock::time_point t) {
     const std::time_t s = std::chrono::system_clock::to_time_t(t);
