@@ -62,7 +62,8 @@ void BM_MagicAlign24(benchmark::State& state) {
         benchmark::DoNotOptimize(offsets);
     }
 }
-BENCHMARK(BM_MagicAlign24)->Unit(benchmark::kMillisecond);
+// Process CPU time: the offsets are measured on two threads.
+BENCHMARK(BM_MagicAlign24)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The offsets alone, per frame: the straightforward route (window and still frame rebuilt,
 // cv::phaseCorrelate) against the correlator that keeps the still frame's spectrum.
@@ -76,9 +77,13 @@ BENCHMARK(BM_MagicOffsetsStraightforward24)->Unit(benchmark::kMillisecond);
 
 void BM_MagicOffsetsCached24(benchmark::State& state) {
     const auto frames = burst();
+    cv::Mat matrix;
     for (auto _ : state) {
         nv::magic::PhaseCorrelator correlator(CMagicGifProcess::CVMat(frames[kStill]));
-        for (const auto& f : frames) benchmark::DoNotOptimize(correlator.offsetOf(CMagicGifProcess::CVMat(f)));
+        for (const auto& f : frames) {
+            CMagicGifProcess::CVMat(f, matrix);
+            benchmark::DoNotOptimize(correlator.offsetOf(matrix));
+        }
     }
 }
 BENCHMARK(BM_MagicOffsetsCached24)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <atomic>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -37,13 +40,21 @@ void CMagicGifProcess::sendMessage(int percent) {
     if (delegate_) delegate_->finishPercent(percent);
 }
 
-cv::Mat CMagicGifProcess::CVMat(const nv::Image& image) {
-    if (image.isNull()) return cv::Mat();
+void CMagicGifProcess::CVMat(const nv::Image& image, cv::Mat& matrix) {
+    if (image.isNull()) {
+        matrix.release();
+        return;
+    }
     const cv::Mat argb = nv::argbMatConstView(image);
-    cv::Mat rgbx(argb.rows, argb.cols, CV_8UC4);
+    matrix.create(argb.rows, argb.cols, CV_8UC4);
     // A R G B -> R G B X (the alpha byte lands in the unused fourth place).
     const int fromTo[] = {1, 0, 2, 1, 3, 2, 0, 3};
-    cv::mixChannels(&argb, 1, &rgbx, 1, fromTo, 4);
+    cv::mixChannels(&argb, 1, &matrix, 1, fromTo, 4);
+}
+
+cv::Mat CMagicGifProcess::CVMat(const nv::Image& image) {
+    cv::Mat rgbx;
+    CVMat(image, rgbx);
     return rgbx;
 }
 
@@ -67,17 +78,14 @@ cv::Point2f CMagicGifProcess::GetMovedLenImage2(const cv::Mat& stillMatrix, cons
     return Run(stillMatrix, CVMat(frame));
 }
 
-nv::Image CMagicGifProcess::GetMoveImage(const nv::Image& image, cv::Point2f point) {
-    if (image.isNull()) return nv::Image();
-    nv::DrawingContext context(image.width(), image.height());
-    if (context.isNull()) return nv::Image();
+namespace {
+
+// Opaque white, then the picture with its top-left corner at `point` (context of its size).
+void drawMovedOnWhite(nv::DrawingContext& context, const nv::Image& image, cv::Point2f point) {
     context.fill(255, 255, 255, 255);
     context.drawImage(image, nv::RectF{point.x, point.y, static_cast<float>(image.width()),
                                        static_cast<float>(image.height())});
-    return nv::Image(context.takeBuffer());
 }
-
-namespace {
 
 // Intermediate progress stays below 100 so that 100 is only ever the final message.
 int progressBelowEnd(int value) { return std::min(value, 99); }
@@ -99,6 +107,14 @@ nv::Status ensureFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+nv::Image CMagicGifProcess::GetMoveImage(const nv::Image& image, cv::Point2f point) {
+    if (image.isNull()) return nv::Image();
+    nv::DrawingContext context(image.width(), image.height());
+    if (context.isNull()) return nv::Image();
+    drawMovedOnWhite(context, image, point);
+    return nv::Image(context.takeBuffer());
+}
 
 nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std::vector<nv::Image>& frames,
                                                                        int maskIndex) {
@@ -124,38 +140,89 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
     const int s = (100 - n) / (n + 1);
     int p = 0;
 
-    // The still frame's grey spectrum and the window are the same for every frame.
+    // Offsets are measured, logged and reported in this order: the frames before the still
+    // frame downwards, then the still frame (no measurement) and the frames after it upwards.
+    std::vector<int> sequence;
+    for (int i = maskIndex - 1; i >= 0; --i) sequence.push_back(i);
+    for (int i = maskIndex; i < n; ++i) sequence.push_back(i);
+    const int total = static_cast<int>(sequence.size());
+
+    // The still frame's grey spectrum and the window are the same for every frame. Frames are
+    // independent of each other, so a second thread measures some of them; the calling thread
+    // still sends every log line and progress value itself, in the order above.
     nv::magic::PhaseCorrelator correlator(CVMat(still));
-
-    for (int i = maskIndex - 1; i >= 0; --i) {
-        offsets[i] = correlator.offsetOf(CVMat(frames[i]));
-        logOffset(i, offsets[i]);
-        p += s;
-        sendMessage(progressBelowEnd(p));
-    }
-    for (int i = maskIndex; i < n; ++i) {
-        CGifPublicClass::RemoveFile(tempFilePath(tempFolder_, i));
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[static_cast<std::size_t>(n)]);
+    for (int i = 0; i < n; ++i) ready[i].store(false);
+    std::atomic<int> next{0};
+    auto measure = [&](nv::magic::PhaseCorrelator& c, cv::Mat& matrix, int i) {
         if (i != maskIndex) {
-            offsets[i] = correlator.offsetOf(CVMat(frames[i]));
-            logOffset(i, offsets[i]);
+            CVMat(frames[i], matrix);
+            offsets[i] = c.offsetOf(matrix);
         }
-        p += s;
-        sendMessage(progressBelowEnd(p));
+        ready[i].store(true, std::memory_order_release);
+    };
+    int reported = 0;
+    auto reportReady = [&]() {
+        while (reported < total && ready[sequence[reported]].load(std::memory_order_acquire)) {
+            const int i = sequence[reported++];
+            if (i >= maskIndex) CGifPublicClass::RemoveFile(tempFilePath(tempFolder_, i));
+            if (i != maskIndex) logOffset(i, offsets[i]);
+            p += s;
+            sendMessage(progressBelowEnd(p));
+        }
+    };
+
+    std::thread helper;
+    struct JoinOnExit {
+        std::thread& t;
+        ~JoinOnExit() {
+            if (t.joinable()) t.join();
+        }
+    } joinOnExit{helper};
+    if (total >= 4 && std::thread::hardware_concurrency() > 1) {
+        helper = std::thread([&, second = nv::magic::PhaseCorrelator::sharingStillWith(correlator)]() mutable {
+            try {
+                cv::Mat matrix;
+                for (int k; (k = next.fetch_add(1)) < total;) measure(second, matrix, sequence[k]);
+            } catch (...) {
+                // Whatever this thread could not measure, the calling thread measures below.
+            }
+        });
+    }
+    try {
+        cv::Mat matrix;
+        for (int k; (k = next.fetch_add(1)) < total;) {
+            measure(correlator, matrix, sequence[k]);
+            reportReady();
+        }
+        if (helper.joinable()) helper.join();
+        for (int i : sequence)
+            if (!ready[i].load(std::memory_order_acquire)) measure(correlator, matrix, i);
+        reportReady();
+    } catch (const cv::Exception& e) {
+        next.store(total);
+        if (helper.joinable()) helper.join();
+        return refuse(std::string("alignment failed: ") + e.what());
     }
 
+    // Each frame's pixels as the still frame's W x H ARGB bytes: moved frames are drawn on white
+    // (GetMoveImage) into one reused surface, the others are written from their own bytes,
+    // which is what drawing them at (0, 0) gives (GetARGBFromUIImage).
+    nv::DrawingContext moved(W, H);
     std::string writeErrors;
     for (int i = 0; i < n; ++i) {
-        nv::Image frame = frames[i];
-        if (offsets[i].x != 0 || offsets[i].y != 0) frame = GetMoveImage(frame, offsets[i]);
+        const nv::Image& frame = frames[i];
+        const std::uint8_t* pixels = frame.argb();
+        if (offsets[i].x != 0 || offsets[i].y != 0) {
+            drawMovedOnWhite(moved, frame, offsets[i]);
+            pixels = moved.data();
+        }
         const fs::path path = tempFilePath(tempFolder_, i);
         CGifPublicClass::RemoveFile(path);
-        {
-            nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frame);
-            if (auto written = nv::magic::writeTempFrame(path, pixels); !written) {
-                nv::logWarning(written.error());
-                if (writeErrors.empty()) writeErrors = written.error();
-            }
-        }  // pixels released before the next frame
+        if (auto written = nv::magic::writeTempFrame(path, W, H, pixels); !written) {
+            nv::logWarning(written.error());
+            if (writeErrors.empty()) writeErrors = written.error();
+        }
         sendMessage(progressBelowEnd(p + 1 + i));
     }
     sendMessage(100);

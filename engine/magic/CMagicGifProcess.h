@@ -56,6 +56,8 @@ public:
     // Image matrix: height x width, CV_8UC4 with bytes R, G, B, X (colour as stored, i.e.
     // premultiplied; X is not used). Empty for a null image.
     static cv::Mat CVMat(const nv::Image& image);
+    // The same into `matrix`, reusing its storage when it already has the size.
+    static void CVMat(const nv::Image& image, cv::Mat& matrix);
 
     // The picture drawn with its top-left corner at `point` on an opaque white picture of the
     // same size; uncovered pixels stay white.

@@ -38,9 +38,15 @@ std::int32_t getLe32(const std::uint8_t* in) {
 
 nv::Status writeTempFrame(const fs::path& path, const nv::PixelBuffer& pixels) {
     if (pixels.isNull()) return nv::Status::failure(path.string() + ": no pixels to write");
+    return writeTempFrame(path, pixels.width, pixels.height, pixels.data());
+}
+
+nv::Status writeTempFrame(const fs::path& path, int width, int height, const std::uint8_t* argb) {
+    const auto bytes = nv::checkedBufferSize(width, height);
+    if (!argb || !bytes) return nv::Status::failure(path.string() + ": no pixels to write");
     std::uint8_t header[kTempHeaderBytes];
-    putLe32(header, pixels.width);
-    putLe32(header + 4, pixels.height);
+    putLe32(header, width);
+    putLe32(header + 4, height);
     // Scratch files: no fsync, but never a partial file under the final name.
     const fs::path tmp = nv::siblingTempPath(path);
     bool ok = false;
@@ -48,7 +54,7 @@ nv::Status writeTempFrame(const fs::path& path, const nv::PixelBuffer& pixels) {
         File f(std::fopen(tmp.c_str(), "wb"));
         if (!f) return nv::Status::failure(path.string() + ": cannot create: " + std::strerror(errno));
         ok = std::fwrite(header, 1, sizeof header, f.get()) == sizeof header &&
-             std::fwrite(pixels.data(), 1, pixels.size(), f.get()) == pixels.size();
+             std::fwrite(argb, 1, *bytes, f.get()) == *bytes;
         ok = (std::fclose(f.release()) == 0) && ok;
     }
     std::error_code ec;

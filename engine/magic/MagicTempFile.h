@@ -14,6 +14,8 @@ inline constexpr std::size_t kTempHeaderBytes = 8;
 // Writes the file through a sibling temporary name and renames it, so a failed write never
 // leaves a torn file under the final name (the file is then absent).
 nv::Status writeTempFrame(const std::filesystem::path& path, const nv::PixelBuffer& pixels);
+// The same from width x height pixels at `argb` (width * height * 4 bytes).
+nv::Status writeTempFrame(const std::filesystem::path& path, int width, int height, const std::uint8_t* argb);
 
 // Reads a file back, checking that the header holds an acceptable size, that the file is
 // exactly header + width * height * 4 bytes long and, when expectedWidth/Height are given

@@ -43,18 +43,15 @@ void packedMagnitudes(const cv::Mat& p, cv::Mat& m) {
 }
 
 // Moves zero displacement to the centre: swaps the top-left and bottom-right quadrants and the
-// top-right and bottom-left ones (even sizes).
+// top-right and bottom-left ones (even sizes), row by row in place.
 void swapQuadrants(cv::Mat& c) {
     const int xm = c.cols / 2, ym = c.rows / 2;
-    cv::Mat q0(c, cv::Rect(0, 0, xm, ym)), q1(c, cv::Rect(xm, 0, xm, ym));
-    cv::Mat q2(c, cv::Rect(0, ym, xm, ym)), q3(c, cv::Rect(xm, ym, xm, ym));
-    cv::Mat tmp;
-    q0.copyTo(tmp);
-    q3.copyTo(q0);
-    tmp.copyTo(q3);
-    q1.copyTo(tmp);
-    q2.copyTo(q1);
-    tmp.copyTo(q2);
+    for (int y = 0; y < ym; ++y) {
+        double* top = c.ptr<double>(y);
+        double* bottom = c.ptr<double>(y + ym);
+        std::swap_ranges(top, top + xm, bottom + xm);
+        std::swap_ranges(top + xm, top + 2 * xm, bottom);
+    }
 }
 
 // Intensity-weighted centre of the 5 x 5 box around the peak, clipped to the surface.
@@ -76,10 +73,14 @@ cv::Point2d weightedCentroid(const cv::Mat& c, cv::Point peak) {
 
 }  // namespace
 
+void PhaseCorrelator::greyFloat(const cv::Mat& rgbxMatrix, cv::Mat& grey8, cv::Mat& grey64) {
+    cv::cvtColor(rgbxMatrix, grey8, cv::COLOR_RGBA2GRAY);
+    grey8.convertTo(grey64, CV_64F, 1, 0);
+}
+
 cv::Mat PhaseCorrelator::greyFloat(const cv::Mat& rgbxMatrix) {
-    cv::Mat grey, grey64;
-    cv::cvtColor(rgbxMatrix, grey, cv::COLOR_RGBA2GRAY);
-    grey.convertTo(grey64, CV_64F, 1, 0);
+    cv::Mat grey8, grey64;
+    greyFloat(rgbxMatrix, grey8, grey64);
     return grey64;
 }
 
@@ -94,31 +95,38 @@ PhaseCorrelator::PhaseCorrelator(const cv::Mat& stillMatrix) {
     }
 }
 
-cv::Point2d PhaseCorrelator::cachedDisplacement(const cv::Mat& frameGrey) const {
-    cv::Mat windowed, frameSpectrum, cross, magnitudes, c;
-    cv::multiply(window_, frameGrey, windowed);
-    cv::dft(windowed, frameSpectrum, cv::DFT_REAL_OUTPUT);
-    cv::mulSpectrums(stillSpectrum_, frameSpectrum, cross, 0, true);
-    packedMagnitudes(cross, magnitudes);
-    cv::divSpectrums(cross, magnitudes, c, 0, false);
-    cv::idft(c, c);
-    swapQuadrants(c);
-    cv::Point peak;
-    cv::minMaxLoc(c, nullptr, nullptr, nullptr, &peak);
-    const cv::Point2d t = weightedCentroid(c, peak);
-    return cv::Point2d(c.cols / 2.0, c.rows / 2.0) - t;
+PhaseCorrelator PhaseCorrelator::sharingStillWith(const PhaseCorrelator& other) {
+    PhaseCorrelator c;
+    c.stillGrey_ = other.stillGrey_;
+    c.window_ = other.window_;
+    c.stillSpectrum_ = other.stillSpectrum_;
+    return c;
 }
 
-cv::Point2d PhaseCorrelator::displacementOf(const cv::Mat& frameMatrix) const {
+cv::Point2d PhaseCorrelator::cachedDisplacement() {
+    cv::multiply(window_, grey64_, windowed_);
+    cv::dft(windowed_, frameSpectrum_, cv::DFT_REAL_OUTPUT);
+    cv::mulSpectrums(stillSpectrum_, frameSpectrum_, cross_, 0, true);
+    packedMagnitudes(cross_, magnitudes_);
+    cv::divSpectrums(cross_, magnitudes_, surface_, 0, false);
+    cv::idft(surface_, surface_);
+    swapQuadrants(surface_);
+    cv::Point peak;
+    cv::minMaxLoc(surface_, nullptr, nullptr, nullptr, &peak);
+    const cv::Point2d t = weightedCentroid(surface_, peak);
+    return cv::Point2d(surface_.cols / 2.0, surface_.rows / 2.0) - t;
+}
+
+cv::Point2d PhaseCorrelator::displacementOf(const cv::Mat& frameMatrix) {
     if (stillGrey_.empty() || frameMatrix.empty() || frameMatrix.size() != stillGrey_.size())
         return cv::Point2d(0, 0);
-    const cv::Mat frameGrey = greyFloat(frameMatrix);
-    if (!stillSpectrum_.empty()) return cachedDisplacement(frameGrey);
+    greyFloat(frameMatrix, grey8_, grey64_);
+    if (!stillSpectrum_.empty()) return cachedDisplacement();
     // cv::phaseCorrelate may apply the window to its inputs in place: hand it copies.
-    return cv::phaseCorrelate(stillGrey_.clone(), frameGrey, window_);
+    return cv::phaseCorrelate(stillGrey_.clone(), grey64_.clone(), window_);
 }
 
-cv::Point2f PhaseCorrelator::offsetOf(const cv::Mat& frameMatrix) const {
+cv::Point2f PhaseCorrelator::offsetOf(const cv::Mat& frameMatrix) {
     return CMagicGifProcess::offsetForDisplacement(displacementOf(frameMatrix));
 }
 

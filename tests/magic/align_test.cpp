@@ -153,7 +153,7 @@ TEST(MagicOffsets, CachedCorrelationMatchesOpenCvExactly) {
     pairs.push_back({crop(a, kX, kY, 64, 2), crop(a, kX + 1, kY, 64, 2)});
     for (const Pair& p : pairs) {
         const cv::Mat stillMatrix = CMagicGifProcess::CVMat(p.still), frameMatrix = CMagicGifProcess::CVMat(p.frame);
-        const nv::magic::PhaseCorrelator correlator(stillMatrix);
+        nv::magic::PhaseCorrelator correlator(stillMatrix);
         cv::Mat window;
         cv::createHanningWindow(window, stillMatrix.size(), CV_64F);
         const cv::Point2d reference =
