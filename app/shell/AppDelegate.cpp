@@ -102,16 +102,19 @@ void AppDelegate::onResp(WeChatResponse kind, int errorCode) {
         context_.state.showCommentPrompt();
 }
 
+void AppDelegate::applicationStateChanged(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) {
+        if (!active_) applicationDidBecomeActive();
+    } else if (active_) {
+        applicationDidEnterBackground();
+    }
+}
+
 void AppDelegate::attach(QGuiApplication& app) {
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) {
-            if (!active_) applicationDidBecomeActive();
-        } else if (active_) {
-            applicationDidEnterBackground();
-        }
-    });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
+                     [this](Qt::ApplicationState state) { applicationStateChanged(state); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
-    if (app.applicationState() == Qt::ApplicationActive && !active_) applicationDidBecomeActive();
+    applicationStateChanged(app.applicationState());
 }
 
 }  // namespace nvapp

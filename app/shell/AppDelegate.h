@@ -4,6 +4,7 @@
 // home screen and hands it to a window host.
 
 #include <QString>
+#include <Qt>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ public:
     // applicationWillTerminate. Call after didFinishLaunching; an application that is already
     // active counts as activated now.
     void attach(QGuiApplication& app);
+    void applicationStateChanged(Qt::ApplicationState state);
 
     static QString channelForPartnerCode(const QString& code);
     static constexpr int kCommentPromptDelayMs = 180 * 1000;

@@ -318,3 +318,23 @@ TEST_F(HomeScreenTest, AppearanceHooksRunEachTimeTheHomeScreenHasAppeared) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, WindowActivationDrivesActivationAndLosingItSaves) {
+    int activations = 0;
+    tp.notifications.addObserver(kAppBecomeActive, [&](const QVariantMap&) { ++activations; });
+    delegate.didFinishLaunching();
+    delegate.applicationStateChanged(Qt::ApplicationActive);
+    delegate.applicationStateChanged(Qt::ApplicationActive);  // still active: not a new activation
+    EXPECT_EQ(activations, 1);
+    tp.journal.clear();
+    delegate.applicationStateChanged(Qt::ApplicationInactive);
+    delegate.applicationStateChanged(Qt::ApplicationHidden);  // already saved
+    EXPECT_EQ(tp.journal, std::vector<std::string>{"magic:save"});
+    delegate.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(activations, 2);
+    EXPECT_EQ(context.data.getRunTimesString(), "2");
+}
+
+}  // namespace
