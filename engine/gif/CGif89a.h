@@ -27,8 +27,8 @@ struct STRING_TABLE_ENTRY {
 
 class CGif89a {
 public:
-    // Largest image (width * height) a frame may declare.
-    static constexpr std::size_t kMaxFramePixels = std::size_t{1} << 26;
+    // Largest image (width * height) a frame may declare: 16 Mpixels, e.g. 4096 x 4096.
+    static constexpr std::size_t kMaxFramePixels = std::size_t{1} << 24;
 
     struct CONTROL {
         bool active;

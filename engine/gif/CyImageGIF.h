@@ -94,6 +94,6 @@ private:
     int a_count = 0;
     unsigned char accum[256];
 
-    // Candidate lists that make the frame mapping's nearest-colour search fast (see NearestColor.h).
+    // The sorted palette that makes the frame mapping's nearest-colour search fast (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;
 };

@@ -1,7 +1,5 @@
 #include "engine/gif/NearestColor.h"
 
-#include <algorithm>
-
 namespace nv::gif {
 
 int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
@@ -21,65 +19,58 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
 }
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
-    palette_ = palette;
-    built_.fill(false);
-}
-
-namespace {
-
-// Squared distance along one axis from v to the nearest / farthest point of [lo, hi].
-inline int axisMin(int v, int lo, int hi) {
-    const int d = v < lo ? lo - v : (v > hi ? v - hi : 0);
-    return d * d;
-}
-inline int axisMax(int v, int lo, int hi) {
-    const int d = std::max(v - lo, hi - v);
-    return d * d;
-}
-
-}  // namespace
-
-void NearestColorIndex::BuildCell(int cell) {
-    const int rLo = (cell >> (2 * kCellBits)) * kCellSide;
-    const int gLo = ((cell >> kCellBits) & ((1 << kCellBits) - 1)) * kCellSide;
-    const int bLo = (cell & ((1 << kCellBits) - 1)) * kCellSide;
-    const int rHi = rLo + kCellSide - 1, gHi = gLo + kCellSide - 1, bHi = bLo + kCellSide - 1;
-
-    int minDist[256];
-    int bound = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        const unsigned char* e = palette_ + 3 * i;
-        minDist[i] = axisMin(e[0], rLo, rHi) + axisMin(e[1], gLo, gHi) + axisMin(e[2], bLo, bHi);
-        const int far = axisMax(e[0], rLo, rHi) + axisMax(e[1], gLo, gHi) + axisMax(e[2], bLo, bHi);
-        bound = std::min(bound, far);
+    // Counting sort by s; entries with equal s stay in index order.
+    int count[kSumValues] = {};
+    for (int i = 0; i < 256; ++i) ++count[palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2]];
+    int next[kSumValues];
+    int position = 0;
+    for (int v = 0; v < kSumValues; ++v) {
+        firstWithSum_[v] = static_cast<std::int16_t>(position);
+        next[v] = position;
+        position += count[v];
     }
-    std::uint16_t n = 0;
-    auto& list = candidates_[cell];
-    for (int i = 0; i < 256; ++i)
-        if (minDist[i] <= bound) list[n++] = static_cast<std::uint8_t>(i);
-    count_[cell] = n;
-    built_[cell] = true;
+    firstWithSum_[kSumValues] = 256;
+    for (int i = 0; i < 256; ++i) {
+        const unsigned char* e = palette + 3 * i;
+        const int s = e[0] + e[1] + e[2];
+        const int k = next[s]++;
+        sum_[k] = static_cast<std::int16_t>(s);
+        red_[k] = e[0];
+        green_[k] = e[1];
+        blue_[k] = e[2];
+        index_[k] = static_cast<std::uint8_t>(i);
+    }
+    lastPosition_ = 0;
 }
 
 int NearestColorIndex::Find(int r, int g, int b) {
-    const int cell = ((r >> (8 - kCellBits)) << (2 * kCellBits)) | ((g >> (8 - kCellBits)) << kCellBits) |
-                     (b >> (8 - kCellBits));
-    if (!built_[cell]) BuildCell(cell);
-    const auto& list = candidates_[cell];
-    const int n = count_[cell];
-    int best = 1 << 30;
-    int bestIndex = 0;
-    for (int k = 0; k < n; ++k) {
-        const int i = list[k];
-        const unsigned char* e = palette_ + 3 * i;
-        const int dr = e[0] - r, dg = e[1] - g, db = e[2] - b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < best) {
+    const int s = r + g + b;
+    int bestPosition = lastPosition_;
+    int dr = red_[bestPosition] - r, dg = green_[bestPosition] - g, db = blue_[bestPosition] - b;
+    int best = dr * dr + dg * dg + db * db;
+    int bestIndex = index_[bestPosition];
+
+    auto consider = [&](int k) {
+        const int er = red_[k] - r, eg = green_[k] - g, eb = blue_[k] - b;
+        const int d = er * er + eg * eg + eb * eb;
+        if (d < best || (d == best && index_[k] < bestIndex)) {
             best = d;
-            bestIndex = i;
-            if (d == 0) break;
+            bestIndex = index_[k];
+            bestPosition = k;
         }
+    };
+    const int start = firstWithSum_[s];
+    for (int k = start; k < 256; ++k) {
+        const int ds = sum_[k] - s;
+        if (ds * ds > 3 * best) break;
+        consider(k);
     }
+    for (int k = start - 1; k >= 0; --k) {
+        const int ds = s - sum_[k];
+        if (ds * ds > 3 * best) break;
+        consider(k);
+    }
+    lastPosition_ = bestPosition;
     return bestIndex;
 }
 

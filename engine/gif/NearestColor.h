@@ -2,16 +2,15 @@
 // Exact nearest-palette-colour search for the GIF encoder's frame mapping.
 //
 // The answer is defined by a plain scan of all 256 entries: the smallest squared RGB distance,
-// the lowest index among equal distances. Scanning 256 entries per pixel costs ~10x the rest of
-// encoding, so this searches a short candidate list per cell of a 8x8x8 grid over RGB space
-// instead. For a cell, let M be the smallest, over all entries, of the largest squared distance
-// from that entry to any point of the cell; every point of the cell has its nearest entry within
-// M. An entry whose smallest squared distance to the cell exceeds M is farther than M from every
-// point of the cell, so it can never be the nearest nor tie with it. The remaining entries, kept
-// in index order and compared with "strictly smaller wins", give exactly the scan's answer.
-// Candidate lists are built lazily, the first time a cell is visited after Reset().
+// the lowest index among equal distances. Scanning 256 entries per pixel costs several times
+// the rest of the encoding, so this searches the palette sorted by s = r + g + b instead,
+// outwards from the pixel's own s, starting from the entry found for the previous pixel (error
+// diffusion keeps neighbouring answers close). For any entry, (s_entry - s_pixel)^2 <= 3 * D
+// where D is its squared distance (Cauchy-Schwarz), so once (s_entry - s_pixel)^2 > 3 * best
+// every entry further out in that direction is strictly farther than the best found: it can
+// neither win nor tie. Ties among the entries looked at go to the lower index, so the result is
+// exactly the scan's.
 
-#include <array>
 #include <cstdint>
 
 namespace nv::gif {
@@ -21,21 +20,18 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b);
 
 class NearestColorIndex {
 public:
-    // Forgets every cell; the next lookups use `palette` (768 bytes, kept by pointer).
+    // Sorts the 256 entries of `palette` (768 bytes, copied) for the following lookups.
     void Reset(const unsigned char* palette);
     int Find(int r, int g, int b);
 
 private:
-    static constexpr int kCellBits = 3;
-    static constexpr int kCells = 1 << (3 * kCellBits);
-    static constexpr int kCellSide = 256 >> kCellBits;
+    static constexpr int kSumValues = 766;  // r + g + b is 0..765
 
-    void BuildCell(int cell);
-
-    const unsigned char* palette_ = nullptr;
-    std::array<std::uint16_t, kCells> count_{};      // candidates per cell
-    std::array<bool, kCells> built_{};
-    std::array<std::array<std::uint8_t, 256>, kCells> candidates_{};
+    // Entries sorted by s (ties by index), structure-of-arrays for a tight inner loop.
+    std::int16_t sum_[256] = {};
+    std::uint8_t red_[256] = {}, green_[256] = {}, blue_[256] = {}, index_[256] = {};
+    std::int16_t firstWithSum_[kSumValues + 1] = {};  // first sorted position with s >= value
+    int lastPosition_ = 0;                            // sorted position of the previous answer
 };
 
 }  // namespace nv::gif

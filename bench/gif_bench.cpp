@@ -1,0 +1,159 @@
+// GIF codec benchmarks: encoding 24 frames of 220 x 220 the way the writer does (one quantizer
+// for the file, per frame quantize -> palette -> error-diffused mapping -> LZW), the mapping
+// alone with the fast exact nearest-colour search and with the literal 256-entry scan, and
+// decoding.
+//
+//   build-*/bench/nuvatgif_bench --benchmark_filter=Gif
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/ImageFile.h"
+#include "engine/gif/CGif89a.h"
+#include "engine/gif/CQuantizer.h"
+#include "engine/gif/CyImageGIF.h"
+#include "engine/gif/NearestColor.h"
+
+namespace {
+
+constexpr int kSide = 220;
+constexpr int kFrames = 24;
+
+// A sink that keeps the bytes in memory, so the benchmark measures the encoder, not the disk.
+class MemorySink : public CxFile {
+public:
+    std::vector<unsigned char> bytes;
+    bool Close() override { return true; }
+    unsigned long Read(void*, unsigned long, unsigned long) override { return 0; }
+    unsigned long Write(const void* b, unsigned long size, unsigned long count) override {
+        const auto* p = static_cast<const unsigned char*>(b);
+        bytes.insert(bytes.end(), p, p + size * count);
+        return count;
+    }
+    bool Seek(long, int) override { return false; }
+    long Tell() override { return static_cast<long>(bytes.size()); }
+    long Size() override { return static_cast<long>(bytes.size()); }
+    bool Flush() override { return true; }
+    bool Eof() override { return true; }
+    long Error() override { return 0; }
+    bool PutC(unsigned char c) override {
+        bytes.push_back(c);
+        return true;
+    }
+    long GetC() override { return -1; }
+    char* GetS(char*, int) override { return nullptr; }
+    long Scanf(const char*, void*) override { return -1; }
+};
+
+// 24 photo frames of 220 x 220 (the four test photos in turn).
+const std::vector<std::vector<unsigned char>>& photoFrames() {
+    static const std::vector<std::vector<unsigned char>> frames = [] {
+        std::vector<std::vector<unsigned char>> out;
+        const char* names[] = {"street_01.jpg", "street_05.jpg", "street_09.jpg", "street_13.jpg"};
+        for (int i = 0; i < kFrames; ++i) {
+            auto image = nv::loadImageFile(std::string(NUVATGIF_TEST_DATA) + "/gif/" + names[i % 4]);
+            if (!image || image->width() != kSide || image->height() != kSide) return out;
+            out.emplace_back(image->argb(), image->argb() + image->byteCount());
+        }
+        return out;
+    }();
+    return frames;
+}
+
+std::vector<unsigned char> encodeAll(const std::vector<std::vector<unsigned char>>& frames) {
+    MemorySink sink;
+    std::array<unsigned char, 768> palette{};
+    std::vector<unsigned char> indices(kSide * kSide), pixels;
+    CyImageGIF encoder;
+    encoder.SetDelay(15);
+    encoder.SetWidth(kSide);
+    encoder.SetHeight(kSide);
+    encoder.EncodeHeader(&sink, palette.data());
+    encoder.EncodeLoopExtension(&sink);
+    CQuantizer quantizer(256, 8);
+    for (const auto& frame : frames) {
+        pixels = frame;  // the mapping changes the pixels; the source stays intact
+        quantizer.ProcessImage2(pixels.data(), kSide, kSide);
+        quantizer.SetColorTable(palette.data());
+        encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
+        encoder.EncodeExtension(&sink);
+        encoder.EncodeBody(&sink, indices.data(), palette.data(), true);
+    }
+    sink.PutC(';');
+    return sink.bytes;
+}
+
+void BM_GifEncode24Frames220(benchmark::State& state) {
+    const auto& frames = photoFrames();
+    if (frames.size() != kFrames) {
+        state.SkipWithError("test photos missing");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto out = encodeAll(frames);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    // items_per_second = frames per CPU second; CPU time / 24 = time per frame.
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.counters["gif_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GifEncode24Frames220)->Unit(benchmark::kMillisecond);
+
+// The frame mapping alone, last frame's palette: fast search (as DecreaseBpp2 does it) against
+// the literal scan of all 256 entries per new colour.
+void mapFrame(benchmark::State& state, bool literalScan) {
+    const auto& frames = photoFrames();
+    if (frames.size() != kFrames) {
+        state.SkipWithError("test photos missing");
+        return;
+    }
+    CQuantizer quantizer(256, 8);
+    std::vector<unsigned char> pixels = frames[0];
+    quantizer.ProcessImage2(pixels.data(), kSide, kSide);
+    std::array<unsigned char, 768> palette{};
+    quantizer.SetColorTable(palette.data());
+    std::vector<unsigned char> indices(kSide * kSide);
+    CyImageGIF encoder;
+    encoder.SetWidth(kSide);
+    encoder.SetHeight(kSide);
+    for (auto _ : state) {
+        pixels = frames[0];
+        if (literalScan) {
+            // Nearest colours only (no diffusion): the cost the fast search removes.
+            for (int i = 0; i < kSide * kSide; ++i)
+                indices[i] = static_cast<unsigned char>(encoder.GetNearestIndex2(&pixels[4 * i], palette.data()));
+        } else {
+            encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
+        }
+        benchmark::DoNotOptimize(indices.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_GifMapFrameFastSearch(benchmark::State& state) { mapFrame(state, false); }
+void BM_GifNearestLiteralScanOnly(benchmark::State& state) { mapFrame(state, true); }
+BENCHMARK(BM_GifMapFrameFastSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GifNearestLiteralScanOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_GifDecode24Frames220(benchmark::State& state) {
+    const auto& frames = photoFrames();
+    if (frames.size() != kFrames) {
+        state.SkipWithError("test photos missing");
+        return;
+    }
+    const auto gif = encodeAll(frames);
+    for (auto _ : state) {
+        CGif89a decoder;
+        decoder.openMemory(gif.data(), gif.size());
+        for (int k = 0; k < kFrames; ++k) benchmark::DoNotOptimize(decoder.getNextFrame());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_GifDecode24Frames220)->Unit(benchmark::kMillisecond);
+
+}  // namespace
