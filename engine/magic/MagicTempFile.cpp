@@ -1,5 +1,6 @@
 #include "engine/magic/MagicTempFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -82,10 +83,19 @@ nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidt
     const auto fileSize = fs::file_size(path, ec);
     if (ec || fileSize != kTempHeaderBytes + *bytes)
         return R::failure(path.string() + ": file length does not match its header");
-    nv::PixelBuffer out(w, h);
-    if (out.isNull()) return R::failure(path.string() + ": out of memory");
-    if (std::fread(out.data(), 1, out.size(), f.get()) != out.size())
-        return R::failure(path.string() + ": truncated pixels");
+    // Read through a small buffer and append, so the large pixel block is written once (no
+    // zero-filling pass before the read).
+    nv::PixelBuffer out;
+    out.width = w;
+    out.height = h;
+    out.bytes.reserve(*bytes);
+    std::uint8_t chunk[32 * 1024];
+    while (out.bytes.size() < *bytes) {
+        const std::size_t want = std::min(sizeof chunk, *bytes - out.bytes.size());
+        const std::size_t got = std::fread(chunk, 1, want, f.get());
+        if (got == 0) return R::failure(path.string() + ": truncated pixels");
+        out.bytes.insert(out.bytes.end(), chunk, chunk + got);
+    }
     return out;
 }
 
