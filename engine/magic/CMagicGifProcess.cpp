@@ -1,22 +1,20 @@
 #include "engine/magic/CMagicGifProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <atomic>
-#include <memory>
 
 #include <sys/stat.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include "engine/core/AppHome.h"
-#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/frame/CGifPublicClass.h"
 #include "engine/frame/DrawingContext.h"
@@ -64,6 +62,11 @@ cv::Point2f CMagicGifProcess::offsetForDisplacement(cv::Point2d d) {
 }
 
 cv::Point2f Run(const cv::Mat& stillMatrix, const cv::Mat& frameMatrix) {
+    // Frames of another layout or size, or thinner than the two samples a window needs, have no
+    // measurable shift.
+    if (stillMatrix.type() != CV_8UC4 || frameMatrix.type() != CV_8UC4 || frameMatrix.size() != stillMatrix.size() ||
+        stillMatrix.rows < 2 || stillMatrix.cols < 2)
+        return cv::Point2f(0, 0);
     cv::Mat stillGrey, frameGrey, still64, frame64, window;
     cv::cvtColor(stillMatrix, stillGrey, cv::COLOR_RGBA2GRAY);
     cv::cvtColor(frameMatrix, frameGrey, cv::COLOR_RGBA2GRAY);
@@ -276,6 +279,7 @@ nv::PixelBuffer CMagicGifProcess::GaussData(const unsigned char* argb, nv::SizeF
 std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWithIndex(
     int stillIndex, int count, const nv::Image& mask, std::vector<int>* frameIndices) {
     if (frameIndices) frameIndices->clear();
+    count = std::max(count, 0);
     auto nothing = [&]() -> std::optional<std::vector<nv::Image>> {
         sendMessage(100);
         return std::nullopt;

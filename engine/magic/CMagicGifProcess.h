@@ -99,5 +99,6 @@ private:
 
 // The offset of a frame (image matrix as CVMat) against the still frame's image matrix:
 // grey, 64-bit float, Hanning window of the still frame's size, cv::phaseCorrelate (still
-// first), then offsetForDisplacement.
+// first), then offsetForDisplacement. (0, 0) for matrices that are not CV_8UC4 of one size, or
+// thinner than 2 pixels.
 cv::Point2f Run(const cv::Mat& stillMatrix, const cv::Mat& frameMatrix);

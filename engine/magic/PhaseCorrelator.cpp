@@ -85,7 +85,8 @@ cv::Mat PhaseCorrelator::greyFloat(const cv::Mat& rgbxMatrix) {
 }
 
 PhaseCorrelator::PhaseCorrelator(const cv::Mat& stillMatrix) {
-    if (stillMatrix.empty()) return;
+    // A window needs two samples a side; thinner pictures have no measurable shift.
+    if (stillMatrix.type() != CV_8UC4 || stillMatrix.rows < 2 || stillMatrix.cols < 2) return;
     stillGrey_ = greyFloat(stillMatrix);
     cv::createHanningWindow(window_, stillGrey_.size(), CV_64F);
     if (cacheable(stillGrey_.size())) {
@@ -118,7 +119,7 @@ cv::Point2d PhaseCorrelator::cachedDisplacement() {
 }
 
 cv::Point2d PhaseCorrelator::displacementOf(const cv::Mat& frameMatrix) {
-    if (stillGrey_.empty() || frameMatrix.empty() || frameMatrix.size() != stillGrey_.size())
+    if (stillGrey_.empty() || frameMatrix.type() != CV_8UC4 || frameMatrix.size() != stillGrey_.size())
         return cv::Point2d(0, 0);
     greyFloat(frameMatrix, grey8_, grey64_);
     if (!stillSpectrum_.empty()) return cachedDisplacement();

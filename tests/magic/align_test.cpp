@@ -259,6 +259,21 @@ TEST_F(MagicAlign, RefusesBadInputWithoutTouchingFiles) {
     EXPECT_FALSE(blocked.MoveImagesArray({a}, 0));
 }
 
+TEST_F(MagicAlign, ThinFramesAreStoredUnmoved) {
+    // One-pixel-thin frames have no measurable shift; they are still stored.
+    for (const cv::Size size : {cv::Size(7, 1), cv::Size(1, 9), cv::Size(1, 1)}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        std::vector<Image> frames;
+        for (int i = 0; i < 5; ++i) frames.push_back(Image(nv::test::patternBuffer(size.width, size.height, 1 + i)));
+        auto offsets = process_.MoveImagesArray(frames, 2);
+        ASSERT_TRUE(offsets) << offsets.error();
+        for (const cv::Point2f& o : *offsets) EXPECT_EQ(o, cv::Point2f(0, 0));
+        EXPECT_EQ(fileBytes(file(4)), expectedFile(frames[4]));
+    }
+    EXPECT_EQ(::Run(cv::Mat(4, 4, CV_8UC3), cv::Mat(4, 4, CV_8UC3)), cv::Point2f(0, 0));
+    EXPECT_EQ(::Run(cv::Mat(4, 4, CV_8UC4), cv::Mat(4, 5, CV_8UC4)), cv::Point2f(0, 0));
+}
+
 TEST_F(MagicAlign, CreatesAMissingTemporaryFolderPrivately) {
     CMagicGifProcess fresh(dir_ / "home" / "tmp");
     ASSERT_TRUE(fresh.MoveImagesArray({Image(nv::test::patternBuffer(4, 4))}, 0));

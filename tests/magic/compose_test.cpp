@@ -197,6 +197,14 @@ TEST_F(MagicCompose, BadInputGivesNothingAfterProgress100) {
         EXPECT_FALSE(process_.GetResultChangedImagesWithIndex(c.still, 2, c.mask));
         EXPECT_EQ(progress_.values, std::vector<int>{100});
     }
+    // No frame count: nothing to compose, but no failure either.
+    for (const int count : {0, -1}) {
+        progress_.values.clear();
+        auto none = process_.GetResultChangedImagesWithIndex(0, count, maskWith(0, 255));
+        ASSERT_TRUE(none);
+        EXPECT_TRUE(none->empty());
+        EXPECT_EQ(progress_.values, (std::vector<int>{10, 100}));
+    }
 }
 
 TEST(MagicGauss, FeathersWithinNineByNineAndKeepsTheInput) {
