@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
     services.setAlerts(&alerts);
 
     nvapp::registerAppScreens(context);
+    // Declared after the window: the delegate's navigation stack lives inside the window and
+    // must go first.
     nvapp::AppDelegate delegate(context, window);
     delegate.didFinishLaunching();
     delegate.attach(app);

@@ -1,5 +1,6 @@
 #include "app/shell/Navigation.h"
 
+#include <QCoreApplication>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -52,8 +53,11 @@ void NavigationController::retire(std::unique_ptr<Screen> screen) {
         screen->view_->hide();
     }
     screen->navigation_ = nullptr;
+    // Deleted from the event loop, not here: the screen may be running one of its own handlers.
+    // The application object is the timer's context so that the screen goes even when this
+    // controller goes first.
     Screen* raw = screen.release();
-    QTimer::singleShot(0, this, [raw] { delete raw; });
+    QTimer::singleShot(0, QCoreApplication::instance(), [raw] { delete raw; });
 }
 
 void NavigationController::pushViewController(std::unique_ptr<Screen> screen) {
