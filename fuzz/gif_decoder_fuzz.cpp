@@ -9,6 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CGif89a decoder;
+    // Frames of up to 1 Mpixel: the allocation path is the same as for larger ones, and
+    // sanitizer bookkeeping of 16 MB buffers would make every input ten times slower.
+    decoder.setMaxFramePixels(std::size_t{1} << 20);
     if (!decoder.openMemory(data, size)) return 0;
     const CGif89a::GLOBAL_INFO* info = decoder.getGlobalInfo();
     if (info->gColorTable != nullptr) {

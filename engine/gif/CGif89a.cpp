@@ -320,7 +320,7 @@ bool CGif89a::addStrTable(STRING_TABLE_ENTRY* strTable, unsigned int addIdx, uns
 
 bool CGif89a::extractData(FRAME* f, std::FILE* stream) {
     const std::size_t total = static_cast<std::size_t>(f->imageWidth) * f->imageHeight;
-    if (total > kMaxFramePixels) return false;
+    if (total > maxFramePixels_) return false;
     // calloc leaves untouched pages unmapped, so a large declared image with little data costs
     // little; the buffer is at least one byte so dataBuf is never null.
     std::unique_ptr<unsigned char, FreeBytes> pixels(

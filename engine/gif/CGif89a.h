@@ -8,7 +8,7 @@
 //
 // Built for untrusted input: every length and count is checked against the bytes present,
 // LZW codes against the string table, the output against width x height, and no allocation
-// exceeds kMaxFramePixels bytes for a frame (a frame larger than that fails).
+// exceeds the frame size limit (kMaxFramePixels bytes unless set otherwise; a larger frame fails).
 //
 // A frame without a local colour table gets a copy of the global table (zeros when the file
 // has none). The all-frames flag of open() is recorded only: frames are always decoded one at a
@@ -27,7 +27,7 @@ struct STRING_TABLE_ENTRY {
 
 class CGif89a {
 public:
-    // Largest image (width * height) a frame may declare: 16 Mpixels, e.g. 4096 x 4096.
+    // Largest image (width * height) a frame may declare by default: 16 Mpixels, e.g. 4096 x 4096.
     static constexpr std::size_t kMaxFramePixels = std::size_t{1} << 24;
 
     struct CONTROL {
@@ -77,6 +77,8 @@ public:
     // The same over bytes in memory (copied; the caller's buffer may go away).
     bool openMemory(const unsigned char* data, std::size_t size);
     const GLOBAL_INFO* getGlobalInfo() const { return &gInfo; }
+    // Lowers (or raises) the frame size limit for later getNextFrame calls.
+    void setMaxFramePixels(std::size_t pixels) { maxFramePixels_ = pixels; }
     // The next image, or null when it is damaged. Valid until the next call or close().
     FRAME* getNextFrame();
     void close();
@@ -100,6 +102,7 @@ private:
     FRAME curFrame{};
     CONTROL ctrlExt{};
 
+    std::size_t maxFramePixels_ = kMaxFramePixels;
     std::vector<unsigned char> memoryCopy_;  // backing bytes of openMemory
     std::vector<unsigned char> colorTable_;  // storage behind curFrame.pColorTable
     struct FreeBytes {
