@@ -10,6 +10,7 @@
 
 #include "engine/core/ImageFile.h"
 #include "engine/core/Resources.h"
+#include "engine/filters/Resample.h"
 #include "engine/frame/MatConvert.h"
 
 namespace {
@@ -94,6 +95,40 @@ nv::Image CGifPublicClass::GetUIImageFromFileName(std::string_view fileName) {
     if (!std::filesystem::is_regular_file(path, ec)) return nv::Image();
     auto loaded = nv::loadImageFile(path);
     return loaded ? *loaded : nv::Image();
+}
+
+void CGifPublicClass::ResampleByte(unsigned char** buffer, nv::SizeF oldSize, nv::SizeF newSize) {
+    SFDSP::Resample(static_cast<int>(truncSide(newSize.width)), static_cast<int>(truncSide(newSize.height)),
+                    1, buffer, static_cast<int>(truncSide(oldSize.width)),
+                    static_cast<long>(truncSide(oldSize.height)));
+}
+
+void CGifPublicClass::ResampleByte(unsigned char** buffer, nv::SizeF oldSize, nv::SizeF newSize,
+                                   int bytesPerPixel) {
+    SFDSP::RampleBit(static_cast<int>(truncSide(newSize.width)), static_cast<int>(truncSide(newSize.height)),
+                     buffer, static_cast<int>(truncSide(oldSize.width)),
+                     static_cast<long>(truncSide(oldSize.height)), bytesPerPixel);
+}
+
+void CGifPublicClass::ResampleByte(nv::PixelBuffer& buffer, nv::SizeF newSize) {
+    const long long w = truncSide(newSize.width), h = truncSide(newSize.height);
+    const auto newBytes = nv::checkedBufferSize(w, h);
+    if (buffer.isNull() || !newBytes) return;
+    if (w == buffer.width && h == buffer.height) return;
+    // The image core replaces blocks from its own allocator: hand it a copy in such a block.
+    unsigned char* block = SFDSP::AllocBuffer(buffer.size());
+    if (!block) return;
+    std::memcpy(block, buffer.data(), buffer.size());
+    unsigned char* const original = block;
+    SFDSP::Resample(static_cast<int>(w), static_cast<int>(h), 1, &block, buffer.width, buffer.height);
+    if (block != original) {
+        nv::PixelBuffer resized(static_cast<int>(w), static_cast<int>(h));
+        if (!resized.isNull()) {
+            std::memcpy(resized.data(), block, *newBytes);
+            buffer = std::move(resized);
+        }
+    }
+    SFDSP::FreeBuffer(block);
 }
 
 nv::Image CGifPublicClass::resetImage(const nv::Image& image, int orientation) {

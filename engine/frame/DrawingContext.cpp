@@ -104,9 +104,10 @@ void DrawingContext::drawImage(const Image& image, const RectF& rect) {
         rect.width <= image.width() && rect.height <= image.height()) {
         const int rw = static_cast<int>(rect.width), rh = static_cast<int>(rect.height);
         const double rx = rect.x, ry = rect.y;
-        const int x0 = static_cast<int>(std::max(0.0, rx)), y0 = static_cast<int>(std::max(0.0, ry));
-        const int x1 = static_cast<int>(std::min<double>(W, rx + rw));
-        const int y1 = static_cast<int>(std::min<double>(H, ry + rh));
+        const int x0 = static_cast<int>(std::clamp(rx, 0.0, static_cast<double>(W)));
+        const int y0 = static_cast<int>(std::clamp(ry, 0.0, static_cast<double>(H)));
+        const int x1 = static_cast<int>(std::clamp(rx + rw, 0.0, static_cast<double>(W)));
+        const int y1 = static_cast<int>(std::clamp(ry + rh, 0.0, static_cast<double>(H)));
         if (x0 >= x1 || y0 >= y1) return;
         const cv::Mat scaled = shrinkAxes(src, rw, rh);
         const cv::Rect visible(x0 - static_cast<int>(rx), y0 - static_cast<int>(ry), x1 - x0, y1 - y0);
@@ -117,8 +118,8 @@ void DrawingContext::drawImage(const Image& image, const RectF& rect) {
     // General case: area-average the shrinking axes to about the target size, then map that
     // picture onto the covered pixels with one affine warp (bicubic), which handles enlarging
     // and sub-pixel placement without building a large intermediate picture.
-    const int targetW = static_cast<int>(std::clamp<double>(std::lround(rect.width), 1.0, kMaxImageSide));
-    const int targetH = static_cast<int>(std::clamp<double>(std::lround(rect.height), 1.0, kMaxImageSide));
+    const int targetW = static_cast<int>(std::lround(std::clamp<double>(rect.width, 1.0, kMaxImageSide)));
+    const int targetH = static_cast<int>(std::lround(std::clamp<double>(rect.height, 1.0, kMaxImageSide)));
     const cv::Mat scaled = shrinkAxes(src, targetW, targetH);
 
     // Pixels whose centres fall inside the rectangle are drawn.

@@ -132,6 +132,17 @@ TEST(FrameCut, HalfSizeCutKeepsTheMiddleRowsBitForBit) {
               areaResizeThenCrop(landscape, 320, 240, cv::Rect(40, 0, 240, 240)));
 }
 
+TEST(FrameContexts, FarAwayOrHugeRectanglesAreClippedSafely) {
+    const Image picture = pattern(4, 4);
+    const nv::RectF rects[] = {{1e30f, 0, 4, 4},   {-1e30f, -1e30f, 4, 4}, {0, 0, 1e30f, 1e30f},
+                               {-5e8f, 2, 1e9f, 3}, {2.5f, 2.5f, 3e9f, 0.5f}, {0, 0, 0, 4}};
+    for (const nv::RectF& r : rects) {
+        nv::DrawingContext context(8, 8);
+        context.drawImage(picture, r);  // must neither crash nor write outside the context
+        EXPECT_EQ(context.width(), 8);
+    }
+}
+
 TEST(FrameCut, SameSizeIsAnExactCopy) {
     const Image frame = pattern(240, 320, 3);
     EXPECT_EQ(CGifPublicClass::UIImageCutCenter(frame, SizeF{240, 320}), frame);
