@@ -57,8 +57,11 @@ std::optional<int> parseEffect(const std::string& text) {
 Status checkOverlay(const std::string& name) {
     const fs::path path = resourcePath(name);
     std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec)) return Status::failure(name + ": no such overlay");
-    return {};
+    if (!path.empty() && fs::is_regular_file(path, ec)) return {};
+    std::string known;
+    for (const auto& entry : fs::directory_iterator(resourcesFolder(), ec))
+        if (entry.path().extension() == ".gifbk") known += (known.empty() ? "" : ", ") + entry.path().filename().string();
+    return Status::failure(name + ": no such overlay" + (known.empty() ? std::string() : " (overlays: " + known + ")"));
 }
 
 std::string jsonString(const std::string& text) {

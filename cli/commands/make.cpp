@@ -30,7 +30,8 @@ options:
   -o, --output FILE    also write the GIF to FILE
       --no-library     do not register the GIF in the library (needs -o)
       --effect N|NAME  catalogue effect, index 1-56 or its name (see 'nuvatgif effects'); 0 = none
-      --overlay NAME   animated frame overlay (a bundle overlay file name)
+      --overlay NAME   animated frame overlay: overlay_film.gifbk, overlay_hearts.gifbk,
+                       overlay_polaroid.gifbk or overlay_snow.gifbk
       --reverse        play the frames in reverse order
       --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75: 15/100 s a frame)
       --size 160|220   GIF side in pixels (default 220)
