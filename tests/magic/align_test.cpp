@@ -196,9 +196,8 @@ TEST(MagicOffsets, MoveImageFillsUncoveredPixelsWithWhite) {
 TEST_F(MagicAlign, ProgressFollowsTheFrameCount) {
     struct Case {
         int n, still;
-        std::vector<int> head;  // values before the per-file values
-        int firstFile;          // value sent after the first file
-    } cases[] = {{1, 0, {49}, 50}, {18, 9, {}, 73}, {24, 12, {}, 73}, {28, 0, {}, 57}, {32, 31, {}, 65}};
+        int firstFile;  // value sent after the first file is written
+    } cases[] = {{1, 0, 50}, {18, 9, 73}, {24, 12, 73}, {28, 0, 57}, {32, 31, 65}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         std::vector<Image> frames;
@@ -213,7 +212,6 @@ TEST_F(MagicAlign, ProgressFollowsTheFrameCount) {
         for (int i = 0; i < c.n; ++i) EXPECT_EQ(v[c.n + i], c.firstFile + i);
         EXPECT_EQ(v.back(), 100);
         EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
-        if (!c.head.empty()) EXPECT_EQ(v[0], c.head[0]);
     }
     // n = 1: exactly 49, 50, 100.
     progress_.values.clear();
