@@ -123,8 +123,10 @@ struct Entry {
 };
 
 constexpr Entry entry(int index, Route route, const char* english, const char* chinese) {
-    return Entry{route, nv::effects::EffectInfo{index, english, chinese, route != nullptr}};
+    return Entry{route, nv::effects::EffectInfo{index, english, chinese, true}};
 }
+// An index that changes nothing.
+constexpr Entry none(int index) { return Entry{nullptr, nv::effects::EffectInfo{index, "None", "无", false}}; }
 
 // Row k is index k + 1.
 constexpr std::array<Entry, 56> kCatalogue = {{
@@ -159,7 +161,7 @@ constexpr std::array<Entry, 56> kCatalogue = {{
     entry(29, CGifEffect::TongJiLing, "Childhood", "童年记忆"),
     entry(30, CGifEffect::Effect_Elegant, "Elegant", "淡雅"),
     entry(31, CGifEffect::Effect_Gray, "Grey", "灰度"),
-    entry(32, nullptr, "None", "无"),
+    none(32),
     entry(33, CGifEffect::Effect_Film, "Film", "胶片"),
     entry(34, CGifEffect::Effect_BingLing, "Ice", "冰灵"),
     entry(35, routeXinYouHua, "Oil paint", "新油画"),
@@ -176,13 +178,13 @@ constexpr std::array<Entry, 56> kCatalogue = {{
     entry(46, CGifEffect::Effect_Japanese, "Japanese", "日系"),
     entry(47, CGifEffect::Effect_Gray, "Grey", "灰度"),
     entry(48, routeJiuShiGuang, "Old times", "旧时光"),
-    entry(49, nullptr, "None", "无"),
+    none(49),
     entry(50, routeFenNenXi, "Soft pink", "粉嫩系"),
     entry(51, CGifEffect::Effect_Gray, "Grey", "灰度"),
     entry(52, CGifEffect::Effect_BingLing, "Ice", "冰灵"),
-    entry(53, nullptr, "None", "无"),
+    none(53),
     entry(54, routeLangManXingGuang, "Starlight", "浪漫星光"),
-    entry(55, nullptr, "None", "无"),
+    none(55),
     entry(56, routeHuaZhongHua, "Picture in picture", "画中画"),
 }};
 
