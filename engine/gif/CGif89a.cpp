@@ -136,7 +136,7 @@ bool CGif89a::openMemory(const unsigned char* data, std::size_t size) {
 }
 
 bool CGif89a::openStream(std::FILE* stream, bool allFrames) {
-    inMem = allFrames;
+    allFramesFlag = allFrames;
     ctrlExt = CONTROL{};
     clearFrame();
     ifs = stream;

@@ -95,7 +95,7 @@ private:
     std::FILE* ifs = nullptr;
     char version[4] = {0, 0, 0, 0};
     bool opened = false;
-    bool inMem = false;
+    bool allFramesFlag = false;
     unsigned char gColorTable[768] = {};
     long dataStart = 0;
     GLOBAL_INFO gInfo{};
