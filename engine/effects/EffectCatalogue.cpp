@@ -24,6 +24,14 @@ using Route = void (*)(unsigned char* buffer, int width, int height);
 
 nv::SizeF sizeOf(int width, int height) { return nv::SizeF{static_cast<float>(width), static_cast<float>(height)}; }
 
+// Runs a one-texture effect with the texture fitted to the frame; nothing when it is missing.
+void withTexture(const char* name, Fit fit, unsigned char* b, int w, int h,
+                 void (*effect)(unsigned char*, int, int, unsigned char*)) {
+    nv::PixelBuffer texture = loadTexture(name, fit, w, h);
+    if (texture.isNull()) return;
+    effect(b, w, h, texture.data());
+}
+
 void routeLomo(unsigned char* b, int w, int h) { CGifEffect::EffectByLomo(b, sizeOf(w, h), "nvpz_lomo4.jpg"); }
 
 void routeJiuShiGuang(unsigned char* b, int w, int h) { CGifEffect::JiuShiGuang(b, w, h, sizeOf(w, h)); }
@@ -38,15 +46,11 @@ void routeFanHuang2(unsigned char* b, int w, int h) {
 }
 
 void routeLiangHong(unsigned char* b, int w, int h) {
-    nv::PixelBuffer texture = loadTexture("nvpz_lianghong_001.jpg", Fit::Resized, w, h);
-    if (texture.isNull()) return;
-    CGifEffect::Effect_LiangHong(b, w, h, texture.data());
+    withTexture("nvpz_lianghong_001.jpg", Fit::Resized, b, w, h, CGifEffect::Effect_LiangHong);
 }
 
 void routeFenNenXi(unsigned char* b, int w, int h) {
-    nv::PixelBuffer texture = loadTexture("nvpz_fnx.png", Fit::Resampled, w, h);
-    if (texture.isNull()) return;
-    CGifEffect::Effect_FenNenXi(b, w, h, texture.data());
+    withTexture("nvpz_fnx.png", Fit::Resampled, b, w, h, CGifEffect::Effect_FenNenXi);
 }
 
 void routeChuanYue(unsigned char* b, int w, int h) {
@@ -70,21 +74,15 @@ void routeFenHongJiaRen(unsigned char* b, int w, int h) {
 }
 
 void routeXinYouHua(unsigned char* b, int w, int h) {
-    nv::PixelBuffer texture = loadTexture("yhwl.jpg", Fit::Resampled, w, h);
-    if (texture.isNull()) return;
-    CGifEffect::Effect_XinYouHua(b, w, h, texture.data());
+    withTexture("yhwl.jpg", Fit::Resampled, b, w, h, CGifEffect::Effect_XinYouHua);
 }
 
 void routeFanZhuanSe(unsigned char* b, int w, int h) {
-    nv::PixelBuffer texture = loadTexture("nvpz_fzs.png", Fit::Resampled, w, h);
-    if (texture.isNull()) return;
-    CGifEffect::Effect_FanZhuanSe(b, w, h, texture.data());
+    withTexture("nvpz_fzs.png", Fit::Resampled, b, w, h, CGifEffect::Effect_FanZhuanSe);
 }
 
 void routeLangManXingGuang(unsigned char* b, int w, int h) {
-    nv::PixelBuffer texture = loadTexture("nvpz_lmxg.png", Fit::Resampled, w, h);
-    if (texture.isNull()) return;
-    CGifEffect::Effect_LangManXingGuang(b, w, h, texture.data());
+    withTexture("nvpz_lmxg.png", Fit::Resampled, b, w, h, CGifEffect::Effect_LangManXingGuang);
 }
 
 void routeCartoon(unsigned char* b, int w, int h) {

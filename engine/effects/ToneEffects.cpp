@@ -18,34 +18,36 @@ using nv::effects::detail::ConstantColour;
 using nv::effects::detail::pixelCount;
 using namespace nv::tone;
 
-void CGifEffect::Effect_Film(unsigned char* buffer, int width, int height) {
+namespace {
+
+// An effect made of nothing but one tone table per channel.
+void throughTables(unsigned char* buffer, int width, int height, const std::uint8_t* red, const std::uint8_t* green,
+                   const std::uint8_t* blue) {
     const auto n = pixelCount(width, height);
     if (!buffer || !n) return;
-    applyTables(buffer, *n, kToneFilmR, kToneFilmG, kToneFilmB);
+    applyTables(buffer, *n, red, green, blue);
+}
+
+}  // namespace
+
+void CGifEffect::Effect_Film(unsigned char* buffer, int width, int height) {
+    throughTables(buffer, width, height, kToneFilmR, kToneFilmG, kToneFilmB);
 }
 
 void CGifEffect::Effect_Japanese(unsigned char* buffer, int width, int height) {
-    const auto n = pixelCount(width, height);
-    if (!buffer || !n) return;
-    applyTables(buffer, *n, kToneJapaneseR, kToneJapaneseG, kToneJapaneseB);
+    throughTables(buffer, width, height, kToneJapaneseR, kToneJapaneseG, kToneJapaneseB);
 }
 
 void CGifEffect::Effect_LanDiao(unsigned char* buffer, int width, int height) {
-    const auto n = pixelCount(width, height);
-    if (!buffer || !n) return;
-    applyTables(buffer, *n, kToneLanDiaoR, kToneLanDiaoG, kToneLanDiaoB);
+    throughTables(buffer, width, height, kToneLanDiaoR, kToneLanDiaoG, kToneLanDiaoB);
 }
 
 void CGifEffect::Effect_ShenLanLeiYu(unsigned char* buffer, int width, int height) {
-    const auto n = pixelCount(width, height);
-    if (!buffer || !n) return;
-    applyTables(buffer, *n, kToneShenLanLeiYuR, kToneShenLanLeiYuG, kToneShenLanLeiYuB);
+    throughTables(buffer, width, height, kToneShenLanLeiYuR, kToneShenLanLeiYuG, kToneShenLanLeiYuB);
 }
 
 void CGifEffect::Effect_BingLing(unsigned char* buffer, int width, int height) {
-    const auto n = pixelCount(width, height);
-    if (!buffer || !n) return;
-    applyTables(buffer, *n, kToneBingLingR, kToneBingLingG, kToneBingLingB);
+    throughTables(buffer, width, height, kToneBingLingR, kToneBingLingG, kToneBingLingB);
 }
 
 void CGifEffect::Effect_XiaoQingXin(unsigned char* buffer, int width, int height) {
