@@ -23,32 +23,6 @@ namespace {
 constexpr int kSide = 220;
 constexpr int kFrames = 24;
 
-// A sink that keeps the bytes in memory, so the benchmark measures the encoder, not the disk.
-class MemorySink : public CxFile {
-public:
-    std::vector<unsigned char> bytes;
-    bool Close() override { return true; }
-    unsigned long Read(void*, unsigned long, unsigned long) override { return 0; }
-    unsigned long Write(const void* b, unsigned long size, unsigned long count) override {
-        const auto* p = static_cast<const unsigned char*>(b);
-        bytes.insert(bytes.end(), p, p + size * count);
-        return count;
-    }
-    bool Seek(long, int) override { return false; }
-    long Tell() override { return static_cast<long>(bytes.size()); }
-    long Size() override { return static_cast<long>(bytes.size()); }
-    bool Flush() override { return true; }
-    bool Eof() override { return true; }
-    long Error() override { return 0; }
-    bool PutC(unsigned char c) override {
-        bytes.push_back(c);
-        return true;
-    }
-    long GetC() override { return -1; }
-    char* GetS(char*, int) override { return nullptr; }
-    long Scanf(const char*, void*) override { return -1; }
-};
-
 // 24 photo frames of 220 x 220 (the four test photos in turn).
 const std::vector<std::vector<unsigned char>>& photoFrames() {
     static const std::vector<std::vector<unsigned char>> frames = [] {
@@ -65,7 +39,7 @@ const std::vector<std::vector<unsigned char>>& photoFrames() {
 }
 
 std::vector<unsigned char> encodeAll(const std::vector<std::vector<unsigned char>>& frames) {
-    MemorySink sink;
+    CxMemFile sink;  // in memory: the benchmark measures the encoder, not the disk
     std::array<unsigned char, 768> palette{};
     std::vector<unsigned char> indices(kSide * kSide), pixels;
     CyImageGIF encoder;
@@ -84,7 +58,7 @@ std::vector<unsigned char> encodeAll(const std::vector<std::vector<unsigned char
         encoder.EncodeBody(&sink, indices.data(), palette.data(), true);
     }
     sink.PutC(';');
-    return sink.bytes;
+    return sink.Bytes();
 }
 
 void BM_GifEncode24Frames220(benchmark::State& state) {

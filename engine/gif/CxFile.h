@@ -6,6 +6,7 @@
 // writing to a file that could not be created simply writes nowhere.
 
 #include <cstdio>
+#include <vector>
 
 class CxFile {
 public:
@@ -54,4 +55,30 @@ public:
 private:
     std::FILE* m_fp;
     bool m_bCloseFile;
+};
+
+// A write-only sink that keeps the bytes in memory (for encoding a GIF into a buffer: tests,
+// benchmarks, callers that upload or hash the result). Reads and seeks are not supported.
+
+class CxMemFile : public CxFile {
+public:
+    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+    std::vector<unsigned char>& Bytes() { return m_bytes; }
+
+    bool Close() override { return true; }
+    unsigned long Read(void*, unsigned long, unsigned long) override { return 0; }
+    unsigned long Write(const void* buffer, unsigned long size, unsigned long count) override;
+    bool Seek(long, int) override { return false; }
+    long Tell() override { return static_cast<long>(m_bytes.size()); }
+    long Size() override { return static_cast<long>(m_bytes.size()); }
+    bool Flush() override { return true; }
+    bool Eof() override { return true; }
+    long Error() override { return 0; }
+    bool PutC(unsigned char c) override;
+    long GetC() override { return -1; }
+    char* GetS(char*, int) override { return nullptr; }
+    long Scanf(const char*, void*) override { return -1; }
+
+private:
+    std::vector<unsigned char> m_bytes;
 };

@@ -84,3 +84,15 @@ long CxIOFile::Scanf(const char* format, void* output) {
     if (m_fp == nullptr) return -1;
     return std::fscanf(m_fp, format, output);
 }
+
+unsigned long CxMemFile::Write(const void* buffer, unsigned long size, unsigned long count) {
+    if (buffer == nullptr || size == 0) return 0;
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    m_bytes.insert(m_bytes.end(), p, p + size * count);
+    return count;
+}
+
+bool CxMemFile::PutC(unsigned char c) {
+    m_bytes.push_back(c);
+    return true;
+}

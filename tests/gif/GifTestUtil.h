@@ -1,6 +1,5 @@
 #pragma once
-// Helpers for the GIF codec tests: an in-memory byte sink, small pixel buffers, and an
-// independent reader of the LZW code stream inside the encoder's sub-blocks.
+// Helpers for the GIF codec tests: small pixel buffers and an independent reader of the LZW code stream inside the encoder's sub-blocks.
 
 #include <cstdint>
 #include <cstring>
@@ -9,33 +8,6 @@
 #include "engine/gif/CxFile.h"
 
 namespace nv::gif::test {
-
-// Collects whatever the encoder writes.
-class MemoryFile : public CxFile {
-public:
-    std::vector<std::uint8_t> bytes;
-
-    bool Close() override { return true; }
-    unsigned long Read(void*, unsigned long, unsigned long) override { return 0; }
-    unsigned long Write(const void* buffer, unsigned long size, unsigned long count) override {
-        const auto* p = static_cast<const std::uint8_t*>(buffer);
-        bytes.insert(bytes.end(), p, p + size * count);
-        return count;
-    }
-    bool Seek(long, int) override { return false; }
-    long Tell() override { return static_cast<long>(bytes.size()); }
-    long Size() override { return static_cast<long>(bytes.size()); }
-    bool Flush() override { return true; }
-    bool Eof() override { return true; }
-    long Error() override { return 0; }
-    bool PutC(unsigned char c) override {
-        bytes.push_back(c);
-        return true;
-    }
-    long GetC() override { return -1; }
-    char* GetS(char*, int) override { return nullptr; }
-    long Scanf(const char*, void*) override { return -1; }
-};
 
 // Opaque ARGB buffer from a list of RGB triplets.
 inline std::vector<std::uint8_t> argbFromRgb(const std::vector<std::uint8_t>& rgb) {

@@ -13,7 +13,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using nv::gif::test::MemoryFile;
 
 struct WrittenGif {
     Bytes file;
@@ -28,7 +27,7 @@ WrittenGif writeGif(int w, int h, int frames, int delay = 15) {
     enc.SetDelay(delay);
     enc.SetWidth(w);
     enc.SetHeight(h);
-    MemoryFile f;
+    CxMemFile f;
     std::array<unsigned char, 768> global{};
     enc.EncodeHeader(&f, global.data());
     enc.EncodeLoopExtension(&f);
@@ -43,7 +42,7 @@ WrittenGif writeGif(int w, int h, int frames, int delay = 15) {
         g.palettes.push_back(pal);
     }
     f.PutC(';');
-    g.file = f.bytes;
+    g.file = f.Bytes();
     return g;
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 using nv::gif::test::joinSubBlocks;
-using nv::gif::test::MemoryFile;
 using nv::gif::test::readCodes;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -29,9 +28,9 @@ Bytes compressedBlock(int w, int h, Bytes indices) {
     enc.SetWidth(w);
     enc.SetHeight(h);
     std::array<unsigned char, 768> palette{};
-    MemoryFile f;
+    CxMemFile f;
     enc.EncodeBody(&f, indices.data(), palette.data(), true);
-    return Bytes(f.bytes.begin() + 787 - 8, f.bytes.end());  // EncodeBody starts at frame offset 8
+    return Bytes(f.Bytes().begin() + 787 - 8, f.Bytes().end());  // EncodeBody starts at frame offset 8
 }
 
 TEST(GifEncoder, SmallFramesCompressToTheKnownCodes) {
@@ -55,7 +54,7 @@ TEST(GifEncoder, FileLayoutHeaderLoopAndFrameRecords) {
     std::array<unsigned char, 768> global{}, local{};
     for (int i = 0; i < 768; ++i) local[i] = static_cast<unsigned char>(i * 7);
     Bytes indices(600, 3);
-    MemoryFile f;
+    CxMemFile f;
     enc.EncodeHeader(&f, global.data());
     enc.EncodeLoopExtension(&f);
     for (int frame = 0; frame < 2; ++frame) {
@@ -63,7 +62,7 @@ TEST(GifEncoder, FileLayoutHeaderLoopAndFrameRecords) {
         enc.EncodeBody(&f, indices.data(), local.data(), true);
     }
     f.PutC(';');
-    const Bytes& b = f.bytes;
+    const Bytes& b = f.Bytes();
 
     const Bytes head = {'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0x02, 0x00, 0xE7, 0x00, 0x00};
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 13), head);
@@ -100,7 +99,7 @@ TEST(GifEncoder, FileSizeIsFixedOverheadPlusCompressedData) {
         std::array<unsigned char, 768> palette{};
         auto pixels = nv::test::patternBuffer(64, 48, 11);
         Bytes indices(64 * 48);
-        MemoryFile f;
+        CxMemFile f;
         enc.EncodeHeader(&f, palette.data());
         enc.EncodeLoopExtension(&f);
         std::size_t data = 0;
@@ -110,12 +109,12 @@ TEST(GifEncoder, FileSizeIsFixedOverheadPlusCompressedData) {
             q.SetColorTable(palette.data());
             enc.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
             enc.EncodeExtension(&f);
-            const std::size_t start = f.bytes.size();
+            const std::size_t start = f.Bytes().size();
             enc.EncodeBody(&f, indices.data(), palette.data(), true);
-            for (std::size_t p = start + kFrameData - 8; f.bytes[p] != 0; p += 1 + f.bytes[p]) data += 1 + f.bytes[p];
+            for (std::size_t p = start + kFrameData - 8; f.Bytes()[p] != 0; p += 1 + f.Bytes()[p]) data += 1 + f.Bytes()[p];
         }
         f.PutC(';');
-        EXPECT_EQ(f.bytes.size(), 801u + n * 788u + data) << n << " frames";
+        EXPECT_EQ(f.Bytes().size(), 801u + n * 788u + data) << n << " frames";
     }
 }
 
@@ -136,7 +135,7 @@ TEST(GifEncoder, FullStringTableSendsAClearAndRestartsAtNineBits) {
     EXPECT_EQ(codes.back(), 257);
 
     // The whole stream, clears and width changes included, decodes to the indices.
-    MemoryFile file;
+    CxMemFile file;
     CyImageGIF enc;
     enc.SetWidth(w);
     enc.SetHeight(h);
@@ -148,7 +147,7 @@ TEST(GifEncoder, FullStringTableSendsAClearAndRestartsAtNineBits) {
     enc.EncodeBody(&file, indices.data(), palette.data(), true);
     file.PutC(';');
     CGif89a dec;
-    ASSERT_TRUE(dec.openMemory(file.bytes.data(), file.bytes.size()));
+    ASSERT_TRUE(dec.openMemory(file.Bytes().data(), file.Bytes().size()));
     const CGif89a::FRAME* frame = dec.getNextFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(0, std::memcmp(frame->dataBuf, indices.data(), indices.size()));
