@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <opencv2/videoio.hpp>
+#include <dlfcn.h>
+#include <opencv2/core.hpp>
+
+#include "cli/video/VideoPlugin.h"
 
 #include "engine/core/CvImage.h"
 #include "engine/core/ImageFile.h"
@@ -21,7 +24,7 @@ std::string lowerExtension(const fs::path& p) {
 }
 
 bool isPicturePath(const fs::path& p) {
-    static const char* kExt[] = {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".tif", ".tiff"};
+    static const char* kExt[] = {".jpg", ".jpeg", ".png"};
     const std::string e = lowerExtension(p);
     return std::any_of(std::begin(kExt), std::end(kExt), [&](const char* k) { return e == k; });
 }
@@ -68,39 +71,31 @@ Result<std::vector<Image>> takeVideoBurst(const fs::path& video, const BurstPaci
     using R = Result<std::vector<Image>>;
     std::error_code ec;
     if (!fs::is_regular_file(video, ec)) return R::failure(video.string() + ": no such file");
-    if (pacing.count < 2) return R::failure(video.string() + ": a burst needs at least 2 frames");
-    cv::VideoCapture capture;
-    try {
-        capture.open(video.string(), cv::CAP_ANY);
-    } catch (const cv::Exception&) {
-    }
-    if (!capture.isOpened()) return R::failure(video.string() + ": not a readable video");
 
-    // Frame times of the burst; if the video is shorter, spread them over what there is.
-    const double fps = capture.get(cv::CAP_PROP_FPS);
-    const double frameCount = capture.get(cv::CAP_PROP_FRAME_COUNT);
-    double span = pacing.duration;
-    if (fps > 0 && frameCount > 1) span = std::min(span, (frameCount - 1) / fps);
-    std::vector<double> wanted(static_cast<size_t>(pacing.count));
-    for (int i = 0; i < pacing.count; ++i) wanted[i] = span * i / (pacing.count - 1);
+    // The plugin sits beside the executable; it stays loaded for the life of the process.
+    const fs::path plugin = fs::read_symlink("/proc/self/exe", ec).parent_path() / "libnuvatgif_video.so";
+    void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto burst = handle ? reinterpret_cast<NuvatgifVideoBurstFn>(::dlsym(handle, "nuvatgif_video_burst")) : nullptr;
+    if (!burst) return R::failure(video.string() + ": video input is not available (" + plugin.string() + " missing)");
 
-    // Read sequentially (seeking is unreliable across containers) and keep, for each wanted
-    // time, the first frame at or after it.
-    std::vector<Image> frames;
-    cv::Mat mat;
-    int index = 0;
-    while (frames.size() < wanted.size() && capture.read(mat)) {
-        const double t = fps > 0 ? index / fps : capture.get(cv::CAP_PROP_POS_MSEC) / 1000.0;
-        ++index;
-        if (t + 1e-6 < wanted[frames.size()]) continue;
-        Image img = imageFromMat(mat);
-        if (img.isNull()) return R::failure(video.string() + ": unsupported video frame format");
-        while (frames.size() < wanted.size() && t + 1e-6 >= wanted[frames.size()]) frames.push_back(img);
-    }
+    struct Collected {
+        std::vector<Image> frames;
+        bool failed = false;
+    } collected;
+    auto onFrame = [](void* context, const unsigned char* bgr, int width, int height, std::size_t stride) {
+        auto* c = static_cast<Collected*>(context);
+        const cv::Mat view(height, width, CV_8UC3, const_cast<unsigned char*>(bgr), stride);
+        Image img = imageFromMat(view);
+        if (img.isNull()) c->failed = true;
+        else c->frames.push_back(std::move(img));
+    };
+    char error[256] = {};
+    const int n = burst(video.c_str(), pacing.count, pacing.duration, onFrame, &collected, error, sizeof error);
+    if (n < 0) return R::failure(video.string() + ": " + error);
+    if (collected.failed || collected.frames.empty()) return R::failure(video.string() + ": unreadable video frames");
     // A video that ends early repeats its last frame rather than giving a short burst.
-    if (frames.empty()) return R::failure(video.string() + ": video has no frames");
-    while (frames.size() < wanted.size()) frames.push_back(frames.back());
-    return frames;
+    while (collected.frames.size() < static_cast<std::size_t>(pacing.count)) collected.frames.push_back(collected.frames.back());
+    return std::move(collected.frames);
 }
 
 }  // namespace nv::cli

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "cli/Args.h"
@@ -68,11 +67,8 @@ int renderSheet(const std::string& cmd, const std::string& output, const std::st
         cv::putText(sheet, label, cv::Point(at.x + 6, at.y + kTile - 6), cv::FONT_HERSHEY_SIMPLEX, 0.5,
                     cv::Scalar(255, 255, 255), 1, cv::LINE_AA);
     }
-    // An opaque sheet: three-channel PNG at the strongest compression keeps the file small.
-    std::vector<unsigned char> png;
-    if (!cv::imencode(".png", sheet, png, {cv::IMWRITE_PNG_COMPRESSION, 9}))
-        return fail(cmd, output + ": cannot encode PNG");
-    const Status saved = writeFileAtomic(output, png);
+    // An opaque sheet is written as a three-channel PNG, which keeps the file small.
+    const Status saved = savePng(imageFromMat(sheet), output);
     if (!saved) return fail(cmd, saved.error());
     return kExitOk;
 }

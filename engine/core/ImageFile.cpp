@@ -1,10 +1,22 @@
+// Picture files through libjpeg-turbo and libpng directly.
+//
+// Why not OpenCV's imgcodecs: Debian's build links it against GDAL and some 130 further
+// libraries, which alone cost about 0.4 s of dynamic linking at every start of the tool.
+//
+// JPEG: decoded straight into A, R, G, B (libjpeg-turbo's JCS_EXT_ARGB, default DCT and
+// upsampling), then turned upright by the EXIF orientation tag (APP1) if there is one.
+// PNG: every colour type and depth is expanded to 8-bit R, G, B, A with no gamma or colour
+// conversion (16-bit samples keep their high byte), then premultiplied.
+
 #include "engine/core/ImageFile.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
 
-#include "engine/core/CvImage.h"
 #include "engine/core/FileUtil.h"
 
 namespace nv {
@@ -12,41 +24,282 @@ namespace nv {
 namespace {
 
 bool looksLikePng(const std::vector<std::uint8_t>& b) {
-    return b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
+    return b.size() >= 8 && png_sig_cmp(b.data(), 0, 8) == 0;
 }
 
-Status writeEncoded(const Image& image, const std::filesystem::path& path, const char* ext,
-                    const std::vector<int>& params, bool dropAlpha) {
-    if (image.isNull()) return Status::failure(path.string() + ": no picture to write");
-    std::vector<std::uint8_t> bytes;
-    try {
-        if (!cv::imencode(ext, matFromImage(image, dropAlpha), bytes, params))
-            return Status::failure(path.string() + ": cannot encode picture");
-    } catch (const cv::Exception&) {
-        return Status::failure(path.string() + ": cannot encode picture");
+bool looksLikeJpeg(const std::vector<std::uint8_t>& b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+// ---- EXIF orientation ------------------------------------------------------------------
+
+// The Orientation tag (0x0112) of an APP1 "Exif" block; 1 (upright) when absent or malformed.
+// Every offset is checked against the block's length before it is read.
+int exifOrientation(const std::uint8_t* data, std::size_t size) {
+    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return 1;
+    const std::uint8_t* tiff = data + 6;
+    const std::size_t n = size - 6;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+    auto u16 = [&](std::size_t at) -> unsigned {
+        return little ? (tiff[at] | tiff[at + 1] << 8) : (tiff[at] << 8 | tiff[at + 1]);
+    };
+    auto u32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? (std::uint32_t(tiff[at]) | std::uint32_t(tiff[at + 1]) << 8 |
+                         std::uint32_t(tiff[at + 2]) << 16 | std::uint32_t(tiff[at + 3]) << 24)
+                      : (std::uint32_t(tiff[at]) << 24 | std::uint32_t(tiff[at + 1]) << 16 |
+                         std::uint32_t(tiff[at + 2]) << 8 | std::uint32_t(tiff[at + 3]));
+    };
+    const std::uint32_t ifd = u32(4);
+    if (ifd > n || n - ifd < 2) return 1;
+    const unsigned entries = u16(ifd);
+    for (unsigned i = 0; i < entries; ++i) {
+        const std::size_t at = ifd + 2 + std::size_t(i) * 12;
+        if (at + 12 > n) return 1;
+        if (u16(at) == 0x0112) {
+            const unsigned v = u16(at + 8);
+            return (v >= 1 && v <= 8) ? static_cast<int>(v) : 1;
+        }
     }
-    return writeFileAtomic(path, bytes);
+    return 1;
+}
+
+// Applies an EXIF orientation (2..8) to a 4-byte-pixel buffer, giving the upright picture.
+PixelBuffer orientUpright(const PixelBuffer& in, int orientation) {
+    if (orientation <= 1 || orientation > 8) return in;
+    const bool swap = orientation >= 5;
+    PixelBuffer out(swap ? in.height : in.width, swap ? in.width : in.height);
+    if (out.isNull()) return in;
+    const int W = out.width, H = out.height;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int sx = x, sy = y;  // where output (x, y) comes from in the stored picture
+            switch (orientation) {
+                case 2: sx = W - 1 - x; break;
+                case 3: sx = W - 1 - x; sy = H - 1 - y; break;
+                case 4: sy = H - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = W - 1 - x; break;
+                case 7: sx = H - 1 - y; sy = W - 1 - x; break;
+                case 8: sx = H - 1 - y; sy = x; break;
+            }
+            std::memcpy(out.pixel(x, y), in.pixel(sx, sy), 4);
+        }
+    return out;
+}
+
+// ---- JPEG --------------------------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+void jpegSilence(j_common_ptr, int) {}
+
+// Returns false for anything libjpeg cannot read. `out` is sized before any row is decoded.
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& orientation, bool& tooLarge) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) orientation = exifOrientation(m->data, m->data_length);
+    if (!checkedBufferSize(info.image_width, info.image_height)) {
+        tooLarge = true;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_ARGB;
+    jpeg_start_decompress(&info);
+    out = PixelBuffer(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.pixel(0, static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& bytes) {
+    jpeg_compress_struct info;
+    JpegError err;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(mem);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &mem, &memSize);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_ARGB;  // colour bytes as stored; alpha is dropped
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.argb() + std::size_t(info.next_scanline) * image.width() * 4);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    bytes.assign(mem, mem + memSize);
+    std::free(mem);
+    return true;
+}
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+struct PngReader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t offset;
+};
+
+void pngRead(png_structp png, png_bytep data, png_size_t length) {
+    auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (length > r->bytes->size() - r->offset) png_error(png, "truncated");
+    std::memcpy(data, r->bytes->data() + r->offset, length);
+    r->offset += length;
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+bool decodePng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, bool& tooLarge) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    PngReader reader{&bytes, 0};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, pngRead);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (!checkedBufferSize(w, h)) {
+        tooLarge = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // Expand everything to 8-bit RGBA, no gamma handling, then move alpha first.
+    const bool hasAlpha =
+        (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (hasAlpha) png_set_swap_alpha(png);
+    else png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "unexpected layout");
+    out = PixelBuffer(static_cast<int>(w), static_cast<int>(h));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, out.pixel(0, static_cast<int>(y)), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    // Premultiply (opaque pixels stay exactly as stored).
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        const unsigned a = out.bytes[i];
+        if (a == 255) continue;
+        for (int c = 1; c <= 3; ++c) out.bytes[i + c] = static_cast<std::uint8_t>((out.bytes[i + c] * a + 127) / 255);
+    }
+    return true;
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* v = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    v->insert(v->end(), data, data + length);
+}
+void pngFlush(png_structp) {}
+
+struct PngRows {
+    std::vector<std::uint8_t> bytes;  // packed rows
+    int width = 0, height = 0, channels = 0;
+};
+
+// Straight-alpha RGBA rows (RGB when opaque) from the premultiplied picture.
+PngRows straightRows(const Image& image) {
+    PngRows rows;
+    rows.width = image.width();
+    rows.height = image.height();
+    bool opaque = true;
+    for (std::size_t i = 0; i < image.byteCount() && opaque; i += 4) opaque = image.argb()[i] == 255;
+    rows.channels = opaque ? 3 : 4;
+    rows.bytes.resize(std::size_t(rows.width) * rows.height * rows.channels);
+    const std::uint8_t* src = image.argb();
+    std::uint8_t* dst = rows.bytes.data();
+    for (std::size_t i = 0; i < std::size_t(rows.width) * rows.height; ++i, src += 4) {
+        const unsigned a = src[0];
+        for (int c = 1; c <= 3; ++c) {
+            unsigned v = src[c];
+            if (a != 255 && a != 0) v = std::min(255u, (v * 255u + a / 2) / a);
+            *dst++ = static_cast<std::uint8_t>(v);
+        }
+        if (!opaque) *dst++ = static_cast<std::uint8_t>(a);
+    }
+    return rows;
+}
+
+bool encodePngBytes(const PngRows& rows, std::vector<std::uint8_t>& bytes) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &bytes, pngWrite, pngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), 8,
+                 rows.channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height; ++y)
+        png_write_row(png, rows.bytes.data() + std::size_t(y) * rows.width * rows.channels);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
 
 Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     if (bytes.empty()) return Result<Image>::failure(name + ": empty file, not a picture");
-    // PNG keeps its alpha (IMREAD_UNCHANGED); everything else is decoded as colour, which also
-    // applies a JPEG's EXIF orientation.
-    const int flags = looksLikePng(bytes) ? cv::IMREAD_UNCHANGED : cv::IMREAD_COLOR;
-    cv::Mat decoded;
-    try {
-        decoded = cv::imdecode(bytes, flags);
-    } catch (const cv::Exception&) {
-        decoded.release();
+    PixelBuffer pixels;
+    bool tooLarge = false;
+    if (looksLikePng(bytes)) {
+        if (!decodePng(bytes, pixels, tooLarge))
+            return Result<Image>::failure(name + (tooLarge ? ": picture too large" : ": damaged PNG picture"));
+    } else if (looksLikeJpeg(bytes)) {
+        int orientation = 1;
+        if (!decodeJpeg(bytes, pixels, orientation, tooLarge))
+            return Result<Image>::failure(name + (tooLarge ? ": picture too large" : ": damaged JPEG picture"));
+        pixels = orientUpright(pixels, orientation);
+    } else {
+        return Result<Image>::failure(name + ": not a readable picture (JPEG or PNG)");
     }
-    if (decoded.empty()) return Result<Image>::failure(name + ": not a readable picture");
-    if (!checkedBufferSize(decoded.cols, decoded.rows))
-        return Result<Image>::failure(name + ": picture too large");
-    Image image = imageFromMat(decoded);
-    if (image.isNull()) return Result<Image>::failure(name + ": unsupported picture format");
-    return image;
+    if (pixels.isNull()) return Result<Image>::failure(name + ": not a readable picture");
+    return Image(std::move(pixels));
 }
 
 Result<Image> loadImageFile(const std::filesystem::path& path) {
@@ -59,20 +312,21 @@ Result<std::vector<std::uint8_t>> encodePng(const Image& image) {
     using R = Result<std::vector<std::uint8_t>>;
     if (image.isNull()) return R::failure("no picture to encode");
     std::vector<std::uint8_t> bytes;
-    try {
-        if (!cv::imencode(".png", matFromImage(image, false), bytes)) return R::failure("cannot encode PNG");
-    } catch (const cv::Exception&) {
-        return R::failure("cannot encode PNG");
-    }
+    if (!encodePngBytes(straightRows(image), bytes)) return R::failure("cannot encode PNG");
     return bytes;
 }
 
 Status savePng(const Image& image, const std::filesystem::path& path) {
-    return writeEncoded(image, path, ".png", {}, false);
+    auto bytes = encodePng(image);
+    if (!bytes) return Status::failure(path.string() + ": " + bytes.error());
+    return writeFileAtomic(path, *bytes);
 }
 
 Status saveJpeg(const Image& image, const std::filesystem::path& path, int quality) {
-    return writeEncoded(image, path, ".jpg", {cv::IMWRITE_JPEG_QUALITY, quality}, true);
+    if (image.isNull()) return Status::failure(path.string() + ": no picture to write");
+    std::vector<std::uint8_t> bytes;
+    if (!encodeJpeg(image, std::clamp(quality, 1, 100), bytes)) return Status::failure(path.string() + ": cannot encode JPEG");
+    return writeFileAtomic(path, bytes);
 }
 
 }  // namespace nv

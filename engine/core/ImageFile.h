@@ -1,5 +1,5 @@
 #pragma once
-// Loading and saving picture files (JPEG, PNG and whatever else OpenCV's imgcodecs reads).
+// Loading and saving picture files (JPEG and PNG).
 //
 // Loading gives the engine's ARGB premultiplied layout: opaque pictures become A=255, R, G, B
 // exactly as decoded (no colour management, no rounding); pictures with an alpha channel have
