@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -57,13 +58,27 @@ struct CacheEntry {
 std::mutex gCacheMutex;
 std::map<CacheKey, CacheEntry> gCache;
 
+// Missing or unusable artwork is reported once per file, not once per frame.
+void warnOnce(const std::filesystem::path& path, const std::string& problem) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(path.string() + '\n' + problem).second) return;
+    }
+    logWarning("effect artwork: " + path.string() + ": " + problem);
+}
+
 // Looks a key up for the file's current stamp; on a miss runs `load` (outside the lock) and
 // stores its result when it is not empty.
 template <typename T, typename Load>
 std::shared_ptr<const T> cached(const std::filesystem::path& path, int kind, int width, int height,
                                 Load load) {
     const auto stamp = stampOf(path);
-    if (!stamp) return nullptr;
+    if (!stamp) {
+        warnOnce(path, "missing; the effect leaves frames unchanged");
+        return nullptr;
+    }
     CacheKey key{path.string(), kind, width, height};
     {
         std::lock_guard<std::mutex> lock(gCacheMutex);
@@ -108,7 +123,7 @@ PixelBuffer fitImage(const Image& image, Fit fit, int width, int height) {
 std::optional<std::vector<std::uint8_t>> readArtwork(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path, kMaxArtworkBytes);
     if (!bytes) {
-        logWarning("effect artwork: " + bytes.error());
+        warnOnce(path, "cannot be read");
         return std::nullopt;
     }
     return std::move(bytes).value();
@@ -122,7 +137,9 @@ PixelBuffer loadTexture(std::string_view fileName, Fit fit, int width, int heigh
     if (path.empty()) return PixelBuffer();
     const int kind = fit == Fit::Resized ? kKindResized : fit == Fit::Resampled ? kKindResampled : kKindAsStored;
     auto texture = cached<PixelBuffer>(path, kind, width, height, [&] {
-        return share(fitImage(CGifPublicClass::GetUIImageFromFileName(fileName), fit, width, height));
+        auto fitted = share(fitImage(CGifPublicClass::GetUIImageFromFileName(fileName), fit, width, height));
+        if (!fitted) warnOnce(path, "not a readable picture");
+        return fitted;
     });
     return texture ? *texture : PixelBuffer();
 }
@@ -143,7 +160,7 @@ std::shared_ptr<const BlendTables> loadBlendTables(const std::filesystem::path& 
         auto bytes = readArtwork(path);
         if (!bytes) return nullptr;
         auto tables = BlendTables::fromBytes(std::move(*bytes));
-        if (!tables) logWarning("effect artwork: " + path.string() + ": not a blend-table file (wrong size)");
+        if (!tables) warnOnce(path, "not a blend-table file (wrong size)");
         return tables;
     });
 }
@@ -156,7 +173,7 @@ PixelBuffer loadRawPlane(std::string_view name, int width, int height) {
         auto bytes = readArtwork(path);
         if (!bytes) return nullptr;
         if (bytes->size() != kPlaneBytes) {
-            logWarning("effect artwork: " + path.string() + ": not a 240 x 240 plane (wrong size)");
+            warnOnce(path, "not a 240 x 240 plane (wrong size)");
             return nullptr;
         }
         PixelBuffer buffer(kPlaneSide, kPlaneSide);
@@ -178,7 +195,7 @@ std::vector<std::uint8_t> loadMask(std::string_view name, int width, int height)
         auto bytes = readArtwork(path);
         if (!bytes) return nullptr;
         auto refuse = [&](const char* why) -> std::shared_ptr<const Plane> {
-            logWarning("effect artwork: " + path.string() + ": " + why);
+            warnOnce(path, why);
             return nullptr;
         };
         if (bytes->size() < kMaskHeaderBytes) return refuse("too short for a mask header");
