@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -12,7 +11,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "engine/core/CvImage.h"
-#include "engine/core/FileUtil.h"
 #include "engine/core/ImageFile.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/frame/CGifPublicClass.h"
