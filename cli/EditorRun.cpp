@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Forwards the writer's percentages to the progress bar with the frame count they stand for.
-class BarDelegate : public CGifDelegate {
-public:
-    BarDelegate(ProgressBar& bar, int frames) : bar_(bar), frames_(frames) {}
-    void finishPercent(int percent) override { bar_.update(percent, percent * frames_ / 100, frames_); }
-
-private:
-    ProgressBar& bar_;
-    int frames_;
-};
-
 std::string normalised(const std::string& s) {
     std::string out;
     for (unsigned char c : s)
@@ -40,6 +29,60 @@ std::string normalised(const std::string& s) {
 }
 
 }  // namespace
+
+int readEditorOptions(const std::string& cmd, const Args& args, EditorSettings& settings) {
+    if (auto e = args.value("--effect")) {
+        auto index = parseEffect(*e);
+        if (!index) return fail(cmd, "unknown effect '" + *e + "' (see 'nuvatgif effects')");
+        settings.effect = *index;
+    }
+    settings.reverse = args.has("--reverse");
+    const double speed = args.has("--speed") ? parseDouble(*args.value("--speed")).value_or(-1) : 0.75;
+    if (speed < 0 || speed >= 0.9 || delayForSpeed(speed) < 1)
+        return usageError(cmd, "--speed must be a number from 0 to below 0.9");
+    settings.delay = delayForSpeed(speed);
+    settings.addToLibrary = !args.has("--no-library");
+    settings.output = args.valueOr("--output", "");
+    if (!settings.addToLibrary && settings.output.empty()) return usageError(cmd, "--no-library needs -o FILE");
+    return kExitOk;
+}
+
+int readPacingOptions(const std::string& cmd, const Args& args, std::initializer_list<int> allowedCounts,
+                      BurstPacing& pacing) {
+    if (auto c = args.value("--count")) {
+        auto n = parseInt(*c, 2, 1000);
+        if (!n || std::find(allowedCounts.begin(), allowedCounts.end(), *n) == allowedCounts.end()) {
+            std::string allowed;
+            for (int a : allowedCounts) allowed += (allowed.empty() ? "" : ", ") + std::to_string(a);
+            return usageError(cmd, "--count must be one of " + allowed);
+        }
+        pacing.count = static_cast<int>(*n);
+    }
+    if (auto d = args.value("--duration")) {
+        auto v = parseDouble(*d);
+        if (!v || *v <= 0 || *v > 600) return usageError(cmd, "--duration must be a number of seconds above 0");
+        pacing.duration = *v;
+    }
+    return kExitOk;
+}
+
+Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
+                                          std::size_t maxPictures, std::vector<std::string>& sources) {
+    using R = Result<std::vector<Image>>;
+    sources.clear();
+    if (inputs.size() == 1 && isVideoPath(inputs.front())) {
+        auto burst = takeVideoBurst(inputs.front(), pacing);
+        if (burst) sources.assign(burst->size(), inputs.front());
+        return burst;
+    }
+    auto files = expandInputs(inputs);
+    if (!files) return R::failure(files.error());
+    if (files->size() > maxPictures)
+        return R::failure("too many pictures (" + std::to_string(files->size()) + "); at most " +
+                          std::to_string(maxPictures));
+    for (const auto& f : *files) sources.push_back(f.string());
+    return loadPictures(*files);
+}
 
 int delayForSpeed(double speed) { return static_cast<int>(std::floor(((0.9 - speed) / 0.1) * 10)); }
 
@@ -62,27 +105,6 @@ Status checkOverlay(const std::string& name) {
     for (const auto& entry : fs::directory_iterator(resourcesFolder(), ec))
         if (entry.path().extension() == ".gifbk") known += (known.empty() ? "" : ", ") + entry.path().filename().string();
     return Status::failure(name + ": no such overlay" + (known.empty() ? std::string() : " (overlays: " + known + ")"));
-}
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    return out + "\"";
 }
 
 Result<EditorOutcome> runEditor(const AppHome& home, const std::vector<Image>& frames, const EditorSettings& settings,
@@ -122,7 +144,7 @@ Result<EditorOutcome> runEditor(const AppHome& home, const std::vector<Image>& f
     };
 
     CNVGif writer;
-    BarDelegate delegate(progress, static_cast<int>(list.size()));
+    ProgressDelegate delegate(progress, static_cast<int>(list.size()));
     writer.setDelegate(&delegate);
     progress.setLabel("writing GIF");
     bool written;

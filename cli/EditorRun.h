@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Args.h"
+#include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/Geometry.h"
@@ -39,6 +41,19 @@ struct EditorOutcome {
 Result<EditorOutcome> runEditor(const AppHome& home, const std::vector<Image>& frames,
                                 const EditorSettings& settings, ProgressBar& progress);
 
+// Reads the options both GIF commands share: --effect, --reverse, --speed, -o/--output and
+// --no-library. Prints the error and returns its exit status, or returns kExitOk.
+int readEditorOptions(const std::string& command, const Args& args, EditorSettings& settings);
+
+// Reads --count (one of allowedCounts) and --duration into pacing; same return rule.
+int readPacingOptions(const std::string& command, const Args& args, std::initializer_list<int> allowedCounts,
+                      BurstPacing& pacing);
+
+// The pictures of the positional inputs: one video (a burst paced by `pacing`), or picture files
+// and folders (at most maxPictures). `sources` receives where each picture came from.
+Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
+                                          std::size_t maxPictures, std::vector<std::string>& sources);
+
 // Speed slider value -> frame delay in hundredths of a second: floor(((0.9 - v) / 0.1) * 10).
 int delayForSpeed(double speed);
 
@@ -48,8 +63,5 @@ std::optional<int> parseEffect(const std::string& text);
 
 // Checks that an overlay name is a bundle resource that exists; the error names it.
 Status checkOverlay(const std::string& name);
-
-// A one-line JSON string literal.
-std::string jsonString(const std::string& text);
 
 }  // namespace nv::cli

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/CGifDelegate.h"
+
 namespace nv::cli {
 
 class ProgressBar {
@@ -26,6 +28,17 @@ private:
     bool enabled_;
     bool drawn_ = false;
     int percent_ = 0, done_ = 0, total_ = 0;
+};
+
+// Feeds an engine progress delegate's percentages into a bar, with the frames they stand for.
+class ProgressDelegate : public CGifDelegate {
+public:
+    ProgressDelegate(ProgressBar& bar, int frames) : bar_(bar), frames_(frames) {}
+    void finishPercent(int percent) override { bar_.update(percent, percent * frames_ / 100, frames_); }
+
+private:
+    ProgressBar& bar_;
+    int frames_;
 };
 
 }  // namespace nv::cli

@@ -8,6 +8,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "engine/core/AppHome.h"
@@ -38,34 +39,6 @@ options:
 )";
 
 constexpr int kMaxFrames = 64;
-
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
-struct ProgressForward : CGifDelegate {
-    explicit ProgressForward(ProgressBar& bar) : bar(bar) {}
-    void finishPercent(int percent) override { bar.update(percent); }
-    ProgressBar& bar;
-};
 
 }  // namespace
 
@@ -109,7 +82,7 @@ int runAlign(int argc, char** argv) {
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
     const bool json = args.has("--json");
     ProgressBar bar("aligning", !json && !args.has("--quiet"));
-    ProgressForward forward(bar);
+    ProgressDelegate forward(bar, 0);
     CMagicGifProcess process(home.tmp());
     process.setDelegate(&forward);
     auto offsets = process.MoveImagesArray(*frames, static_cast<int>(*still));
@@ -128,7 +101,7 @@ int runAlign(int argc, char** argv) {
                     std::to_string(static_cast<int>((*offsets)[i].y)) + "}";
         }
         std::printf("{\"still\":%lld,\"width\":%d,\"height\":%d,\"tmp\":%s,\"frames\":[%s]}\n", *still,
-                    stillFrame.width(), stillFrame.height(), jsonText(home.tmp().string()).c_str(), list.c_str());
+                    stillFrame.width(), stillFrame.height(), jsonString(home.tmp().string()).c_str(), list.c_str());
     } else {
         for (std::size_t i = 0; i < offsets->size(); ++i)
             std::printf("%zu %d %d\n", i, static_cast<int>((*offsets)[i].x), static_cast<int>((*offsets)[i].y));

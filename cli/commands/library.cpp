@@ -9,7 +9,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
-#include "cli/EditorRun.h"
+#include "cli/Json.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/PixelBuffer.h"

@@ -8,6 +8,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/EditorRun.h"
+#include "cli/Json.h"
 #include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "engine/core/AppHome.h"
@@ -48,20 +49,12 @@ options:
 )";
 
 constexpr float kFrameWidth = 240, kFrameHeight = 320;
+// A magic burst is at most 32 frames; a few more pictures are accepted, not hundreds.
+constexpr std::size_t kMaxPictures = 64;
 // Landscape pictures are handled as the camera sees them when held on its side: turned a
 // quarter counter-clockwise into portrait frames, and turned back upright after compositing.
 constexpr int kToPortrait = 3;
 constexpr int kLandscapeOrientation = 4;
-
-class BarDelegate : public CGifDelegate {
-public:
-    BarDelegate(ProgressBar& bar, int frames) : bar_(bar), frames_(frames) {}
-    void finishPercent(int percent) override { bar_.update(percent, percent * frames_ / 100, frames_); }
-
-private:
-    ProgressBar& bar_;
-    int frames_;
-};
 
 std::optional<RectF> parseRegion(const std::string& text) {
     int v[4];
@@ -104,21 +97,9 @@ int runMagic(int argc, char** argv) {
     }
 
     EditorSettings settings;
-    if (auto e = args.value("--effect")) {
-        auto index = parseEffect(*e);
-        if (!index) return fail(cmd, "unknown effect '" + *e + "' (see 'nuvatgif effects')");
-        settings.effect = *index;
-    }
-    settings.reverse = args.has("--reverse");
-    const double speed = args.has("--speed") ? parseDouble(*args.value("--speed")).value_or(-1) : 0.75;
-    if (speed < 0 || speed >= 0.9 || delayForSpeed(speed) < 1)
-        return usageError(cmd, "--speed must be a number from 0 to below 0.9");
-    settings.delay = delayForSpeed(speed);
+    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
     const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
     if (!size || (*size != 150 && *size != 180)) return usageError(cmd, "--size must be 150 or 180");
-    settings.addToLibrary = !args.has("--no-library");
-    settings.output = args.valueOr("--output", "");
-    if (!settings.addToLibrary && settings.output.empty()) return usageError(cmd, "--no-library needs -o FILE");
     if (args.has("--mask") == args.has("--region")) return usageError(cmd, "give either --mask FILE or --region X,Y,W,H");
     std::optional<RectF> region;
     if (auto r = args.value("--region")) {
@@ -126,36 +107,15 @@ int runMagic(int argc, char** argv) {
         if (!region) return usageError(cmd, "--region must be X,Y,W,H in whole pixels with W and H above 0");
     }
     BurstPacing pacing{32, 4.0};
-    if (auto c = args.value("--count")) {
-        auto n = parseInt(*c, 2, 1000);
-        if (!n || (*n != 24 && *n != 28 && *n != 32)) return usageError(cmd, "--count must be 24, 28 or 32");
-        pacing.count = static_cast<int>(*n);
-    }
-    if (auto d = args.value("--duration")) {
-        auto v = parseDouble(*d);
-        if (!v || *v <= 0 || *v > 600) return usageError(cmd, "--duration must be a number of seconds above 0");
-        pacing.duration = *v;
-    }
+    if (int status = readPacingOptions(cmd, args, {24, 28, 32}, pacing); status != kExitOk) return status;
     if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
     const bool json = args.has("--json");
 
     // The burst: all pictures must show the same scene at the same size.
-    std::vector<Image> pictures;
-    const auto& inputs = args.positional();
     std::vector<std::string> names;
-    if (inputs.size() == 1 && isVideoPath(inputs.front())) {
-        auto burst = takeVideoBurst(inputs.front(), pacing);
-        if (!burst) return fail(cmd, burst.error());
-        pictures = std::move(*burst);
-        names.assign(pictures.size(), inputs.front());
-    } else {
-        auto files = expandInputs(inputs);
-        if (!files) return fail(cmd, files.error());
-        auto loaded = loadPictures(*files);
-        if (!loaded) return fail(cmd, loaded.error());
-        pictures = std::move(*loaded);
-        for (const auto& f : *files) names.push_back(f.string());
-    }
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, names);
+    if (!gathered) return fail(cmd, gathered.error());
+    std::vector<Image> pictures = std::move(*gathered);
     if (pictures.size() < 2)
         return fail(cmd, names.front() + ": too few frames (" + std::to_string(pictures.size()) +
                              "); a magic GIF needs at least 2");
@@ -204,7 +164,7 @@ int runMagic(int argc, char** argv) {
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
     ProgressBar progress("aligning", !json && !args.has("--quiet"));
     CMagicGifProcess process(home.tmp());
-    BarDelegate delegate(progress, count);
+    ProgressDelegate delegate(progress, count);
     process.setDelegate(&delegate);
     auto offsets = process.MoveImagesArray(frames, still);
     if (!offsets) return fail(cmd, offsets.error());

@@ -7,6 +7,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/EditorRun.h"
+#include "cli/Json.h"
 #include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "cli/Selection.h"
@@ -44,7 +45,7 @@ options:
   -h, --help           this help
 )";
 
-constexpr int kMaxPhotos = 24;
+constexpr std::size_t kMaxPhotos = 24;
 constexpr float kFrameSide = 240;
 
 }  // namespace
@@ -65,58 +66,25 @@ int runMake(int argc, char** argv) {
 
     // Options first: nothing is read or written before they are all valid.
     EditorSettings settings;
-    if (auto e = args.value("--effect")) {
-        auto index = parseEffect(*e);
-        if (!index) return fail(cmd, "unknown effect '" + *e + "' (see 'nuvatgif effects')");
-        settings.effect = *index;
-    }
+    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
     if (auto o = args.value("--overlay")) {
         if (Status s = checkOverlay(*o); !s) return fail(cmd, s.error());
         settings.overlay = *o;
     }
-    settings.reverse = args.has("--reverse");
-    const double speed = args.has("--speed") ? parseDouble(*args.value("--speed")).value_or(-1) : 0.75;
-    if (speed < 0 || speed >= 0.9 || delayForSpeed(speed) < 1)
-        return usageError(cmd, "--speed must be a number from 0 to below 0.9");
-    settings.delay = delayForSpeed(speed);
     const auto side = parseInt(args.valueOr("--size", "220"), 1, 1000);
     if (!side || (*side != 160 && *side != 220)) return usageError(cmd, "--size must be 160 or 220");
     const int sidePx = static_cast<int>(*side);
     settings.outputSize = {static_cast<float>(sidePx), static_cast<float>(sidePx)};
-    settings.librarySize = static_cast<int>(*side);
-    settings.addToLibrary = !args.has("--no-library");
-    settings.output = args.valueOr("--output", "");
-    if (!settings.addToLibrary && settings.output.empty()) return usageError(cmd, "--no-library needs -o FILE");
+    settings.librarySize = sidePx;
     BurstPacing pacing;
-    if (auto c = args.value("--count")) {
-        auto n = parseInt(*c, 2, 1000);
-        if (!n || (*n != 18 && *n != 21 && *n != 24)) return usageError(cmd, "--count must be 18, 21 or 24");
-        pacing.count = static_cast<int>(*n);
-    }
-    if (auto d = args.value("--duration")) {
-        auto v = parseDouble(*d);
-        if (!v || *v <= 0 || *v > 600) return usageError(cmd, "--duration must be a number of seconds above 0");
-        pacing.duration = *v;
-    }
+    if (int status = readPacingOptions(cmd, args, {18, 21, 24}, pacing); status != kExitOk) return status;
     if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
     const bool json = args.has("--json");
 
-    // Inputs: one video, or pictures and folders of pictures.
-    std::vector<Image> pictures;
-    const auto& inputs = args.positional();
-    if (inputs.size() == 1 && isVideoPath(inputs.front())) {
-        auto burst = takeVideoBurst(inputs.front(), pacing);
-        if (!burst) return fail(cmd, burst.error());
-        pictures = std::move(*burst);
-    } else {
-        auto files = expandInputs(inputs);
-        if (!files) return fail(cmd, files.error());
-        if (files->size() > static_cast<size_t>(kMaxPhotos))
-            return fail(cmd, "too many pictures (" + std::to_string(files->size()) + "); at most 24");
-        auto loaded = loadPictures(*files);
-        if (!loaded) return fail(cmd, loaded.error());
-        pictures = std::move(*loaded);
-    }
+    std::vector<std::string> sources;
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPhotos, sources);
+    if (!gathered) return fail(cmd, gathered.error());
+    std::vector<Image> pictures = std::move(*gathered);
     if (auto keep = args.value("--keep")) {
         auto chosen = parseFrameSelection(*keep, static_cast<int>(pictures.size()));
         if (!chosen) return usageError(cmd, "--keep: " + chosen.error());
@@ -125,8 +93,8 @@ int runMake(int argc, char** argv) {
         pictures = std::move(kept);
     }
     if (pictures.size() < 2)
-        return fail(cmd, (inputs.size() == 1 ? inputs.front() + ": " : std::string()) +
-                             "too few frames (" + std::to_string(pictures.size()) + "); a GIF needs at least 2");
+        return fail(cmd, (sources.size() == 1 ? sources.front() + ": " : std::string()) + "too few frames (" +
+                             std::to_string(pictures.size()) + "); a GIF needs at least 2");
 
     std::vector<Image> frames;
     frames.reserve(pictures.size());
