@@ -69,66 +69,104 @@ unsigned char toByte(double v) {
     return static_cast<unsigned char>(static_cast<int>(v));
 }
 
+using Pair = IirPair;
+using Group = IirGroup;
+
 }  // namespace
 
-void iirFilterLine(const IirCoefficients& co, unsigned char* line, std::ptrdiff_t step, int n,
-                   const int* offsets, int channels, double* work) {
-    // One channel at a time: the samples, then the causal and anticausal outputs, each n doubles.
-    double* xs = work;
-    double* yp = work + n;
-    double* ym = work + 2 * static_cast<std::ptrdiff_t>(n);
+void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
+                    int lanes, std::ptrdiff_t step, int n, IirLaneWork& work) {
+    constexpr int P = kIirLanes / 2;
+    if (lanes < 1 || lanes > kIirLanes || n < 1) return;
+    if (work.size() < 3 * static_cast<std::size_t>(n)) work.resize(3 * static_cast<std::size_t>(n));
+    Group* xs = work.data();
+    Group* yp = xs + n;
+    Group* ym = yp + n;
+
+    // Samples; unused lanes repeat lane 0 (their results are never stored).
+    for (int k = 0; k < n; ++k) {
+        const std::ptrdiff_t at = k * step;
+        for (int l = 0; l < kIirLanes; ++l)
+            xs[k].v[l / 2][l % 2] = base[laneOffsets[l < lanes ? l : 0] + at];
+    }
+
     const double* np = co.n_p;
     const double* dp = co.d_p;
     const double* nm = co.n_m;
     const double* dm = co.d_m;
 
-    for (int c = 0; c < channels; ++c) {
-        unsigned char* samples = line + offsets[c];
-        for (int k = 0; k < n; ++k) xs[k] = samples[k * step];
-
-        // Causal: y+[k] = sum_i (n_p[i] x[k-i] - d_p[i] y+[k-i]); the terms reaching before the
-        // line use the first sample through the boundary corrections. Accumulated in the order
-        // i = 0..4 from 0 (the i = 0 term reads the output being built, still 0).
-        const double first = xs[0];
-        const int head = std::min(n, 4);
-        for (int k = 0; k < head; ++k) {
-            double y = 0.0;
+    // Causal: y+[k] = sum_i (n_p[i] x[k-i] - d_p[i] y+[k-i]); the terms reaching before the line
+    // use the first sample through the boundary corrections. Accumulated in the order i = 0..4
+    // from 0 (the i = 0 term reads the output being built, still 0).
+    const int head = std::min(n, 4);
+    for (int k = 0; k < head; ++k) {
+        for (int p = 0; p < P; ++p) {
+            Pair y = {0.0, 0.0};
             int i = 0;
-            for (; i <= k; ++i) y += np[i] * xs[k - i] - dp[i] * (i == 0 ? y : yp[k - i]);
-            for (int j = i; j <= 4; ++j) y += (np[j] - co.bd_p[j]) * first;
-            yp[k] = y;
+            for (; i <= k; ++i)
+                y += np[i] * xs[k - i].v[p] - dp[i] * (i == 0 ? y : yp[k - i].v[p]);
+            for (int j = i; j <= 4; ++j) y += (np[j] - co.bd_p[j]) * xs[0].v[p];
+            yp[k].v[p] = y;
         }
-        for (int k = 4; k < n; ++k) {
-            double y = 0.0;
-            y += np[0] * xs[k] - dp[0] * y;
-            y += np[1] * xs[k - 1] - dp[1] * yp[k - 1];
-            y += np[2] * xs[k - 2] - dp[2] * yp[k - 2];
-            y += np[3] * xs[k - 3] - dp[3] * yp[k - 3];
-            y += np[4] * xs[k - 4] - dp[4] * yp[k - 4];
-            yp[k] = y;
+    }
+    for (int k = 4; k < n; ++k) {
+        for (int p = 0; p < P; ++p) {
+            Pair y = {0.0, 0.0};
+            y += np[0] * xs[k].v[p] - dp[0] * y;
+            y += np[1] * xs[k - 1].v[p] - dp[1] * yp[k - 1].v[p];
+            y += np[2] * xs[k - 2].v[p] - dp[2] * yp[k - 2].v[p];
+            y += np[3] * xs[k - 3].v[p] - dp[3] * yp[k - 3].v[p];
+            y += np[4] * xs[k - 4].v[p] - dp[4] * yp[k - 4].v[p];
+            yp[k].v[p] = y;
         }
+    }
 
-        // Anticausal: the mirror image, with the last sample beyond the end.
-        const double last = xs[n - 1];
-        const int tailStart = std::max(0, n - 4);
-        for (int k = n - 1; k >= tailStart; --k) {
-            double y = 0.0;
+    // Anticausal: the mirror image, with the last sample beyond the end.
+    const int tailStart = std::max(0, n - 4);
+    for (int k = n - 1; k >= tailStart; --k) {
+        for (int p = 0; p < P; ++p) {
+            Pair y = {0.0, 0.0};
             int i = 0;
-            for (; i <= n - 1 - k; ++i) y += nm[i] * xs[k + i] - dm[i] * (i == 0 ? y : ym[k + i]);
-            for (int j = i; j <= 4; ++j) y += (nm[j] - co.bd_m[j]) * last;
-            ym[k] = y;
+            for (; i <= n - 1 - k; ++i)
+                y += nm[i] * xs[k + i].v[p] - dm[i] * (i == 0 ? y : ym[k + i].v[p]);
+            for (int j = i; j <= 4; ++j) y += (nm[j] - co.bd_m[j]) * xs[n - 1].v[p];
+            ym[k].v[p] = y;
         }
-        for (int k = tailStart - 1; k >= 0; --k) {
-            double y = 0.0;
-            y += nm[0] * xs[k] - dm[0] * y;
-            y += nm[1] * xs[k + 1] - dm[1] * ym[k + 1];
-            y += nm[2] * xs[k + 2] - dm[2] * ym[k + 2];
-            y += nm[3] * xs[k + 3] - dm[3] * ym[k + 3];
-            y += nm[4] * xs[k + 4] - dm[4] * ym[k + 4];
-            ym[k] = y;
+    }
+    for (int k = tailStart - 1; k >= 0; --k) {
+        for (int p = 0; p < P; ++p) {
+            Pair y = {0.0, 0.0};
+            y += nm[0] * xs[k].v[p] - dm[0] * y;
+            y += nm[1] * xs[k + 1].v[p] - dm[1] * ym[k + 1].v[p];
+            y += nm[2] * xs[k + 2].v[p] - dm[2] * ym[k + 2].v[p];
+            y += nm[3] * xs[k + 3].v[p] - dm[3] * ym[k + 3].v[p];
+            y += nm[4] * xs[k + 4].v[p] - dm[4] * ym[k + 4].v[p];
+            ym[k].v[p] = y;
         }
+    }
 
-        for (int k = 0; k < n; ++k) samples[k * step] = toByte(yp[k] + ym[k]);
+    for (int k = 0; k < n; ++k) {
+        Group sum;
+        for (int p = 0; p < P; ++p) sum.v[p] = yp[k].v[p] + ym[k].v[p];
+        const std::ptrdiff_t at = k * step;
+        for (int l = 0; l < lanes; ++l) base[laneOffsets[l] + at] = toByte(sum.v[l / 2][l % 2]);
+    }
+}
+
+void iirFilterLines(const IirCoefficients& co, unsigned char* buffer, int lines,
+                    std::ptrdiff_t lineStride, std::ptrdiff_t step, int n, const int* offsets,
+                    int channels, IirLaneWork& work) {
+    // Every (line, channel) is an independent lane; consecutive lanes are grouped.
+    const long long total = static_cast<long long>(lines) * channels;
+    std::ptrdiff_t laneOffsets[kIirLanes];
+    for (long long first = 0; first < total; first += kIirLanes) {
+        const int count = static_cast<int>(std::min<long long>(kIirLanes, total - first));
+        for (int l = 0; l < count; ++l) {
+            const long long lane = first + l;
+            laneOffsets[l] = static_cast<std::ptrdiff_t>(lane / channels) * lineStride +
+                             offsets[lane % channels];
+        }
+        iirFilterLanes(co, buffer, laneOffsets, count, step, n, work);
     }
 }
 
@@ -152,14 +190,12 @@ double blurSize(int radius) { return radius < 2 ? 3.0 : static_cast<double>(radi
 void blurColumnsThenRows(unsigned char* buffer, int width, int height, int bpp, const int* offsets,
                          int channels, const IirCoefficients& vertical,
                          const IirCoefficients& horizontal) {
-    std::vector<double> work(3 * static_cast<std::size_t>(std::max(width, height)));
+    nv::filters::IirLaneWork work;
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bpp;
-    for (int x = 0; x < width; ++x)
-        nv::filters::iirFilterLine(vertical, buffer + static_cast<std::ptrdiff_t>(x) * bpp, rowStep,
-                                   height, offsets, channels, work.data());
-    for (int y = 0; y < height; ++y)
-        nv::filters::iirFilterLine(horizontal, buffer + y * rowStep, bpp, width, offsets, channels,
-                                   work.data());
+    nv::filters::iirFilterLines(vertical, buffer, width, bpp, rowStep, height, offsets, channels,
+                                work);
+    nv::filters::iirFilterLines(horizontal, buffer, height, rowStep, bpp, width, offsets, channels,
+                                work);
 }
 
 }  // namespace
@@ -224,17 +260,13 @@ void GaussianBlurFilterUtil::ConvoluteDimension(unsigned char* buffer, int width
     const IirCoefficients& co = m_coefficients;
     const int offsets[3] = {1, 2, 3};
     const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(width) * bytesPerPixel;
-    const int length = horizontal ? width : height;
-    std::vector<double> work(3 * static_cast<std::size_t>(length));
-    if (horizontal) {
-        for (int y = 0; y < height; ++y)
-            nv::filters::iirFilterLine(co, buffer + y * rowStep, bytesPerPixel, width, offsets, 3,
-                                       work.data());
-    } else {
-        for (int x = 0; x < width; ++x)
-            nv::filters::iirFilterLine(co, buffer + static_cast<std::ptrdiff_t>(x) * bytesPerPixel,
-                                       rowStep, height, offsets, 3, work.data());
-    }
+    nv::filters::IirLaneWork work;
+    if (horizontal)
+        nv::filters::iirFilterLines(co, buffer, height, rowStep, bytesPerPixel, width, offsets, 3,
+                                    work);
+    else
+        nv::filters::iirFilterLines(co, buffer, width, bytesPerPixel, rowStep, height, offsets, 3,
+                                    work);
 }
 
 int GaussianBlurFilterUtil::CreateBlurEffect(unsigned char* buffer, int width, int height,

@@ -3,6 +3,7 @@
 // (SFDSP::GaussIIRBlurWithOne / GaussIIRBlurImage and GaussianBlurFilterUtil).
 
 #include <cstddef>
+#include <vector>
 
 namespace nv::filters {
 
@@ -26,9 +27,32 @@ inline constexpr double kSizeToVariance = 11.082527090316852;
 void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, double* bd_p,
                             double* bd_m, double sigma, double k);
 
-// Filters `n` samples of `channels` (1..3) interleaved channels in place: sample k of channel c
-// is the byte at line[k * step + offsets[c]]. `work` holds 3 * n doubles.
-void iirFilterLine(const IirCoefficients& co, unsigned char* line, std::ptrdiff_t step, int n,
-                   const int* offsets, int channels, double* work);
+// Lines filtered together by iirFilterLanes.
+inline constexpr int kIirLanes = 8;
+
+// Two doubles operated on element by element (SSE2 on x86-64), and the samples of all lanes at one
+// position. Each element goes through exactly the operations of the one-line recursion, in the
+// same order, so a lane's result is that of filtering its line alone; filtering several lines
+// together only breaks the dependency chain of the recursion and lets two lines share an
+// instruction.
+typedef double IirPair __attribute__((vector_size(16)));
+struct IirGroup {
+    IirPair v[kIirLanes / 2];
+};
+
+// Scratch memory of the line filters, reused between calls (3 * n groups).
+using IirLaneWork = std::vector<IirGroup>;
+
+// Filters `lanes` (1..kIirLanes) independent lines of `n` samples in place: sample k of lane l is
+// the byte at base[laneOffsets[l] + k * step]. Each lane gets exactly the result of filtering it
+// on its own.
+void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
+                    int lanes, std::ptrdiff_t step, int n, IirLaneWork& work);
+
+// Filters `channels` (bytes at `offsets`) of each of `lines` lines of `n` samples in place: line
+// i starts at buffer + i * lineStride, sample k of it is k * step further.
+void iirFilterLines(const IirCoefficients& co, unsigned char* buffer, int lines,
+                    std::ptrdiff_t lineStride, std::ptrdiff_t step, int n, const int* offsets,
+                    int channels, IirLaneWork& work);
 
 }  // namespace nv::filters
