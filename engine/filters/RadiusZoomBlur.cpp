@@ -30,6 +30,10 @@ constexpr unsigned char kZoomContrast[256] = {
     254, 254, 254, 254, 254, 254, 254, 254, 254, 255, 255, 255, 255, 255, 255, 255,};
 
 constexpr int kSteps = 96;  // samples on the way to the centre, plus the pixel itself
+static_assert(kSteps % 2 == 0);
+
+// Four 32-bit integers added lane by lane (one SSE2 instruction on x86-64).
+typedef std::int32_t Quad __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -38,26 +42,27 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     if (destination == nullptr || source == nullptr || weight == nullptr) return;
     const auto bytes = nv::checkedBufferSize(width, height);
     if (!bytes) return;
+    const std::size_t pixels = *bytes / 4;
 
-    // Every destination pixel reads many source and weight pixels: when the destination is one
-    // of the inputs, read from a copy taken before any pixel is written.
-    std::vector<unsigned char> sourceCopy, weightCopy;
-    if (source == destination) {
-        sourceCopy.assign(source, source + *bytes);
-        source = sourceCopy.data();
-    }
-    if (weight == destination) {
-        weightCopy.assign(weight, weight + *bytes);
-        weight = weightCopy.data();
+    // Every sample adds the same four numbers of its pixel: the weight and the weight times each
+    // colour. They are worked out once per pixel, so a sample is one 16-byte load and one
+    // four-lane integer addition (the largest sum, 97 * 255 * 255, fits easily in 32 bits). The
+    // table is taken before any destination byte is written, so the destination may also be the
+    // source or the weight buffer.
+    std::vector<Quad> quads(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const int w = weight[i * 4];
+        const unsigned char* s = source + i * 4;
+        quads[i] = Quad{w, w * s[1], w * s[2], w * s[3]};
     }
 
     // The sample path of a pixel moves its column and its row independently, so the 96 sample
     // columns of every x and sample rows of every y are worked out once. 64-bit fixed point:
     // identical to 32-bit arithmetic wherever that does not overflow, and safe for every
-    // accepted image side.
-    const auto samplePath = [](int size) {
+    // accepted image side. Rows are kept as offsets of their first pixel.
+    const auto samplePath = [](int size, std::ptrdiff_t scale) {
         const std::int64_t half = static_cast<std::int64_t>(size) * 32768;
-        std::vector<int> path(static_cast<std::size_t>(size) * kSteps);
+        std::vector<std::ptrdiff_t> path(static_cast<std::size_t>(size) * kSteps);
         for (int i = 0; i < size; ++i) {
             std::int64_t e = (static_cast<std::int64_t>(i) << 16) - half;
             for (int step = 0; step < kSteps; ++step) {
@@ -65,39 +70,35 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
                 // The offset only shrinks towards 0, so the sample stays inside the image; the
                 // clamp is a guard, not part of the arithmetic.
                 path[static_cast<std::size_t>(i) * kSteps + step] =
-                    std::clamp(static_cast<int>((half + e + 32768) >> 16), 0, size - 1);
+                    std::clamp(static_cast<int>((half + e + 32768) >> 16), 0, size - 1) * scale;
             }
         }
         return path;
     };
-    const std::vector<int> columns = samplePath(width);
-    const std::vector<int> rows = samplePath(height);
+    const std::vector<std::ptrdiff_t> columns = samplePath(width, 1);
+    const std::vector<std::ptrdiff_t> rows = samplePath(height, width);
 
     for (int y = 0; y < height; ++y) {
-        const int* rowPath = rows.data() + static_cast<std::size_t>(y) * kSteps;
+        const std::ptrdiff_t* rowPath = rows.data() + static_cast<std::size_t>(y) * kSteps;
         for (int x = 0; x < width; ++x) {
-            const int* columnPath = columns.data() + static_cast<std::size_t>(x) * kSteps;
-            const std::size_t here = (static_cast<std::size_t>(y) * width + x) * 4;
-            int s = weight[here];
-            int sr = s * source[here + 1];
-            int sg = s * source[here + 2];
-            int sb = s * source[here + 3];
-            for (int step = 0; step < kSteps; ++step) {
-                const std::size_t at =
-                    (static_cast<std::size_t>(rowPath[step]) * width + columnPath[step]) * 4;
-                const int w = weight[at];
-                s += w;
-                sr += w * source[at + 1];
-                sg += w * source[at + 2];
-                sb += w * source[at + 3];
+            const std::ptrdiff_t* columnPath = columns.data() + static_cast<std::size_t>(x) * kSteps;
+            const std::size_t here = static_cast<std::size_t>(y) * width + x;
+            // Two accumulators halve the chain of dependent additions.
+            Quad sum0 = quads[here];
+            Quad sum1 = Quad{0, 0, 0, 0};
+            for (int step = 0; step < kSteps; step += 2) {
+                sum0 += quads[static_cast<std::size_t>(rowPath[step] + columnPath[step])];
+                sum1 += quads[static_cast<std::size_t>(rowPath[step + 1] + columnPath[step + 1])];
             }
+            const Quad sum = sum0 + sum1;
+            const int s = sum[0];
 
-            unsigned char* out = destination + here;
+            unsigned char* out = destination + here * 4;
             if (s > 0) {
                 out[0] = static_cast<unsigned char>(s / (kSteps + 1));
-                out[1] = static_cast<unsigned char>(sr / s);
-                out[2] = static_cast<unsigned char>(sg / s);
-                out[3] = static_cast<unsigned char>(sb / s);
+                out[1] = static_cast<unsigned char>(sum[1] / s);
+                out[2] = static_cast<unsigned char>(sum[2] / s);
+                out[3] = static_cast<unsigned char>(sum[3] / s);
             } else {
                 out[0] = 0;
             }
