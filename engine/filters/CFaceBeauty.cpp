@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/PixelBuffer.h"
@@ -81,50 +82,106 @@ void CFaceBeauty::setRadius(int radius) {
     m_kernelLength = n;
 }
 
+namespace {
+
+// Kernel sums of one line of the high pass. For each position x of a line of n values v, with
+// the kernel weight (r - |d|)^2 at distance d (and nothing beyond the line's ends):
+//   sum(x) = sum over j in [max(0, x - r), x] of (j + r - x)^2 v[j]
+//          + sum over j in [x + 1, min(n - 1, x + r)] of (x + r - j)^2 v[j].
+// Expanding the squares turns each half into three prefix sums of v[j], j v[j] and j^2 v[j], so
+// a position costs the same whatever the radius. The sums are exact integers: the arithmetic is
+// modulo 2^64 (unsigned), which gives the true value because the true value fits.
+class QuadraticKernelLine {
+public:
+    // Fills sums[x * outStep] for x in [0, n) from v[x * inStep].
+    template <typename In>
+    void run(const In* v, std::ptrdiff_t inStep, int n, int r, std::uint64_t* sums) {
+        p0_.resize(static_cast<std::size_t>(n) + 1);
+        p1_.resize(p0_.size());
+        p2_.resize(p0_.size());
+        std::uint64_t a0 = 0, a1 = 0, a2 = 0;
+        p0_[0] = p1_[0] = p2_[0] = 0;
+        for (int j = 0; j < n; ++j) {
+            const std::uint64_t value = static_cast<std::uint64_t>(v[j * inStep]);
+            const std::uint64_t uj = static_cast<std::uint64_t>(j);
+            a0 += value;
+            a1 += uj * value;
+            a2 += uj * uj * value;
+            p0_[j + 1] = a0;
+            p1_[j + 1] = a1;
+            p2_[j + 1] = a2;
+        }
+        for (int x = 0; x < n; ++x) {
+            const int lo = x - r > 0 ? x - r : 0;
+            const int hi = x + r < n - 1 ? x + r : n - 1;
+            // Left half, j in [lo, x]: (j + c)^2 with c = r - x.
+            const std::uint64_t c = static_cast<std::uint64_t>(static_cast<std::int64_t>(r) - x);
+            const std::uint64_t l0 = p0_[x + 1] - p0_[lo];
+            const std::uint64_t l1 = p1_[x + 1] - p1_[lo];
+            const std::uint64_t l2 = p2_[x + 1] - p2_[lo];
+            // Right half, j in [x + 1, hi]: (e - j)^2 with e = r + x.
+            const std::uint64_t e = static_cast<std::uint64_t>(r) + static_cast<std::uint64_t>(x);
+            const std::uint64_t r0 = p0_[hi + 1] - p0_[x + 1];
+            const std::uint64_t r1 = p1_[hi + 1] - p1_[x + 1];
+            const std::uint64_t r2 = p2_[hi + 1] - p2_[x + 1];
+            sums[x] = c * c * l0 + 2 * c * l1 + l2 + e * e * r0 - 2 * e * r1 + r2;
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> p0_, p1_, p2_;
+};
+
+// Total kernel weight at every position of a line of n values (the weights that fall inside it).
+std::vector<std::uint64_t> kernelTotals(int n, int r) {
+    std::vector<std::uint64_t> ones(static_cast<std::size_t>(n), 1);
+    std::vector<std::uint64_t> totals(static_cast<std::size_t>(n));
+    QuadraticKernelLine line;
+    line.run(ones.data(), 1, n, r, totals.data());
+    return totals;
+}
+
+// s / t for 0 <= s and 0 < t with s + t below 2^53: the double quotient is then never rounded
+// up to the next integer, so truncating it gives the integer quotient.
+inline int quotient(std::uint64_t s, std::uint64_t t) {
+    return static_cast<int>(static_cast<double>(s) / static_cast<double>(t));
+}
+
+}  // namespace
+
 void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
     if (plane == nullptr || !nv::checkedBufferSize(m_width, m_height, 1)) return;
     setRadius(radius);
     const int W = m_width;
     const int H = m_height;
     const int r = m_radius;
-    const int n = m_kernelLength;
+    // Each pass is the weighted mean sum / total with weights w[k] = (r - |k - r|)^2 over the
+    // samples inside the image (the kernel tables hold the same weights). Sums stay below
+    // 255 * (2/3) r^3 < 2^32 for every radius.
 
-    // The sums reach 255 * (2/3) r^3, past 32 bits for the largest radii: keep them in 64 bits.
+    // Row pass into an integer plane.
     std::vector<std::int32_t> rows(static_cast<std::size_t>(W) * H);
-    for (int y = 0; y < H; ++y) {
-        const unsigned char* g = plane + static_cast<std::size_t>(y) * W;
-        std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * W;
-        for (int x = 0; x < W; ++x) {
-            const int kBegin = std::max(0, r - x);
-            const int kEnd = std::min(n, W - x + r);  // column x - r + k stays below W
-            long long s = 0, total = 0;
-            for (int k = kBegin; k < kEnd; ++k) {
-                s += m_products[static_cast<std::size_t>(k)][g[x - r + k]];
-                total += m_weights[static_cast<std::size_t>(k)];
-            }
-            t[x] = static_cast<std::int32_t>(s / total);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(std::max(W, H)));
+    QuadraticKernelLine line;
+    {
+        const std::vector<std::uint64_t> totals = kernelTotals(W, r);
+        for (int y = 0; y < H; ++y) {
+            line.run(plane + static_cast<std::size_t>(y) * W, 1, W, r, sums.data());
+            std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * W;
+            for (int x = 0; x < W; ++x) t[x] = quotient(sums[x], totals[x]);
         }
     }
-    // Column pass, one output row at a time so that every kernel row is read in order.
-    std::vector<long long> sums(static_cast<std::size_t>(W));
-    for (int y = 0; y < H; ++y) {
-        const int kBegin = std::max(0, r - y);
-        const int kEnd = std::min(n, H - y + r);  // row y - r + k stays below H
-        long long total = 0;
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int k = kBegin; k < kEnd; ++k) {
-            total += m_weights[static_cast<std::size_t>(k)];
-            const std::int32_t* t = rows.data() + static_cast<std::size_t>(y - r + k) * W;
-            const std::array<std::int32_t, 256>& product = m_products[static_cast<std::size_t>(k)];
-            for (int x = 0; x < W; ++x) sums[static_cast<std::size_t>(x)] += product[static_cast<std::size_t>(t[x])];
-        }
-        unsigned char* g = plane + static_cast<std::size_t>(y) * W;
-        for (int x = 0; x < W; ++x) {
-            const int b = static_cast<int>(sums[static_cast<std::size_t>(x)] / total);
-            const int v = g[x];
+    // Column pass, then the high-pass mix of each value with its blur b.
+    const std::vector<std::uint64_t> totals = kernelTotals(H, r);
+    for (int x = 0; x < W; ++x) {
+        line.run(rows.data() + x, W, H, r, sums.data());
+        for (int y = 0; y < H; ++y) {
+            const int b = quotient(sums[y], totals[y]);
+            unsigned char& g = plane[static_cast<std::size_t>(y) * W + x];
+            const int v = g;
             const int h = std::min(v - 2 * b + 255, 255);
-            g[x] = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5)
-                                                    : static_cast<int>((v + h) * 0.5));
+            g = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5)
+                                                 : static_cast<int>((v + h) * 0.5));
         }
     }
 }
