@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/dsp/SFCurve.h"
@@ -65,12 +68,51 @@ void BM_ColorExLoop(benchmark::State& s) {
         for (int i = 0; i < kSide * kSide; ++i) SFDSP::ColorEx(p + i * 4, tint, 0.5);
     });
 }
+// Noise colours: nearly every pixel a colour of its own (the worst case for ABaoColor's table of
+// results; the frame above repeats a few colours, a photo lies in between).
+std::vector<unsigned char> noiseFrame() {
+    std::vector<unsigned char> buf(kSide * kSide * 4);
+    std::uint32_t state = 12345;
+    for (auto& v : buf) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<unsigned char>(state >> 24);
+    }
+    return buf;
+}
+void BM_ABaoColorNoise(benchmark::State& s) {
+    const auto original = noiseFrame();
+    auto buf = original;
+    for (auto _ : s) {
+        std::copy(original.begin(), original.end(), buf.begin());
+        SFDSP::ABaoColor(buf.data(), kSide, kSide);
+        benchmark::DoNotOptimize(buf.data());
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * kSide * kSide);
+}
+// The per-pixel noise as the effects call it: three draws of the process-wide rand() per pixel.
+void BM_NoiseExLoop(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) {
+        for (int i = 0; i < kSide * kSide; ++i) SFDSP::NoiseEx(p + i * 4, 20);
+    });
+}
+// The floor of BM_NoiseExLoop: the same number of rand() calls and nothing else.
+void BM_RandOnly(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) {
+        int sum = 0;
+        for (int i = 0; i < 3 * kSide * kSide; ++i) sum += std::rand();
+        p[0] = static_cast<unsigned char>(sum);
+    });
+}
 
 BENCHMARK(BM_Light);
 BENCHMARK(BM_SaturateMatrix);
 BENCHMARK(BM_SaturateChroma);
 BENCHMARK(BM_ColorBalance);
 BENCHMARK(BM_ABaoColor);
+BENCHMARK(BM_ABaoColorNoise);
+BENCHMARK(BM_NoiseExLoop);
+BENCHMARK(BM_RandOnly);
 BENCHMARK(BM_Curve);
 BENCHMARK(BM_SoftLightLoop);
 BENCHMARK(BM_ColorExLoop);

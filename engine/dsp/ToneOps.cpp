@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "engine/dsp/DspDetail.h"
 
@@ -172,42 +174,70 @@ inline unsigned char abaoChannel(double v) {
     return clampByte(i);
 }
 
+// The transform of one colour; a pure function of (R, G, B).
+inline void abaoPixel(int r, int gr, int b, unsigned char out[3]) {
+    // XYZ (only X and Y are needed) in float; the rest in double with the noted constants.
+    const float R = static_cast<float>(r), G = static_cast<float>(gr), B = static_cast<float>(b);
+    const float X = (R * 0.412453f + G * 0.35758f) + B * 0.180423f;
+    const float Y = (R * 0.212671f + G * 0.71516f) + B * 0.072169f;
+    const double Xn = X / 0.950456;
+
+    // The threshold test is made in float for Y and in double for Xn.
+    const double fy = (Y >= 0.008856f) ? labF(Y) : labLinear(Y);
+    const double fx = (Xn >= 0.008856) ? labF(Xn) : labLinear(Xn);
+    const double d = fx - fy;
+
+    const double Yp = (fy >= 0.206893) ? fy * fy * fy : (fy - 0.137931) * 0.128419;
+    // g uses the double constant 0.333333 (fy used the float one) and no linear segment.
+    const double g = std::pow(static_cast<double>(Y), 0.333333);
+    const double dg = d + g;
+    const double Xp = ((dg * 0.950456) * dg) * dg;
+    const double q = g - 2.5 * d;
+    const double Zp = ((q * 1.088754) * q) * q;
+
+    // Back to RGB with the matrix constants taken as float values, summed in double.
+    const double red = Xp * static_cast<double>(3.240479f) + Yp * static_cast<double>(-1.53715f) +
+                       Zp * static_cast<double>(-0.498535f);
+    const double green = Xp * static_cast<double>(-0.969256f) + Yp * static_cast<double>(1.875992f) +
+                         Zp * static_cast<double>(0.041556f);
+    const double blue = Xp * static_cast<double>(0.055648f) + Yp * static_cast<double>(-0.204043f) +
+                        Zp * static_cast<double>(1.057311f);
+    out[0] = abaoChannel(red);
+    out[1] = abaoChannel(green);
+    out[2] = abaoChannel(blue);
+}
+
 }  // namespace
 
 void ABaoColor(unsigned char* buffer, int width, int height) {
     const auto count = pixelCount(width, height);
     if (buffer == nullptr || !count) return;
+    // Each pixel costs three pow calls, and photos repeat colours (a 240 x 240 photo has about
+    // half as many distinct colours as pixels), so results are remembered per call in a
+    // direct-mapped table: an entry holds a colour and its exact result, so a hit returns the
+    // same bytes as computing again. Entry layout: bit 48 set when used, colour in bits 24..47,
+    // result in bits 0..23.
+    constexpr int kCacheBits = 15;
+    constexpr std::size_t kMinPixelsForCache = 1024;
+    std::vector<std::uint64_t> cache;
+    if (*count >= kMinPixelsForCache) cache.assign(std::size_t{1} << kCacheBits, 0);
     unsigned char* p = buffer;
     for (std::size_t i = 0; i < *count; ++i, p += 4) {
-        // XYZ (only X and Y are needed) in float; the rest in double with the noted constants.
-        const float R = p[1], G = p[2], B = p[3];
-        const float X = (R * 0.412453f + G * 0.35758f) + B * 0.180423f;
-        const float Y = (R * 0.212671f + G * 0.71516f) + B * 0.072169f;
-        const double Xn = X / 0.950456;
-
-        // The threshold test is made in float for Y and in double for Xn.
-        const double fy = (Y >= 0.008856f) ? labF(Y) : labLinear(Y);
-        const double fx = (Xn >= 0.008856) ? labF(Xn) : labLinear(Xn);
-        const double d = fx - fy;
-
-        const double Yp = (fy >= 0.206893) ? fy * fy * fy : (fy - 0.137931) * 0.128419;
-        // g uses the double constant 0.333333 (fy used the float one) and no linear segment.
-        const double g = std::pow(static_cast<double>(Y), 0.333333);
-        const double dg = d + g;
-        const double Xp = ((dg * 0.950456) * dg) * dg;
-        const double q = g - 2.5 * d;
-        const double Zp = ((q * 1.088754) * q) * q;
-
-        // Back to RGB with the matrix constants taken as float values, summed in double.
-        const double red = Xp * static_cast<double>(3.240479f) + Yp * static_cast<double>(-1.53715f) +
-                           Zp * static_cast<double>(-0.498535f);
-        const double green = Xp * static_cast<double>(-0.969256f) + Yp * static_cast<double>(1.875992f) +
-                             Zp * static_cast<double>(0.041556f);
-        const double blue = Xp * static_cast<double>(0.055648f) + Yp * static_cast<double>(-0.204043f) +
-                            Zp * static_cast<double>(1.057311f);
-        p[1] = abaoChannel(red);
-        p[2] = abaoChannel(green);
-        p[3] = abaoChannel(blue);
+        if (cache.empty()) {
+            abaoPixel(p[1], p[2], p[3], p + 1);
+            continue;
+        }
+        const std::uint32_t colour = (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+        const std::uint64_t tag = (std::uint64_t{1} << 24) | colour;
+        std::uint64_t& entry = cache[(colour * 2654435761u) >> (32 - kCacheBits)];
+        if ((entry >> 24) == tag) {
+            p[1] = static_cast<unsigned char>(entry >> 16);
+            p[2] = static_cast<unsigned char>(entry >> 8);
+            p[3] = static_cast<unsigned char>(entry);
+            continue;
+        }
+        abaoPixel(p[1], p[2], p[3], p + 1);
+        entry = (tag << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
     }
 }
 
