@@ -35,6 +35,40 @@ static_assert(kSteps % 2 == 0);
 // Four 32-bit integers added lane by lane (one SSE2 instruction on x86-64).
 typedef std::int32_t Quad __attribute__((vector_size(16)));
 
+// Sample positions of every column and every row of one image size, as byte offsets into a
+// table of one Quad per pixel: columns[x * kSteps + step] and rows[y * kSteps + step].
+struct SamplePaths {
+    int width = 0, height = 0;
+    std::vector<std::ptrdiff_t> columns, rows;
+
+    void prepare(int w, int h) {
+        if (w == width && h == height) return;
+        // Keep nothing of a failed build.
+        width = height = 0;
+        fill(columns, w, static_cast<std::ptrdiff_t>(sizeof(Quad)));
+        fill(rows, h, static_cast<std::ptrdiff_t>(sizeof(Quad)) * w);
+        width = w;
+        height = h;
+    }
+
+    // 64-bit fixed point: identical to 32-bit arithmetic wherever that does not overflow, and
+    // safe for every accepted image side.
+    static void fill(std::vector<std::ptrdiff_t>& path, int size, std::ptrdiff_t scale) {
+        const std::int64_t half = static_cast<std::int64_t>(size) * 32768;
+        path.assign(static_cast<std::size_t>(size) * kSteps, 0);
+        for (int i = 0; i < size; ++i) {
+            std::int64_t e = (static_cast<std::int64_t>(i) << 16) - half;
+            for (int step = 0; step < kSteps; ++step) {
+                e -= ((e >> 4) * 100) >> 10;
+                // The offset only shrinks towards 0, so the sample stays inside the image; the
+                // clamp is a guard, not part of the arithmetic.
+                path[static_cast<std::size_t>(i) * kSteps + step] =
+                    std::clamp(static_cast<int>((half + e + 32768) >> 16), 0, size - 1) * scale;
+            }
+        }
+    }
+};
+
 }  // namespace
 
 void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
@@ -49,7 +83,17 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     // four-lane integer addition (the largest sum, 97 * 255 * 255, fits easily in 32 bits). The
     // table is taken before any destination byte is written, so the destination may also be the
     // source or the weight buffer.
-    std::vector<Quad> quads(pixels);
+    // The table (16 bytes a pixel) is kept per thread between calls: a fresh block of this size
+    // costs more in page faults than filling it does. Blocks of huge images are not kept.
+    constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
+    static thread_local std::vector<Quad> quadStore;
+    if (quadStore.size() < pixels) quadStore.resize(pixels);
+    Quad* const quads = quadStore.data();
+    struct Release {
+        ~Release() {
+            if (quadStore.size() > kKeptPixels) std::vector<Quad>().swap(quadStore);
+        }
+    } release;
     for (std::size_t i = 0; i < pixels; ++i) {
         const int w = weight[i * 4];
         const unsigned char* s = source + i * 4;
@@ -57,38 +101,25 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     }
 
     // The sample path of a pixel moves its column and its row independently, so the 96 sample
-    // columns of every x and sample rows of every y are worked out once. 64-bit fixed point:
-    // identical to 32-bit arithmetic wherever that does not overflow, and safe for every
-    // accepted image side. Rows are kept as offsets of their first pixel.
-    const auto samplePath = [](int size, std::ptrdiff_t scale) {
-        const std::int64_t half = static_cast<std::int64_t>(size) * 32768;
-        std::vector<std::ptrdiff_t> path(static_cast<std::size_t>(size) * kSteps);
-        for (int i = 0; i < size; ++i) {
-            std::int64_t e = (static_cast<std::int64_t>(i) << 16) - half;
-            for (int step = 0; step < kSteps; ++step) {
-                e -= ((e >> 4) * 100) >> 10;
-                // The offset only shrinks towards 0, so the sample stays inside the image; the
-                // clamp is a guard, not part of the arithmetic.
-                path[static_cast<std::size_t>(i) * kSteps + step] =
-                    std::clamp(static_cast<int>((half + e + 32768) >> 16), 0, size - 1) * scale;
-            }
-        }
-        return path;
-    };
-    const std::vector<std::ptrdiff_t> columns = samplePath(width, 1);
-    const std::vector<std::ptrdiff_t> rows = samplePath(height, width);
+    // columns of every x and sample rows of every y are worked out once per image size (and kept
+    // per thread while the size stays the same), as byte offsets into the table.
+    static thread_local SamplePaths paths;
+    paths.prepare(width, height);
+    const unsigned char* const quadBytes = reinterpret_cast<const unsigned char*>(quads);
 
     for (int y = 0; y < height; ++y) {
-        const std::ptrdiff_t* rowPath = rows.data() + static_cast<std::size_t>(y) * kSteps;
+        const std::ptrdiff_t* rowPath = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
         for (int x = 0; x < width; ++x) {
-            const std::ptrdiff_t* columnPath = columns.data() + static_cast<std::size_t>(x) * kSteps;
+            const std::ptrdiff_t* columnPath =
+                paths.columns.data() + static_cast<std::size_t>(x) * kSteps;
             const std::size_t here = static_cast<std::size_t>(y) * width + x;
             // Two accumulators halve the chain of dependent additions.
             Quad sum0 = quads[here];
             Quad sum1 = Quad{0, 0, 0, 0};
             for (int step = 0; step < kSteps; step += 2) {
-                sum0 += quads[static_cast<std::size_t>(rowPath[step] + columnPath[step])];
-                sum1 += quads[static_cast<std::size_t>(rowPath[step + 1] + columnPath[step + 1])];
+                sum0 += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step] + columnPath[step]);
+                sum1 += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step + 1] +
+                                                       columnPath[step + 1]);
             }
             const Quad sum = sum0 + sum1;
             const int s = sum[0];
