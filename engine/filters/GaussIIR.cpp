@@ -3,6 +3,7 @@
 // its end samples, so the cost per pixel does not depend on the radius.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -69,31 +70,55 @@ unsigned char toByte(double v) {
     return static_cast<unsigned char>(static_cast<int>(v));
 }
 
-using Pair = IirPair;
-using Group = IirGroup;
+// Doubles operated on element by element: two (SSE2) or four (AVX) at a time. Each element goes
+// through exactly the operations of the one-line recursion, in the same order, so a lane's
+// result is that of filtering its line alone; filtering several lines together only breaks the
+// dependency chain of the recursion and lets lines share an instruction. may_alias: they are
+// views of the doubles of the work groups.
+typedef double Pair __attribute__((vector_size(16), may_alias));
+typedef double Quad __attribute__((vector_size(32), may_alias));
 
-}  // namespace
+// splat and filterLanes are always inlined, so their four-double vectors never cross a call
+// (GCC would note the AVX calling convention otherwise).
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <typename V>
+__attribute__((always_inline)) inline V splat(double d) {
+    V v;
+    for (std::size_t i = 0; i < sizeof(V) / sizeof(double); ++i) v[i] = d;
+    return v;
+}
 
-void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
-                    int lanes, std::ptrdiff_t step, int n, IirLaneWork& work) {
-    constexpr int P = kIirLanes / 2;
-    if (lanes < 1 || lanes > kIirLanes || n < 1) return;
-    if (work.size() < 3 * static_cast<std::size_t>(n)) work.resize(3 * static_cast<std::size_t>(n));
-    Group* xs = work.data();
-    Group* yp = xs + n;
-    Group* ym = yp + n;
+// The lanes of one position, as vectors of type V.
+template <typename V>
+struct Lanes {
+    static constexpr int kCount = static_cast<int>(kIirLanes * sizeof(double) / sizeof(V));
+    V v[kCount];
+};
+
+template <typename V>
+__attribute__((always_inline)) inline void filterLanes(const IirCoefficients& co, unsigned char* base,
+                                                      const std::ptrdiff_t* laneOffsets, int lanes,
+                                                      std::ptrdiff_t step, int n, IirGroup* groups) {
+    constexpr int P = Lanes<V>::kCount;
+    Lanes<V>* xs = reinterpret_cast<Lanes<V>*>(groups);
+    Lanes<V>* yp = xs + n;
+    Lanes<V>* ym = yp + n;
 
     // Samples; unused lanes repeat lane 0 (their results are never stored).
     for (int k = 0; k < n; ++k) {
         const std::ptrdiff_t at = k * step;
-        for (int l = 0; l < kIirLanes; ++l)
-            xs[k].v[l / 2][l % 2] = base[laneOffsets[l < lanes ? l : 0] + at];
+        double* x = groups[k].d;
+        for (int l = 0; l < kIirLanes; ++l) x[l] = base[laneOffsets[l < lanes ? l : 0] + at];
     }
 
     const double* np = co.n_p;
     const double* dp = co.d_p;
     const double* nm = co.n_m;
     const double* dm = co.d_m;
+    const V zero = splat<V>(0.0);
 
     // Causal: y+[k] = sum_i (n_p[i] x[k-i] - d_p[i] y+[k-i]); the terms reaching before the line
     // use the first sample through the boundary corrections. Accumulated in the order i = 0..4
@@ -101,7 +126,7 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
     const int head = std::min(n, 4);
     for (int k = 0; k < head; ++k) {
         for (int p = 0; p < P; ++p) {
-            Pair y = {0.0, 0.0};
+            V y = zero;
             int i = 0;
             for (; i <= k; ++i)
                 y += np[i] * xs[k - i].v[p] - dp[i] * (i == 0 ? y : yp[k - i].v[p]);
@@ -109,15 +134,22 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
             yp[k].v[p] = y;
         }
     }
-    for (int k = 4; k < n; ++k) {
-        for (int p = 0; p < P; ++p) {
-            Pair y = {0.0, 0.0};
-            y += np[0] * xs[k].v[p] - dp[0] * y;
-            y += np[1] * xs[k - 1].v[p] - dp[1] * yp[k - 1].v[p];
-            y += np[2] * xs[k - 2].v[p] - dp[2] * yp[k - 2].v[p];
-            y += np[3] * xs[k - 3].v[p] - dp[3] * yp[k - 3].v[p];
-            y += np[4] * xs[k - 4].v[p] - dp[4] * yp[k - 4].v[p];
-            yp[k].v[p] = y;
+    {
+        // The coefficients as vectors, loaded once (the stores below could otherwise alias them).
+        const V n0 = splat<V>(np[0]), n1 = splat<V>(np[1]), n2 = splat<V>(np[2]),
+                n3 = splat<V>(np[3]), n4 = splat<V>(np[4]);
+        const V d0 = splat<V>(dp[0]), d1 = splat<V>(dp[1]), d2 = splat<V>(dp[2]),
+                d3 = splat<V>(dp[3]), d4 = splat<V>(dp[4]);
+        for (int k = 4; k < n; ++k) {
+            for (int p = 0; p < P; ++p) {
+                V y = zero;
+                y += n0 * xs[k].v[p] - d0 * y;
+                y += n1 * xs[k - 1].v[p] - d1 * yp[k - 1].v[p];
+                y += n2 * xs[k - 2].v[p] - d2 * yp[k - 2].v[p];
+                y += n3 * xs[k - 3].v[p] - d3 * yp[k - 3].v[p];
+                y += n4 * xs[k - 4].v[p] - d4 * yp[k - 4].v[p];
+                yp[k].v[p] = y;
+            }
         }
     }
 
@@ -125,7 +157,7 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
     const int tailStart = std::max(0, n - 4);
     for (int k = n - 1; k >= tailStart; --k) {
         for (int p = 0; p < P; ++p) {
-            Pair y = {0.0, 0.0};
+            V y = zero;
             int i = 0;
             for (; i <= n - 1 - k; ++i)
                 y += nm[i] * xs[k + i].v[p] - dm[i] * (i == 0 ? y : ym[k + i].v[p]);
@@ -133,24 +165,77 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
             ym[k].v[p] = y;
         }
     }
-    for (int k = tailStart - 1; k >= 0; --k) {
-        for (int p = 0; p < P; ++p) {
-            Pair y = {0.0, 0.0};
-            y += nm[0] * xs[k].v[p] - dm[0] * y;
-            y += nm[1] * xs[k + 1].v[p] - dm[1] * ym[k + 1].v[p];
-            y += nm[2] * xs[k + 2].v[p] - dm[2] * ym[k + 2].v[p];
-            y += nm[3] * xs[k + 3].v[p] - dm[3] * ym[k + 3].v[p];
-            y += nm[4] * xs[k + 4].v[p] - dm[4] * ym[k + 4].v[p];
-            ym[k].v[p] = y;
+    {
+        const V n0 = splat<V>(nm[0]), n1 = splat<V>(nm[1]), n2 = splat<V>(nm[2]),
+                n3 = splat<V>(nm[3]), n4 = splat<V>(nm[4]);
+        const V d0 = splat<V>(dm[0]), d1 = splat<V>(dm[1]), d2 = splat<V>(dm[2]),
+                d3 = splat<V>(dm[3]), d4 = splat<V>(dm[4]);
+        for (int k = tailStart - 1; k >= 0; --k) {
+            for (int p = 0; p < P; ++p) {
+                V y = zero;
+                y += n0 * xs[k].v[p] - d0 * y;
+                y += n1 * xs[k + 1].v[p] - d1 * ym[k + 1].v[p];
+                y += n2 * xs[k + 2].v[p] - d2 * ym[k + 2].v[p];
+                y += n3 * xs[k + 3].v[p] - d3 * ym[k + 3].v[p];
+                y += n4 * xs[k + 4].v[p] - d4 * ym[k + 4].v[p];
+                ym[k].v[p] = y;
+            }
         }
     }
 
+    // The sums go into the sample rows, which are no longer needed.
+    for (int k = 0; k < n; ++k)
+        for (int p = 0; p < P; ++p) xs[k].v[p] = yp[k].v[p] + ym[k].v[p];
     for (int k = 0; k < n; ++k) {
-        Group sum;
-        for (int p = 0; p < P; ++p) sum.v[p] = yp[k].v[p] + ym[k].v[p];
         const std::ptrdiff_t at = k * step;
-        for (int l = 0; l < lanes; ++l) base[laneOffsets[l] + at] = toByte(sum.v[l / 2][l % 2]);
+        const double* sum = groups[k].d;
+        for (int l = 0; l < lanes; ++l) base[laneOffsets[l] + at] = toByte(sum[l]);
     }
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+void filterLanesSse2(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
+                     int lanes, std::ptrdiff_t step, int n, IirGroup* groups) {
+    filterLanes<Pair>(co, base, laneOffsets, lanes, step, n, groups);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define NV_IIR_HAVE_AVX 1
+// The same code with four-double vectors for processors that have AVX. Only additions,
+// subtractions and multiplications of doubles (no fused multiply-add: not enabled for this
+// function, and contraction is off): the results are the same to the bit.
+__attribute__((target("avx"))) void filterLanesAvx(const IirCoefficients& co, unsigned char* base,
+                                                   const std::ptrdiff_t* laneOffsets, int lanes,
+                                                   std::ptrdiff_t step, int n, IirGroup* groups) {
+    filterLanes<Quad>(co, base, laneOffsets, lanes, step, n, groups);
+}
+
+bool cpuHasAvx() {
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+#endif
+
+std::atomic<bool> g_wideVectorsAllowed{true};
+
+}  // namespace
+
+void setIirWideVectorsAllowed(bool allowed) { g_wideVectorsAllowed.store(allowed); }
+
+void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
+                    int lanes, std::ptrdiff_t step, int n, IirLaneWork& work) {
+    if (lanes < 1 || lanes > kIirLanes || n < 1) return;
+    if (work.size() < 3 * static_cast<std::size_t>(n)) work.resize(3 * static_cast<std::size_t>(n));
+#ifdef NV_IIR_HAVE_AVX
+    if (cpuHasAvx() && g_wideVectorsAllowed.load(std::memory_order_relaxed)) {
+        filterLanesAvx(co, base, laneOffsets, lanes, step, n, work.data());
+        return;
+    }
+#endif
+    filterLanesSse2(co, base, laneOffsets, lanes, step, n, work.data());
 }
 
 void iirFilterLines(const IirCoefficients& co, unsigned char* buffer, int lines,

@@ -30,14 +30,9 @@ void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, 
 // Lines filtered together by iirFilterLanes.
 inline constexpr int kIirLanes = 8;
 
-// Two doubles operated on element by element (SSE2 on x86-64), and the samples of all lanes at one
-// position. Each element goes through exactly the operations of the one-line recursion, in the
-// same order, so a lane's result is that of filtering its line alone; filtering several lines
-// together only breaks the dependency chain of the recursion and lets two lines share an
-// instruction.
-typedef double IirPair __attribute__((vector_size(16)));
-struct IirGroup {
-    IirPair v[kIirLanes / 2];
+// The samples (later the results) of all lanes at one position.
+struct alignas(32) IirGroup {
+    double d[kIirLanes];
 };
 
 // Scratch memory of the line filters, reused between calls (3 * n groups).
@@ -54,5 +49,9 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
 void iirFilterLines(const IirCoefficients& co, unsigned char* buffer, int lines,
                     std::ptrdiff_t lineStride, std::ptrdiff_t step, int n, const int* offsets,
                     int channels, IirLaneWork& work);
+
+// The line filters use four-double vectors where the processor has them (the default) or
+// two-double vectors; both give the same bytes. For tests that compare the two.
+void setIirWideVectorsAllowed(bool allowed);
 
 }  // namespace nv::filters

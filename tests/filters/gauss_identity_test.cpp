@@ -147,44 +147,62 @@ std::vector<Bytes> imagesFor(Size s, int bpp, unsigned seed) {
     return images;
 }
 
+// Runs `check` with the four-double vectors (where the processor has them) and with two-double
+// vectors.
+template <typename Check>
+void withEachVectorWidth(Check check) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors" : "two-double vectors");
+        nv::filters::setIirWideVectorsAllowed(wide);
+        check();
+    }
+    nv::filters::setIirWideVectorsAllowed(true);
+}
+
 TEST(GaussLanesIdentity, GaussIIRBlurImageMatchesLineByLineFilter) {
-    const int radii[][2] = {{6, 6}, {0, 1}, {2, 20}, {20, 3}, {100, 100}};
-    unsigned seed = 1;
-    for (const Size s : kSizes)
-        for (const auto& r : radii)
-            for (const Bytes& image : imagesFor(s, 4, seed++)) {
-                Bytes expected = image, actual = image;
-                refGaussImage(expected.data(), r[0], r[1], s.w, s.h);
-                SFDSP::GaussIIRBlurImage(actual.data(), r[0], r[1], s.w, s.h);
-                ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
-            }
+    withEachVectorWidth([] {
+        const int radii[][2] = {{6, 6}, {0, 1}, {2, 20}, {20, 3}, {100, 100}};
+        unsigned seed = 1;
+        for (const Size s : kSizes)
+            for (const auto& r : radii)
+                for (const Bytes& image : imagesFor(s, 4, seed++)) {
+                    Bytes expected = image, actual = image;
+                    refGaussImage(expected.data(), r[0], r[1], s.w, s.h);
+                    SFDSP::GaussIIRBlurImage(actual.data(), r[0], r[1], s.w, s.h);
+                    ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
+                }
+    });
 }
 
 TEST(GaussLanesIdentity, GaussIIRBlurWithOneMatchesLineByLineFilter) {
-    const int radii[][2] = {{20, 20}, {1, 0}, {5, 13}, {60, 2}};
-    unsigned seed = 100;
-    for (const Size s : kSizes)
-        for (const auto& r : radii)
-            for (const Bytes& image : imagesFor(s, 1, seed++)) {
-                Bytes expected = image, actual = image;
-                refGaussOne(expected.data(), s.w, s.h, r[0], r[1]);
-                SFDSP::GaussIIRBlurWithOne(actual.data(), s.w, s.h, r[0], r[1]);
-                ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
-            }
+    withEachVectorWidth([] {
+        const int radii[][2] = {{20, 20}, {1, 0}, {5, 13}, {60, 2}};
+        unsigned seed = 100;
+        for (const Size s : kSizes)
+            for (const auto& r : radii)
+                for (const Bytes& image : imagesFor(s, 1, seed++)) {
+                    Bytes expected = image, actual = image;
+                    refGaussOne(expected.data(), s.w, s.h, r[0], r[1]);
+                    SFDSP::GaussIIRBlurWithOne(actual.data(), s.w, s.h, r[0], r[1]);
+                    ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
+                }
+    });
 }
 
 TEST(GaussLanesIdentity, CreateBlurEffectMatchesLineByLineFilter) {
-    const double radii[][2] = {{3.0, 3.0}, {0.0, 3.0}, {3.0, 0.0}, {0.5, 7.25}, {40.0, 1.0}, {300.0, 300.0}};
-    unsigned seed = 200;
-    GaussianBlurFilterUtil* util = GaussianBlurFilterUtil::GetInst();
-    for (const Size s : kSizes)
-        for (const auto& r : radii)
-            for (const Bytes& image : imagesFor(s, 4, seed++)) {
-                Bytes expected = image, actual = image;
-                refCreateBlurEffect(expected.data(), s.w, s.h, r[0], r[1]);
-                ASSERT_EQ(util->CreateBlurEffect(actual.data(), s.w, s.h, 4 * s.w, r[0], r[1]), 1);
-                ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
-            }
+    withEachVectorWidth([] {
+        const double radii[][2] = {{3.0, 3.0}, {0.0, 3.0}, {3.0, 0.0}, {0.5, 7.25}, {40.0, 1.0}, {300.0, 300.0}};
+        unsigned seed = 200;
+        GaussianBlurFilterUtil* util = GaussianBlurFilterUtil::GetInst();
+        for (const Size s : kSizes)
+            for (const auto& r : radii)
+                for (const Bytes& image : imagesFor(s, 4, seed++)) {
+                    Bytes expected = image, actual = image;
+                    refCreateBlurEffect(expected.data(), s.w, s.h, r[0], r[1]);
+                    ASSERT_EQ(util->CreateBlurEffect(actual.data(), s.w, s.h, 4 * s.w, r[0], r[1]), 1);
+                    ASSERT_EQ(expected, actual) << s.w << "x" << s.h << " radii " << r[0] << "," << r[1];
+                }
+    });
 }
 
 }  // namespace
