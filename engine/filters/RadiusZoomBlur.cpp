@@ -69,6 +69,24 @@ struct SamplePaths {
     }
 };
 
+// Destination pixel from its sums (weight, weight x red, green, blue) over the 97 samples: alpha
+// is the mean weight, each colour the weighted mean through the contrast table. Without any
+// weight the colour bytes keep the destination's own values (through the table).
+inline void writePixel(unsigned char* out, const Quad& sum) {
+    const int s = sum[0];
+    if (s > 0) {
+        out[0] = static_cast<unsigned char>(s / (kSteps + 1));
+        out[1] = static_cast<unsigned char>(sum[1] / s);
+        out[2] = static_cast<unsigned char>(sum[2] / s);
+        out[3] = static_cast<unsigned char>(sum[3] / s);
+    } else {
+        out[0] = 0;
+    }
+    out[1] = kZoomContrast[out[1]];
+    out[2] = kZoomContrast[out[2]];
+    out[3] = kZoomContrast[out[3]];
+}
+
 }  // namespace
 
 void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
@@ -109,33 +127,38 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
 
     for (int y = 0; y < height; ++y) {
         const std::ptrdiff_t* rowPath = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
-        for (int x = 0; x < width; ++x) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+        int x = 0;
+        // Four neighbouring pixels at a time: they share the row of every sample.
+        for (; x + 3 < width; x += 4) {
+            const std::ptrdiff_t* c0 = paths.columns.data() + static_cast<std::size_t>(x) * kSteps;
+            const std::ptrdiff_t* c1 = c0 + kSteps;
+            const std::ptrdiff_t* c2 = c1 + kSteps;
+            const std::ptrdiff_t* c3 = c2 + kSteps;
+            Quad sum0 = quads[rowStart + x];
+            Quad sum1 = quads[rowStart + x + 1];
+            Quad sum2 = quads[rowStart + x + 2];
+            Quad sum3 = quads[rowStart + x + 3];
+            for (int step = 0; step < kSteps; ++step) {
+                const unsigned char* row = quadBytes + rowPath[step];
+                sum0 += *reinterpret_cast<const Quad*>(row + c0[step]);
+                sum1 += *reinterpret_cast<const Quad*>(row + c1[step]);
+                sum2 += *reinterpret_cast<const Quad*>(row + c2[step]);
+                sum3 += *reinterpret_cast<const Quad*>(row + c3[step]);
+            }
+            unsigned char* out = destination + (rowStart + x) * 4;
+            writePixel(out, sum0);
+            writePixel(out + 4, sum1);
+            writePixel(out + 8, sum2);
+            writePixel(out + 12, sum3);
+        }
+        for (; x < width; ++x) {
             const std::ptrdiff_t* columnPath =
                 paths.columns.data() + static_cast<std::size_t>(x) * kSteps;
-            const std::size_t here = static_cast<std::size_t>(y) * width + x;
-            // Two accumulators halve the chain of dependent additions.
-            Quad sum0 = quads[here];
-            Quad sum1 = Quad{0, 0, 0, 0};
-            for (int step = 0; step < kSteps; step += 2) {
-                sum0 += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step] + columnPath[step]);
-                sum1 += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step + 1] +
-                                                       columnPath[step + 1]);
-            }
-            const Quad sum = sum0 + sum1;
-            const int s = sum[0];
-
-            unsigned char* out = destination + here * 4;
-            if (s > 0) {
-                out[0] = static_cast<unsigned char>(s / (kSteps + 1));
-                out[1] = static_cast<unsigned char>(sum[1] / s);
-                out[2] = static_cast<unsigned char>(sum[2] / s);
-                out[3] = static_cast<unsigned char>(sum[3] / s);
-            } else {
-                out[0] = 0;
-            }
-            out[1] = kZoomContrast[out[1]];
-            out[2] = kZoomContrast[out[2]];
-            out[3] = kZoomContrast[out[3]];
+            Quad sum = quads[rowStart + x];
+            for (int step = 0; step < kSteps; ++step)
+                sum += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step] + columnPath[step]);
+            writePixel(destination + (rowStart + x) * 4, sum);
         }
     }
 }
