@@ -28,7 +28,7 @@ void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, 
                             double* bd_m, double sigma, double k);
 
 // Lines filtered together by iirFilterLanes.
-inline constexpr int kIirLanes = 8;
+inline constexpr int kIirLanes = 16;
 
 // The samples (later the results) of all lanes at one position.
 struct alignas(32) IirGroup {
