@@ -93,7 +93,7 @@ namespace {
 // modulo 2^64 (unsigned), which gives the true value because the true value fits.
 class QuadraticKernelLine {
 public:
-    // Fills sums[x * outStep] for x in [0, n) from v[x * inStep].
+    // Fills sums[x] for x in [0, n) from the values v[x * inStep].
     template <typename In>
     void run(const In* v, std::ptrdiff_t inStep, int n, int r, std::uint64_t* sums) {
         p0_.resize(static_cast<std::size_t>(n) + 1);
