@@ -4,7 +4,8 @@
 //
 // Pixel buffers are ARGB premultiplied (byte 0 alpha, bytes 1..3 red, green, blue), rows packed.
 // Every function works in place (or into the caller's destination), changes only the colour
-// bytes unless said otherwise, allocates its work arrays per call and is re-entrant.
+// bytes unless said otherwise, and is safe to call from several threads at once. The work arrays
+// are allocated per call, except the zoom blur's, which each thread keeps for the next frame.
 // Bad input (null buffer, a side that is not positive or too large to address) is a no-op.
 
 namespace SFDSP {

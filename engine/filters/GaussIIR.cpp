@@ -214,7 +214,10 @@ __attribute__((target("avx"))) void filterLanesAvx(const IirCoefficients& co, un
 }
 
 bool cpuHasAvx() {
-    static const bool has = __builtin_cpu_supports("avx");
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case this runs before the runtime's own initialisation
+        return __builtin_cpu_supports("avx") != 0;
+    }();
     return has;
 }
 #endif
