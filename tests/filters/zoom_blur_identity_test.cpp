@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/core/PixelBuffer.h"
@@ -164,6 +165,41 @@ TEST(ZoomBlurIdentity, MatchesWhenTheDestinationIsAnInput) {
             EXPECT_EQ(expected, actual) << "destination is the weight";
         }
     }
+}
+
+TEST(ZoomBlurIdentity, ThreadsWithDifferentSizesKeepTheirOwnTables) {
+    // Each thread alternates between two sizes, so its kept tables are rebuilt while the other
+    // threads use theirs.
+    const Size sizes[] = {{31, 17}, {64, 40}, {17, 31}, {40, 64}};
+    struct Case {
+        Size size;
+        Bytes source, weight, expected;
+    };
+    std::vector<Case> cases;
+    unsigned seed = 70;
+    for (const Size s : sizes) {
+        Case c{s, nv::test::randomBytes(s.w, s.h, seed), sparseWeights(s.w, s.h, seed + 1), {}};
+        c.expected = nv::test::randomBytes(s.w, s.h, seed + 2);
+        Bytes src = c.source, wgt = c.weight;
+        refRadiusZoomBlur(c.expected.data(), src.data(), wgt.data(), s.w, s.h);
+        cases.push_back(std::move(c));
+        seed += 3;
+    }
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const Case& c = cases[(t + round) % cases.size()];
+                Bytes out = nv::test::randomBytes(c.size.w, c.size.h,
+                                                  70 + 3 * static_cast<unsigned>((t + round) % 4) + 2);
+                Bytes src = c.source, wgt = c.weight;
+                RadiusZoomBlur(out.data(), src.data(), wgt.data(), c.size.w, c.size.h);
+                if (out != c.expected) ++mismatches[t];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
