@@ -166,7 +166,8 @@ Result<EditorOutcome> runEditor(const AppHome& home, const std::vector<Image>& f
     }
     if (!written) {
         discard();
-        return R::failure(target.string() + ": could not write the GIF");
+        const fs::path shown = settings.addToLibrary ? target : settings.output;
+        return R::failure(shown.string() + ": could not write the GIF");
     }
 
     if (library) {
