@@ -27,21 +27,21 @@ Result<Args> Args::parse(int argc, char** argv, int first, std::initializer_list
             a = a.substr(0, eq);
             hasInline = true;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& o : options)
-            if (o.name == a || (!o.alias.empty() && o.alias == a)) spec = &o;
-        if (!spec) return Result<Args>::failure("unknown option " + a);
-        if (!spec->takesValue) {
-            if (hasInline) return Result<Args>::failure(spec->name + " takes no value");
-            args.values_.emplace(spec->name, "");
+            if (o.name == a || (!o.alias.empty() && o.alias == a)) option = &o;
+        if (!option) return Result<Args>::failure("unknown option " + a);
+        if (!option->takesValue) {
+            if (hasInline) return Result<Args>::failure(option->name + " takes no value");
+            args.values_.emplace(option->name, "");
             continue;
         }
         if (hasInline) {
-            args.values_.emplace(spec->name, inlineValue);
+            args.values_.emplace(option->name, inlineValue);
         } else if (i + 1 < argc) {
-            args.values_.emplace(spec->name, argv[++i]);
+            args.values_.emplace(option->name, argv[++i]);
         } else {
-            return Result<Args>::failure(spec->name + " needs a value");
+            return Result<Args>::failure(option->name + " needs a value");
         }
     }
     return args;
