@@ -19,8 +19,10 @@
 #include "app/widgets/Overlays.h"
 #include "app/widgets/Ui.h"
 #include "engine/core/AppHome.h"
+#include "engine/core/Memory.h"
 
 int main(int argc, char** argv) {
+    nv::keepLargeBuffersOnHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NuvatGIF"));
     QApplication::setApplicationVersion(QStringLiteral(NUVATGIF_VERSION));

@@ -6,6 +6,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "engine/core/Memory.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void printUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    nv::keepLargeBuffersOnHeap();
     if (argc < 2) {
         printUsage(stderr);
         return nv::cli::kExitUsage;
