@@ -5,6 +5,7 @@
 // them); the effects that load their own artwork leave the frame unchanged when it is missing.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -71,11 +72,37 @@ void CGifEffect::Effect_FenNenXi(unsigned char* buffer, int width, int height, u
     }
 }
 
+namespace {
+
+// SFDSP::OverlayEx at a fixed opacity is a function of the two channel bytes alone, so a 64 K
+// table filled through OverlayEx itself gives the same bytes at a fraction of the cost.
+const std::array<unsigned char, 65536>& overlayTable60() {
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
+                unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
+                SFDSP::OverlayEx(base, blend, 0.6);
+                t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
+            }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
     const auto n = pixelCount(width, height);
     if (!buffer || !oneData || !n) return;
-    // 1. Tint with the plane.
-    for (std::size_t i = 0; i < *n; ++i) SFDSP::OverlayEx(buffer + i * 4, oneData + i * 4, 0.6);
+    // 1. Tint with the plane (OverlayEx at opacity 0.6, through its table).
+    const auto& overlay = overlayTable60();
+    for (std::size_t i = 0; i < *n; ++i) {
+        unsigned char* p = buffer + i * 4;
+        const unsigned char* q = oneData + i * 4;
+        for (int c = 1; c <= 3; ++c) p[c] = overlay[static_cast<std::size_t>(p[c]) << 8 | q[c]];
+    }
     // 2. Zoom blur of the frame, weighted by the plane's alpha, into a copy.
     std::vector<unsigned char> blurred(buffer, buffer + *n * 4);
     RadiusZoomBlur(blurred.data(), buffer, oneData, width, height);
