@@ -7,7 +7,7 @@
 
 namespace nv::cli {
 
-Result<Args> Args::parse(int argc, char** argv, int first, std::initializer_list<OptionSpec> options) {
+Result<Args> Args::parse(int argc, char** argv, int first, const std::vector<OptionSpec>& options) {
     Args args;
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
@@ -45,6 +45,22 @@ Result<Args> Args::parse(int argc, char** argv, int first, std::initializer_list
         }
     }
     return args;
+}
+
+std::optional<Args> parseCommandArgs(const std::string& command, int argc, char** argv, const char* help,
+                                     std::vector<OptionSpec> options, int& exitStatus) {
+    options.emplace_back("--help", false, "-h");
+    auto parsed = Args::parse(argc, argv, 2, options);
+    if (!parsed) {
+        exitStatus = usageError(command, parsed.error());
+        return std::nullopt;
+    }
+    if (parsed->has("--help")) {
+        std::fputs(help, stdout);
+        exitStatus = kExitOk;
+        return std::nullopt;
+    }
+    return std::move(*parsed);
 }
 
 std::optional<std::string> Args::value(const std::string& name) const {

@@ -5,7 +5,6 @@
 // "-o"); everything else is a positional argument ("--" ends the options). Unknown options and
 // missing values are usage errors (exit status 2).
 
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,7 +31,7 @@ struct OptionSpec {
 class Args {
 public:
     // Parses argv[first..argc). On failure error() holds a one-line message.
-    static Result<Args> parse(int argc, char** argv, int first, std::initializer_list<OptionSpec> options);
+    static Result<Args> parse(int argc, char** argv, int first, const std::vector<OptionSpec>& options);
 
     bool has(const std::string& name) const { return values_.count(name) > 0; }
     std::optional<std::string> value(const std::string& name) const;
@@ -45,6 +44,11 @@ private:
     std::multimap<std::string, std::string> values_;
     std::vector<std::string> positional_;
 };
+
+// Parses a subcommand's options (argv[2] on), --help/-h included. For --help prints `help` on
+// stdout, for a bad option a usage line on stderr; both return nullopt with exitStatus set.
+std::optional<Args> parseCommandArgs(const std::string& command, int argc, char** argv, const char* help,
+                                     std::vector<OptionSpec> options, int& exitStatus);
 
 // Strict number parsing: the whole text must be a number in range.
 std::optional<long long> parseInt(const std::string& text, long long min, long long max);

@@ -44,15 +44,12 @@ constexpr int kMaxFrames = 64;
 
 int runAlign(int argc, char** argv) {
     const std::string cmd = "align";
-    auto parsed = Args::parse(argc, argv, 2,
-                              {{"--still", true}, {"--home", true}, {"--json"}, {"--quiet", false, "-q"},
-                               {"--help", false, "-h"}});
-    if (!parsed) return usageError(cmd, parsed.error());
+    int status = kExitOk;
+    const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
+        {{"--still", true}, {"--home", true}, {"--json"}, {"--quiet", false, "-q"}},
+        status);
+    if (!parsed) return status;
     const Args& args = *parsed;
-    if (args.has("--help")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
     const auto stillText = args.value("--still");
     if (!stillText) return usageError(cmd, "--still M is required");
     const auto still = parseInt(*stillText, 0, kMaxFrames - 1);

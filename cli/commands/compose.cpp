@@ -37,15 +37,12 @@ options:
 
 int runCompose(int argc, char** argv) {
     const std::string cmd = "compose";
-    auto parsed = Args::parse(argc, argv, 2,
-                              {{"--still", true}, {"--mask", true}, {"--home", true}, {"--output", true, "-o"},
-                               {"--help", false, "-h"}});
-    if (!parsed) return usageError(cmd, parsed.error());
+    int status = kExitOk;
+    const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
+        {{"--still", true}, {"--mask", true}, {"--home", true}, {"--output", true, "-o"}},
+        status);
+    if (!parsed) return status;
     const Args& args = *parsed;
-    if (args.has("--help")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
     if (!args.positional().empty()) return usageError(cmd, "unexpected argument " + args.positional().front());
     const auto stillText = args.value("--still");
     if (!stillText) return usageError(cmd, "--still M is required");

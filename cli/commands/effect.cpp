@@ -27,12 +27,9 @@ constexpr const char* kUsage =
 
 int runEffect(int argc, char** argv) {
     const std::string cmd = "effect";
-    auto args = Args::parse(argc, argv, 2, {{"--index", true}, {"--help", false, "-h"}});
-    if (!args) return usageError(cmd, args.error());
-    if (args->has("--help")) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    int status = kExitOk;
+    const auto args = parseCommandArgs(cmd, argc, argv, kUsage, {{"--index", true}}, status);
+    if (!args) return status;
     if (!args->has("--index")) return usageError(cmd, "--index is required");
     const auto index = parseInt(*args->value("--index"), 0, effects::kLastEffectIndex);
     if (!index) return usageError(cmd, "--index must be a whole number from 0 to 56");

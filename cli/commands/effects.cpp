@@ -75,12 +75,9 @@ int renderSheet(const std::string& cmd, const std::string& output, const std::st
 
 int runEffects(int argc, char** argv) {
     const std::string cmd = "effects";
-    auto args = Args::parse(argc, argv, 2, {{"--sheet", true}, {"--help", false, "-h"}});
-    if (!args) return usageError(cmd, args.error());
-    if (args->has("--help")) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    int status = kExitOk;
+    const auto args = parseCommandArgs(cmd, argc, argv, kUsage, {{"--sheet", true}}, status);
+    if (!args) return status;
     if (args->has("--sheet")) {
         if (args->positional().size() != 1) return usageError(cmd, "--sheet needs one PHOTO");
         return renderSheet(cmd, *args->value("--sheet"), args->positional()[0]);

@@ -31,12 +31,9 @@ constexpr unsigned kMaxListedDelays = 100000;
 
 int runInfo(int argc, char** argv) {
     const std::string cmd = "info";
-    auto args = Args::parse(argc, argv, 2, {{"--json", false, ""}, {"--help", false, "-h"}});
-    if (!args) return usageError(cmd, args.error());
-    if (args->has("--help")) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    int status = kExitOk;
+    const auto args = parseCommandArgs(cmd, argc, argv, kUsage, {{"--json", false, ""}}, status);
+    if (!args) return status;
     if (args->positional().size() != 1) return usageError(cmd, "expected one FILE.gif");
     const std::string& path = args->positional()[0];
 

@@ -210,14 +210,11 @@ int albumCommand(const AppHome& home, const GifManager& store, const std::string
 }  // namespace
 
 int runLibrary(int argc, char** argv) {
-    auto args = Args::parse(argc, argv, 2,
-                            {{"--home", true}, {"--json", false}, {"--size", true}, {"--index", true},
-                             {"--album", true}, {"--help", false, "-h"}});
-    if (!args) return usageError(kCmd, args.error());
-    if (args->has("--help")) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    int status = kExitOk;
+    const auto args = parseCommandArgs(kCmd, argc, argv, kUsage,
+        {{"--home", true}, {"--json", false}, {"--size", true}, {"--index", true}, {"--album", true}},
+        status);
+    if (!args) return status;
     const auto& pos = args->positional();
     if (pos.empty()) return usageError(kCmd, "expected a subcommand: list, add, delete, export or album");
     const std::string sub = pos[0];

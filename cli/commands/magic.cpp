@@ -84,17 +84,15 @@ Image regionMask(int width, int height, const RectF& r) {
 
 int runMagic(int argc, char** argv) {
     const std::string cmd = "magic";
-    auto parsed = Args::parse(argc, argv, 2,
-                              {{"--output", true, "-o"}, {"--no-library"}, {"--mask", true}, {"--region", true},
-                               {"--still", true}, {"--effect", true}, {"--reverse"}, {"--speed", true},
-                               {"--size", true}, {"--count", true}, {"--duration", true}, {"--home", true},
-                               {"--frames", true}, {"--json"}, {"--quiet", false, "-q"}, {"--help", false, "-h"}});
-    if (!parsed) return usageError(cmd, parsed.error());
+    int status = kExitOk;
+    const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
+        {{"--output", true, "-o"}, {"--no-library"}, {"--mask", true}, {"--region", true},
+         {"--still", true}, {"--effect", true}, {"--reverse"}, {"--speed", true}, {"--size", true},
+         {"--count", true}, {"--duration", true}, {"--home", true}, {"--frames", true}, {"--json"},
+         {"--quiet", false, "-q"}},
+        status);
+    if (!parsed) return status;
     const Args& args = *parsed;
-    if (args.has("--help")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
 
     EditorSettings settings;
     if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;

@@ -52,17 +52,14 @@ constexpr float kFrameSide = 240;
 
 int runMake(int argc, char** argv) {
     const std::string cmd = "make";
-    auto parsed = Args::parse(argc, argv, 2,
-                              {{"--output", true, "-o"}, {"--no-library"}, {"--effect", true}, {"--overlay", true},
-                               {"--reverse"}, {"--speed", true}, {"--size", true}, {"--keep", true},
-                               {"--count", true}, {"--duration", true}, {"--home", true}, {"--json"},
-                               {"--quiet", false, "-q"}, {"--help", false, "-h"}});
-    if (!parsed) return usageError(cmd, parsed.error());
+    int status = kExitOk;
+    const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
+        {{"--output", true, "-o"}, {"--no-library"}, {"--effect", true}, {"--overlay", true},
+         {"--reverse"}, {"--speed", true}, {"--size", true}, {"--keep", true}, {"--count", true},
+         {"--duration", true}, {"--home", true}, {"--json"}, {"--quiet", false, "-q"}},
+        status);
+    if (!parsed) return status;
     const Args& args = *parsed;
-    if (args.has("--help")) {
-        std::fputs(kHelp, stdout);
-        return kExitOk;
-    }
 
     // Options first: nothing is read or written before they are all valid.
     EditorSettings settings;
