@@ -1,7 +1,11 @@
 #include "engine/gif/CNVGif.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/frame/CGifPublicClass.h"
@@ -19,6 +23,96 @@ int outputSide(float side) {
     if (!std::isfinite(side) || side < 1.0f || side > static_cast<float>(nv::kMaxImageSide)) return -1;
     return static_cast<int>(side);
 }
+
+// One frame on its way to the file: its pixels and palette snapshot once prepared, then its
+// image record (descriptor, local table, compressed data) once mapped.
+struct FrameWork {
+    enum class State { Skipped, Failed, Ready };
+    State state = State::Skipped;
+    nv::PixelBuffer pixels;
+    unsigned char palette[768] = {};
+    CxMemFile body;
+};
+
+// Maps a prepared frame onto its palette and compresses it into memory, either on the calling
+// thread or on one helper thread (one frame at a time). Each side has its own encoder state.
+class FrameMapper {
+public:
+    FrameMapper(int width, int height, std::size_t pixelCount, bool wantHelper)
+        : m_hereIndices(pixelCount), m_helperIndices(wantHelper ? pixelCount : 0) {
+        m_here.SetWidth(width);
+        m_here.SetHeight(height);
+        m_helper.SetWidth(width);
+        m_helper.SetHeight(height);
+        if (wantHelper && std::thread::hardware_concurrency() > 1) {
+            try {
+                m_thread = std::thread([this] { helperLoop(); });
+            } catch (const std::system_error&) {
+                // No helper: every frame is mapped on the calling thread.
+            }
+        }
+    }
+    ~FrameMapper() { finish(); }
+    FrameMapper(const FrameMapper&) = delete;
+    FrameMapper& operator=(const FrameMapper&) = delete;
+
+    bool threaded() const { return m_thread.joinable(); }
+
+    // Hands a frame to the helper, which must be idle.
+    void start(FrameWork* frame) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = frame;
+        }
+        m_changed.notify_all();
+    }
+    // Until the helper has finished the frame it was handed.
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_job == nullptr; });
+    }
+    void mapHere(FrameWork& frame) { map(m_here, m_hereIndices, frame); }
+    // Lets the helper finish its frame and ends it.
+    void finish() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    static void map(CyImageGIF& encoder, std::vector<unsigned char>& indices, FrameWork& frame) {
+        encoder.DecreaseBpp2(8, true, 256, indices.data(), frame.pixels.data(), frame.palette);
+        frame.pixels = nv::PixelBuffer();
+        frame.body.Bytes().clear();
+        encoder.EncodeBody(&frame.body, indices.data(), frame.palette, true);
+    }
+
+    void helperLoop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_job != nullptr || m_quit; });
+            if (m_job == nullptr) return;
+            FrameWork* frame = m_job;
+            lock.unlock();
+            map(m_helper, m_helperIndices, *frame);
+            lock.lock();
+            m_job = nullptr;
+            m_changed.notify_all();
+        }
+    }
+
+    CyImageGIF m_here, m_helper;
+    std::vector<unsigned char> m_hereIndices, m_helperIndices;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    FrameWork* m_job = nullptr;  // guarded by m_mutex
+    bool m_quit = false;         // guarded by m_mutex
+    std::thread m_thread;
+};
 
 }  // namespace
 
@@ -65,7 +159,6 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
     }
     nv::logDebug("strFile=" + filePath + ",count=" + std::to_string(count));
 
-    std::vector<unsigned char> indices(*indexBytes);
     unsigned char palette[768] = {};
 
     CyImageGIF encoder;
@@ -87,38 +180,83 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
         stopLock.unlock();
         return false;
     };
+    // The same question without keeping the lock: the flag, once set, stays set for this save.
+    auto stopPending = [&] {
+        std::lock_guard<std::mutex> lock(m_pvCondition);
+        return m_bExit;
+    };
 
-    bool frameFailed = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (stopRequested()) break;
+    // Frames go through two stages. Preparing (cut, quantize, read the palette) runs on this
+    // thread in frame order, since the quantizer carries over from frame to frame. Mapping and
+    // compressing depend only on the frame's pixels and its palette snapshot, so they run one
+    // frame ahead: odd frames on a helper thread while this thread prepares the next frame and
+    // maps the even ones. The file, the progress messages and the stop checks still follow the
+    // frames strictly in order; work done ahead of a stop or failure is dropped.
+    FrameWork work[2];
+    FrameMapper mapper(width, height, *indexBytes, count > 1);
+    std::size_t onHelper = count;  // the frame the helper holds, count when none
+
+    auto prepare = [&](std::size_t i, FrameWork& f) {
+        f.state = FrameWork::State::Skipped;
+        f.body.Bytes().clear();
+        if (stopPending()) return;
         nv::Image cut = CGifPublicClass::UIImageCutCenter(images[i], size);
-        if (stopRequested()) break;
         const int frameWidth = cut.isNull() ? 0 : cut.width();
         const int frameHeight = cut.isNull() ? 0 : cut.height();
-        nv::PixelBuffer pixels = GetARGBFromUIImage(cut);
+        f.pixels = GetARGBFromUIImage(cut);
         cut = nv::Image();
+        // Without pixels of the output size there is nothing to map: the file is ended cleanly
+        // after the frames before it rather than given a broken frame.
+        if (f.pixels.isNull() || frameWidth != width || frameHeight != height) {
+            f.pixels = nv::PixelBuffer();
+            f.state = FrameWork::State::Failed;
+            return;
+        }
+        quantizer.ProcessImage2(f.pixels.data(), frameWidth, frameHeight);
+        quantizer.SetColorTable(palette);  // entries past the current colour count keep their bytes
+        std::memcpy(f.palette, palette, sizeof palette);
+        f.state = FrameWork::State::Ready;
+    };
+
+    bool frameFailed = false;
+    prepare(0, work[0]);
+    for (std::size_t i = 0; i < count; ++i) {
+        FrameWork& frame = work[i % 2];
+        if (i + 1 < count && frame.state == FrameWork::State::Ready) {
+            FrameWork& next = work[(i + 1) % 2];
+            prepare(i + 1, next);
+            if (next.state == FrameWork::State::Ready && onHelper != i && mapper.threaded()) {
+                mapper.start(&next);
+                onHelper = i + 1;
+            }
+        }
+
         if (stopRequested()) break;
-        // Without pixels of the output size there is nothing to map: end the file cleanly after
-        // the frames already written rather than write a broken frame.
-        if (pixels.isNull() || frameWidth != width || frameHeight != height) {
+        if (frame.state == FrameWork::State::Failed) {
             nv::logDebug("GIF writer: frame " + std::to_string(i + 1) + " has no pixels; file ended early");
             frameFailed = true;
             break;
         }
-        quantizer.ProcessImage2(pixels.data(), frameWidth, frameHeight);
-        if (stopRequested()) break;
-        quantizer.SetColorTable(palette);
+        if (frame.state != FrameWork::State::Ready) break;  // skipped for a stop
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
-        encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette);
-        pixels = nv::PixelBuffer();
+        if (stopRequested()) break;
+        if (onHelper == i) {
+            mapper.wait();
+            onHelper = count;
+        } else {
+            mapper.mapHere(frame);
+        }
         if (stopRequested()) break;
         encoder.EncodeExtension(&file);
         if (stopRequested()) break;
-        encoder.EncodeBody(&file, indices.data(), palette, true);
+        const std::vector<unsigned char>& body = frame.body.Bytes();
+        file.Write(body.data(), 1, static_cast<unsigned long>(body.size()));
+        file.Flush();
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
     }
+    mapper.finish();  // a frame mapped ahead of a stop or failure is finished and dropped
 
     // Finish: reached after the last frame, from a stop check, or after a frame failure.
     bool exitFlag;
@@ -134,8 +272,6 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
     file.PutC(';');
     bool written = file.Error() == 0;
     written = file.Close() && written;
-    indices.clear();
-    indices.shrink_to_fit();
     if (static_cast<int>(progress) != 100) sendMessage(100);
     {
         std::lock_guard<std::mutex> lock(m_pvCondition);

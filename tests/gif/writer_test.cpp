@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "engine/core/Image.h"
+#include "engine/core/ImageFile.h"
+#include "engine/frame/CGifPublicClass.h"
 #include "engine/gif/CGif89a.h"
 #include "engine/gif/CNVGif.h"
+#include "engine/gif/CQuantizer.h"
+#include "engine/gif/CxFile.h"
+#include "engine/gif/CyImageGIF.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -176,6 +181,125 @@ TEST_F(GifWriter, AFrameWithoutPixelsEndsTheFileCleanly) {
     EXPECT_EQ(frameCount(), 1u);
     EXPECT_EQ(nv::test::readAll(gif).back(), ';');
     EXPECT_EQ(delegate.messages, (std::vector<int>{16, 33, 100}));
+}
+
+// The file the writer must produce, built the plain way: every frame cut, quantized, mapped and
+// written one after the other on one thread. ends[k] is the file size after k frames.
+struct Reference {
+    Bytes bytes;
+    std::vector<std::size_t> ends;
+};
+Reference sequentialReference(const std::vector<nv::Image>& images, int delay, int w, int h) {
+    Reference ref;
+    CxMemFile sink;
+    unsigned char palette[768] = {};
+    std::vector<unsigned char> indices(static_cast<std::size_t>(w) * h);
+    CyImageGIF encoder;
+    encoder.SetDelay(delay);
+    encoder.SetWidth(w);
+    encoder.SetHeight(h);
+    encoder.EncodeHeader(&sink, palette);
+    encoder.EncodeLoopExtension(&sink);
+    ref.ends.push_back(sink.Bytes().size());
+    CQuantizer quantizer(256, 8);
+    const nv::SizeF size{static_cast<float>(w), static_cast<float>(h)};
+    for (const nv::Image& image : images) {
+        nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(CGifPublicClass::UIImageCutCenter(image, size));
+        quantizer.ProcessImage2(pixels.data(), w, h);
+        quantizer.SetColorTable(palette);
+        encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette);
+        encoder.EncodeExtension(&sink);
+        encoder.EncodeBody(&sink, indices.data(), palette, true);
+        ref.ends.push_back(sink.Bytes().size());
+    }
+    ref.bytes = sink.Bytes();
+    return ref;
+}
+
+Bytes firstFrames(const Reference& ref, std::size_t frameCount) {
+    Bytes b(ref.bytes.begin(), ref.bytes.begin() + static_cast<long>(ref.ends[frameCount]));
+    b.push_back(';');
+    return b;
+}
+
+// Noise frames: many colours, so the palette keeps changing from frame to frame.
+std::vector<nv::Image> noiseFrames(int count, int w, int h) {
+    std::vector<nv::Image> out;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < count; ++i) {
+        nv::PixelBuffer p(w, h);
+        for (std::size_t k = 0; k < p.size(); k += 4) {
+            p.data()[k] = 255;
+            for (int c = 1; c < 4; ++c) {
+                state = state * 1664525u + 1013904223u;
+                p.data()[k + c] = static_cast<unsigned char>((state >> 24) & (i % 2 ? 0xFF : 0xF0));
+            }
+        }
+        out.emplace_back(std::move(p));
+    }
+    return out;
+}
+
+TEST_F(GifWriter, FileIsByteForByteTheFramesWrittenOneAfterTheOther) {
+    std::vector<nv::Image> photos;
+    for (const char* name : {"street_01.jpg", "street_05.jpg", "street_09.jpg", "street_13.jpg", "street_05.jpg"}) {
+        auto image = nv::loadImageFile(nv::test::fixture(std::string("gif/") + name));
+        ASSERT_TRUE(image.ok()) << name;
+        photos.push_back(std::move(*image));
+    }
+    std::vector<nv::Image> mixed = noiseFrames(3, 70, 50);
+    mixed.insert(mixed.begin() + 1, photos[0]);
+    mixed.push_back(nv::Image(nv::test::patternBuffer(90, 260, 4)));
+    struct Case {
+        const char* name;
+        std::vector<nv::Image> images;
+        int w, h, delay;
+    };
+    const Case cases[] = {
+        {"one photo", {photos[0]}, 220, 220, 15},
+        {"two photos", {photos[0], photos[1]}, 220, 220, 15},
+        {"five photos", photos, 220, 220, 3},
+        {"noise, odd size", noiseFrames(6, 61, 37), 61, 37, 9},
+        {"mixed shapes", mixed, 150, 110, 20},
+        {"one pixel", frames(3), 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        delegate.messages.clear();
+        ASSERT_TRUE(writer.GifSaveUIImage(c.images, gif.string(), c.delay,
+                                          {static_cast<float>(c.w), static_cast<float>(c.h)}))
+            << c.name;
+        const Reference ref = sequentialReference(c.images, c.delay, c.w, c.h);
+        EXPECT_TRUE(nv::test::readAll(gif) == firstFrames(ref, c.images.size())) << c.name;
+        EXPECT_GE(delegate.messages.size(), 2 * c.images.size()) << c.name;
+        EXPECT_EQ(delegate.messages.back(), 100) << c.name;
+    }
+}
+
+TEST_F(GifWriter, StopAtAnyMessageKeepsExactlyTheFramesWrittenBeforeIt) {
+    // 6 frames: message 2k-1 comes after frame k's palette, message 2k after frame k is written.
+    const std::vector<nv::Image> list = noiseFrames(6, 45, 33);
+    const Reference ref = sequentialReference(list, 12, 45, 33);
+    for (std::size_t stopAt = 1; stopAt <= 12; ++stopAt) {
+        delegate.messages.clear();
+        delegate.stopAtMessage = stopAt;
+        EXPECT_TRUE(writer.GifSaveUIImage(list, gif.string(), 12, {45, 33}));
+        if (stopAt < 12) EXPECT_EQ(delegate.messages.size(), stopAt + 1) << "stop at " << stopAt;
+        EXPECT_EQ(delegate.messages.back(), 100) << "stop at " << stopAt;
+        EXPECT_TRUE(nv::test::readAll(gif) == firstFrames(ref, stopAt / 2)) << "stop at " << stopAt;
+    }
+}
+
+TEST_F(GifWriter, AFrameWithoutPixelsAnywhereKeepsExactlyTheFramesBeforeIt) {
+    const std::vector<nv::Image> good = noiseFrames(5, 30, 20);
+    const Reference ref = sequentialReference(good, 4, 30, 20);
+    for (std::size_t broken = 0; broken < good.size(); ++broken) {
+        std::vector<nv::Image> list = good;
+        list[broken] = nv::Image();
+        delegate.messages.clear();
+        EXPECT_FALSE(writer.GifSaveUIImage(list, gif.string(), 4, {30, 20})) << "frame " << broken;
+        EXPECT_TRUE(nv::test::readAll(gif) == firstFrames(ref, broken)) << "frame " << broken;
+        EXPECT_EQ(delegate.messages.size(), 2 * broken + 1) << "frame " << broken;
+    }
 }
 
 TEST_F(GifWriter, SizeOfAGifFileOr220WhenUnreadable) {
