@@ -1,5 +1,7 @@
 #include "engine/gif/NearestColor.h"
 
+#include <cstring>
+
 namespace nv::gif {
 
 int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
@@ -41,9 +43,10 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
         index_[k] = static_cast<std::uint8_t>(i);
     }
     lastPosition_ = 0;
+    std::memset(memoKey_.get(), 0, sizeof(std::uint32_t) << kMemoBits);
 }
 
-int NearestColorIndex::Find(int r, int g, int b) {
+int NearestColorIndex::Search(int r, int g, int b) {
     const int s = r + g + b;
     int bestPosition = lastPosition_;
     int dr = red_[bestPosition] - r, dg = green_[bestPosition] - g, db = blue_[bestPosition] - b;

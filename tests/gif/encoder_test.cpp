@@ -259,6 +259,26 @@ TEST(GifEncoder, FastNearestSearchAgreesWithTheFullScan) {
     }
 }
 
+TEST(GifEncoder, RememberedNearestAnswersStayExactAcrossRepeatsAndPaletteChanges) {
+    // One index object for several palettes; the same pool of colours asked again and again
+    // (remembered answers), the pool larger than fits without slots being shared.
+    std::mt19937 rng(77);
+    std::vector<std::array<int, 3>> pool(90000);
+    for (auto& c : pool) c = {static_cast<int>(rng() & 0xFF), static_cast<int>(rng() & 0xFF), static_cast<int>(rng() & 0xFF)};
+    nv::gif::NearestColorIndex fast;
+    for (int trial = 0; trial < 4; ++trial) {
+        std::array<unsigned char, 768> pal{};
+        for (auto& v : pal) v = static_cast<unsigned char>(trial % 2 ? rng() & 0xFF : 96 + (rng() & 0x3F));
+        fast.Reset(pal.data());
+        const std::size_t used = trial < 2 ? 3000 : pool.size();
+        for (int k = 0; k < 120000; ++k) {
+            const auto& c = pool[rng() % used];
+            ASSERT_EQ(fast.Find(c[0], c[1], c[2]), nv::gif::nearestIndexScan(pal.data(), c[0], c[1], c[2]))
+                << "trial " << trial << " colour " << c[0] << "," << c[1] << "," << c[2];
+        }
+    }
+}
+
 // The frame mapping written out with the literal scan for every pixel.
 void referenceMapping(int w, int h, Bytes& px, Bytes& idx, const unsigned char* pal) {
     auto clamp = [](int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
