@@ -1,10 +1,14 @@
 #include "cli/Inputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <dlfcn.h>
 #include <opencv2/core.hpp>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "cli/video/VideoPlugin.h"
 
@@ -57,13 +61,40 @@ Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& input
 }
 
 Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
-    std::vector<Image> images;
-    images.reserve(files.size());
-    for (const fs::path& f : files) {
-        auto img = loadImageFile(f);
-        if (!img) return Result<std::vector<Image>>::failure(img.error());
-        images.push_back(std::move(*img));
+    // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
+    // A failure stops the taking of files after it; the error reported is that of the first
+    // unreadable file in the given order, as when they are decoded one by one.
+    const std::size_t count = files.size();
+    std::vector<std::optional<Result<Image>>> loaded(count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> firstFailed{count};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
+            loaded[i] = loadImageFile(files[i]);
+            if (!*loaded[i]) {
+                std::size_t seen = firstFailed.load();
+                while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
+                }
+            }
+        }
+    };
+    std::thread helper;
+    if (count > 1 && std::thread::hardware_concurrency() > 1) {
+        try {
+            helper = std::thread(work);
+        } catch (const std::system_error&) {
+            // No helper: this thread decodes every file.
+        }
     }
+    work();
+    if (helper.joinable()) helper.join();
+
+    // Every file before the first failure was decoded.
+    const std::size_t failed = firstFailed.load();
+    if (failed < count) return Result<std::vector<Image>>::failure(loaded[failed]->error());
+    std::vector<Image> images;
+    images.reserve(count);
+    for (auto& img : loaded) images.push_back(std::move(**img));
     return images;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Inputs.h"
 #include "cli/Interrupt.h"
 #include "engine/core/CGifDelegate.h"
 #include "engine/core/FileUtil.h"
@@ -65,12 +66,9 @@ int runEncode(int argc, char** argv) {
         return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
     if (args->positional().empty()) return fail(cmd, "no frames given");
 
-    std::vector<Image> frames;
-    for (const auto& name : args->positional()) {
-        auto picture = loadImageFile(name);
-        if (!picture) return fail(cmd, picture.error());
-        frames.push_back(std::move(*picture));
-    }
+    auto loaded = loadPictures(std::vector<std::filesystem::path>(args->positional().begin(), args->positional().end()));
+    if (!loaded) return fail(cmd, loaded.error());
+    const std::vector<Image> frames = std::move(*loaded);
 
     // Written under a temporary name next to the output and renamed when complete, so the
     // output name never holds a partial file.
