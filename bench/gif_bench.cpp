@@ -1,7 +1,8 @@
 // GIF codec benchmarks: encoding 24 frames of 220 x 220 the way the writer does (one quantizer
-// for the file, per frame quantize -> palette -> error-diffused mapping -> LZW), the mapping
-// alone with the fast exact nearest-colour search and with the literal 256-entry scan, and
-// decoding.
+// for the file, per frame quantize -> palette -> error-diffused mapping -> LZW) on one thread,
+// the whole writer (CNVGif, which maps every other frame on a helper thread; wall time), the
+// mapping alone with the fast exact nearest-colour search and with the literal 256-entry scan,
+// and decoding.
 //
 //   build-*/bench/nuvatgif_bench --benchmark_filter=Gif
 
@@ -9,11 +10,15 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/ImageFile.h"
+#include "engine/core/Image.h"
 #include "engine/gif/CGif89a.h"
+#include "engine/gif/CNVGif.h"
 #include "engine/gif/CQuantizer.h"
 #include "engine/gif/CyImageGIF.h"
 #include "engine/gif/NearestColor.h"
@@ -78,6 +83,36 @@ void BM_GifEncode24Frames220(benchmark::State& state) {
     state.counters["gif_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GifEncode24Frames220)->Unit(benchmark::kMillisecond);
+
+// The writer as the app and the command line use it: frames as pictures, cut to the output size,
+// written to a file. Real (wall) time: the writer uses a helper thread.
+void BM_GifWriterSave24Frames220(benchmark::State& state) {
+    const auto& frames = photoFrames();
+    if (frames.size() != kFrames) {
+        state.SkipWithError("test photos missing");
+        return;
+    }
+    std::vector<nv::Image> images;
+    for (const auto& frame : frames) {
+        nv::PixelBuffer buffer(kSide, kSide);
+        std::memcpy(buffer.data(), frame.data(), frame.size());
+        images.emplace_back(std::move(buffer));
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("nuvatgif_bench_" + std::to_string(::getpid()) + ".gif")).string();
+    CNVGif writer;
+    for (auto _ : state) {
+        if (!writer.GifSaveUIImage(images, path, 15, {kSide, kSide})) {
+            state.SkipWithError("cannot write the GIF");
+            break;
+        }
+    }
+    std::error_code ec;
+    state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_GifWriterSave24Frames220)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame mapping alone, last frame's palette: fast search (as DecreaseBpp2 does it) against
 // the literal scan of all 256 entries per new colour.

@@ -24,9 +24,12 @@ int outputSide(float side) {
     return static_cast<int>(side);
 }
 
+// Cache-line size: state written by one thread is kept off the lines the other thread uses.
+constexpr std::size_t kLine = 64;
+
 // One frame on its way to the file: its pixels and palette snapshot once prepared, then its
 // image record (descriptor, local table, compressed data) once mapped.
-struct FrameWork {
+struct alignas(kLine) FrameWork {
     enum class State { Skipped, Failed, Ready };
     State state = State::Skipped;
     nv::PixelBuffer pixels;
@@ -38,12 +41,13 @@ struct FrameWork {
 // thread or on one helper thread (one frame at a time). Each side has its own encoder state.
 class FrameMapper {
 public:
-    FrameMapper(int width, int height, std::size_t pixelCount, bool wantHelper)
-        : m_hereIndices(pixelCount), m_helperIndices(wantHelper ? pixelCount : 0) {
-        m_here.SetWidth(width);
-        m_here.SetHeight(height);
-        m_helper.SetWidth(width);
-        m_helper.SetHeight(height);
+    FrameMapper(int width, int height, std::size_t pixelCount, bool wantHelper) {
+        m_here.indices.resize(pixelCount);
+        m_here.encoder.SetWidth(width);
+        m_here.encoder.SetHeight(height);
+        if (wantHelper) m_helper.indices.resize(pixelCount);
+        m_helper.encoder.SetWidth(width);
+        m_helper.encoder.SetHeight(height);
         if (wantHelper && std::thread::hardware_concurrency() > 1) {
             try {
                 m_thread = std::thread([this] { helperLoop(); });
@@ -71,7 +75,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [this] { return m_job == nullptr; });
     }
-    void mapHere(FrameWork& frame) { map(m_here, m_hereIndices, frame); }
+    void mapHere(FrameWork& frame) { map(m_here, frame); }
     // Lets the helper finish its frame and ends it.
     void finish() {
         if (!m_thread.joinable()) return;
@@ -84,11 +88,17 @@ public:
     }
 
 private:
-    static void map(CyImageGIF& encoder, std::vector<unsigned char>& indices, FrameWork& frame) {
-        encoder.DecreaseBpp2(8, true, 256, indices.data(), frame.pixels.data(), frame.palette);
+    // The encoder state of one thread (its nearest-colour cache is written for every pixel).
+    struct alignas(kLine) Side {
+        CyImageGIF encoder;
+        std::vector<unsigned char> indices;
+    };
+
+    static void map(Side& side, FrameWork& frame) {
+        side.encoder.DecreaseBpp2(8, true, 256, side.indices.data(), frame.pixels.data(), frame.palette);
         frame.pixels = nv::PixelBuffer();
         frame.body.Bytes().clear();
-        encoder.EncodeBody(&frame.body, indices.data(), frame.palette, true);
+        side.encoder.EncodeBody(&frame.body, side.indices.data(), frame.palette, true);
     }
 
     void helperLoop() {
@@ -98,16 +108,15 @@ private:
             if (m_job == nullptr) return;
             FrameWork* frame = m_job;
             lock.unlock();
-            map(m_helper, m_helperIndices, *frame);
+            map(m_helper, *frame);
             lock.lock();
             m_job = nullptr;
             m_changed.notify_all();
         }
     }
 
-    CyImageGIF m_here, m_helper;
-    std::vector<unsigned char> m_hereIndices, m_helperIndices;
-    std::mutex m_mutex;
+    Side m_here, m_helper;
+    alignas(kLine) std::mutex m_mutex;
     std::condition_variable m_changed;
     FrameWork* m_job = nullptr;  // guarded by m_mutex
     bool m_quit = false;         // guarded by m_mutex

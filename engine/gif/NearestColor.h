@@ -24,7 +24,9 @@ namespace nv::gif {
 // The reference answer: the literal scan of entries 0..255.
 int nearestIndexScan(const unsigned char* palette, int r, int g, int b);
 
-class NearestColorIndex {
+// Aligned to a cache line: objects used by different threads share no line (the search state is
+// written on every lookup).
+class alignas(64) NearestColorIndex {
 public:
     // Sorts the 256 entries of `palette` (768 bytes, copied) for the following lookups.
     void Reset(const unsigned char* palette);
