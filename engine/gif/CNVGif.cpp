@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -42,13 +43,13 @@ struct alignas(kLine) FrameWork {
 class FrameMapper {
 public:
     FrameMapper(int width, int height, std::size_t pixelCount, bool wantHelper) {
+        for (Side* side : {&m_here, &m_helper}) {
+            side->encoder.SetWidth(width);
+            side->encoder.SetHeight(height);
+        }
         m_here.indices.resize(pixelCount);
-        m_here.encoder.SetWidth(width);
-        m_here.encoder.SetHeight(height);
-        if (wantHelper) m_helper.indices.resize(pixelCount);
-        m_helper.encoder.SetWidth(width);
-        m_helper.encoder.SetHeight(height);
         if (wantHelper && std::thread::hardware_concurrency() > 1) {
+            m_helper.indices.resize(pixelCount);
             try {
                 m_thread = std::thread([this] { helperLoop(); });
             } catch (const std::system_error&) {
@@ -202,7 +203,9 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
     // maps the even ones. The file, the progress messages and the stop checks still follow the
     // frames strictly in order; work done ahead of a stop or failure is dropped.
     FrameWork work[2];
-    FrameMapper mapper(width, height, *indexBytes, count > 1);
+    // On the heap: the two encoders' tables are too large to add to the caller's stack.
+    const auto mapperOwner = std::make_unique<FrameMapper>(width, height, *indexBytes, count > 1);
+    FrameMapper& mapper = *mapperOwner;
     std::size_t onHelper = count;  // the frame the helper holds, count when none
 
     auto prepare = [&](std::size_t i, FrameWork& f) {

@@ -283,7 +283,9 @@ TEST_F(GifWriter, StopAtAnyMessageKeepsExactlyTheFramesWrittenBeforeIt) {
         delegate.messages.clear();
         delegate.stopAtMessage = stopAt;
         EXPECT_TRUE(writer.GifSaveUIImage(list, gif.string(), 12, {45, 33}));
-        if (stopAt < 12) EXPECT_EQ(delegate.messages.size(), stopAt + 1) << "stop at " << stopAt;
+        if (stopAt < 12) {
+            EXPECT_EQ(delegate.messages.size(), stopAt + 1) << "stop at " << stopAt;
+        }
         EXPECT_EQ(delegate.messages.back(), 100) << "stop at " << stopAt;
         EXPECT_TRUE(nv::test::readAll(gif) == firstFrames(ref, stopAt / 2)) << "stop at " << stopAt;
     }
