@@ -3,21 +3,25 @@
 //
 // The answer is defined by a plain scan of all 256 entries: the smallest squared RGB distance,
 // the lowest index among equal distances. Scanning 256 entries per pixel costs several times
-// the rest of the encoding, so this searches the palette sorted by s = r + g + b instead,
-// outwards from the pixel's own s, starting from the entry found for the previous pixel (error
-// diffusion keeps neighbouring answers close). For any entry, (s_entry - s_pixel)^2 <= 3 * D
-// where D is its squared distance (Cauchy-Schwarz), so once (s_entry - s_pixel)^2 > 3 * best
-// every entry further out in that direction is strictly farther than the best found: it can
-// neither win nor tie. Ties among the entries looked at go to the lower index, so the result is
+// the rest of the encoding, so colour space is cut into cubes and each cube, when first asked
+// about, gets the list of the only entries that can be nearest to a colour inside it: with
+// `bound` the smallest over all entries of the largest squared distance from the entry to any
+// point of the cube, every colour in the cube has its nearest entry within `bound`, so an entry
+// whose smallest squared distance to the cube exceeds `bound` is strictly farther than that
+// entry for every colour in the cube: it can neither win nor tie. Lists are built from the list
+// of the enclosing larger cube (64, then 16, then 8 values a side), which holds a superset.
+// Of entries with the same colour only the lowest index is kept, as a later copy can never
+// win. A lookup takes the least (distance, index) pair over its cube's list, so the result is
 // exactly the scan's.
 //
 // Error diffusion brings the same colours back again and again within a frame, so answers are
 // also remembered in a direct-mapped table keyed by the 24-bit colour (one colour per slot, the
 // newest wins). A slot holds the whole colour, so a hit is always the answer computed for that
-// very colour; Reset forgets every slot, as answers belong to one palette.
+// very colour. Reset forgets every list and slot, as answers belong to one palette.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace nv::gif {
 
@@ -28,7 +32,7 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b);
 // written on every lookup).
 class alignas(64) NearestColorIndex {
 public:
-    // Sorts the 256 entries of `palette` (768 bytes, copied) for the following lookups.
+    // Takes the 256 entries of `palette` (768 bytes, copied) for the following lookups.
     void Reset(const unsigned char* palette);
     // The nearest entry of a colour (channels 0..255).
     int Find(int r, int g, int b) {
@@ -42,17 +46,28 @@ public:
         memoIndex_[slot] = static_cast<std::uint8_t>(index);
         return index;
     }
-    // The same answer without the table (the sorted search alone).
+    // The same answer without the table (the cube lists alone).
     int Search(int r, int g, int b);
 
 private:
-    static constexpr int kSumValues = 766;  // r + g + b is 0..765
+    // Candidate lists of one cube size: cubes of 2^shift values a side.
+    struct Grid {
+        int shift;
+        std::vector<std::int32_t> start;  // offset of each cube's list in `entries`, -1 = not built
+        std::vector<std::uint16_t> size;
+        std::vector<std::uint8_t> entries;
+        explicit Grid(int s) : shift(s), start(std::size_t{1} << (3 * (8 - s))), size(start.size()) {}
+        int cubeOf(int r, int g, int b) const {
+            return ((r >> shift) << (2 * (8 - shift))) | ((g >> shift) << (8 - shift)) | (b >> shift);
+        }
+    };
+    // Fills the list of `cube` in `grid` from the `count` entries at `from` (a superset).
+    void BuildCube(Grid& grid, int cube, const std::uint8_t* from, int count);
 
-    // Entries sorted by s (ties by index), structure-of-arrays for a tight inner loop.
-    std::int16_t sum_[256] = {};
-    std::uint8_t red_[256] = {}, green_[256] = {}, blue_[256] = {}, index_[256] = {};
-    std::int16_t firstWithSum_[kSumValues + 1] = {};  // first sorted position with s >= value
-    int lastPosition_ = 0;                            // sorted position of the previous answer
+    std::int32_t channel_[3][256] = {};   // red, green, blue by entry index
+    std::uint8_t distinct_[256] = {};     // lowest index of every colour in the palette
+    int distinctCount_ = 0;
+    Grid large_{6}, medium_{4}, small_{3};
 
     static constexpr int kMemoBits = 16;
     static constexpr std::uint32_t kMemoValid = 1u << 24;  // set in every filled slot's key

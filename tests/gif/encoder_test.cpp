@@ -239,20 +239,25 @@ TEST(GifEncoder, ExactColoursMapUnchangedAndTiesGoToTheLowerIndex) {
 TEST(GifEncoder, FastNearestSearchAgreesWithTheFullScan) {
     std::mt19937 rng(2024);
     auto byte = [&] { return static_cast<unsigned char>(rng() & 0xFF); };
-    for (int trial = 0; trial < 24; ++trial) {
+    // Values on both sides of the search's cube edges (cubes of 8, 16 and 64 values a side).
+    const unsigned char edges[] = {0, 1, 6, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 191, 192, 247, 248, 254, 255};
+    auto edge = [&] { return edges[rng() % sizeof edges]; };
+    for (int trial = 0; trial < 30; ++trial) {
         std::array<unsigned char, 768> pal{};
-        switch (trial % 4) {
+        switch (trial % 5) {
             case 0: for (auto& v : pal) v = byte(); break;                            // spread out
             case 1: for (auto& v : pal) v = static_cast<unsigned char>(100 + (rng() % 24)); break;  // clustered
             case 2: for (int i = 0; i < 40 * 3; ++i) pal[i] = byte(); break;          // mostly zero-filled
             case 3:                                                                   // many duplicates and ties
                 for (int i = 0; i < 256; ++i) std::memset(&pal[3 * i], (i % 7) * 40, 3);
                 break;
+            case 4: for (auto& v : pal) v = edge(); break;                            // on cube edges
         }
         nv::gif::NearestColorIndex fast;
         fast.Reset(pal.data());
         for (int k = 0; k < 20000; ++k) {
-            const int r = byte(), g = byte(), b = byte();
+            const bool onEdges = trial % 5 == 4 && k % 2 == 0;
+            const int r = onEdges ? edge() : byte(), g = onEdges ? edge() : byte(), b = onEdges ? edge() : byte();
             ASSERT_EQ(fast.Find(r, g, b), nv::gif::nearestIndexScan(pal.data(), r, g, b))
                 << "trial " << trial << " colour " << r << "," << g << "," << b;
         }
