@@ -26,13 +26,11 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
     distinctCount_ = 0;
     for (int i = 0; i < 256; ++i) {
         const unsigned char* e = palette + 3 * i;
-        for (int c = 0; c < 3; ++c) channel_[c][i] = e[c];
+        const std::uint32_t colour = static_cast<std::uint32_t>(e[0]) << 24 | static_cast<std::uint32_t>(e[1]) << 16 |
+                                     static_cast<std::uint32_t>(e[2]) << 8;
         bool repeated = false;
-        for (int k = 0; k < distinctCount_ && !repeated; ++k) {
-            const int j = distinct_[k];
-            repeated = channel_[0][j] == e[0] && channel_[1][j] == e[1] && channel_[2][j] == e[2];
-        }
-        if (!repeated) distinct_[distinctCount_++] = static_cast<std::uint8_t>(i);
+        for (int k = 0; k < distinctCount_ && !repeated; ++k) repeated = (distinct_[k] & ~0xFFu) == colour;
+        if (!repeated) distinct_[distinctCount_++] = colour | static_cast<std::uint32_t>(i);
     }
     for (Grid* grid : {&large_, &medium_, &small_}) {
         std::fill(grid->start.begin(), grid->start.end(), -1);
@@ -41,27 +39,24 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memset(memoKey_.get(), 0, sizeof(std::uint32_t) << kMemoBits);
 }
 
-void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint8_t* from, int count) {
+void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count) {
     const int perSide = 256 >> grid.shift;
-    int lo[3], hi[3];
-    lo[0] = (cube / (perSide * perSide)) << grid.shift;
-    lo[1] = ((cube / perSide) % perSide) << grid.shift;
-    lo[2] = (cube % perSide) << grid.shift;
-    for (int c = 0; c < 3; ++c) hi[c] = lo[c] + (1 << grid.shift) - 1;
+    const int side = 1 << grid.shift;
+    const int loR = (cube / (perSide * perSide)) << grid.shift;
+    const int loG = ((cube / perSide) % perSide) << grid.shift;
+    const int loB = (cube % perSide) << grid.shift;
     int nearest[256];  // smallest squared distance from each candidate to the cube
     int bound = INT_MAX;
     for (int k = 0; k < count; ++k) {
-        const int i = from[k];
-        int dmin = 0, dmax = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int v = channel_[c][i];
-            const int n = std::max(std::max(lo[c] - v, v - hi[c]), 0);
-            const int f = std::max(v - lo[c], hi[c] - v);
-            dmin += n * n;
-            dmax += f * f;
-        }
-        nearest[k] = dmin;
-        bound = std::min(bound, dmax);
+        const std::uint32_t e = from[k];
+        // Offsets from the cube's low corner; inside the cube when 0 <= offset < side.
+        const int r = static_cast<int>(e >> 24) - loR, g = static_cast<int>((e >> 16) & 0xFF) - loG,
+                  b = static_cast<int>((e >> 8) & 0xFF) - loB;
+        const int nr = std::max(std::max(-r, r - side + 1), 0), ng = std::max(std::max(-g, g - side + 1), 0),
+                  nb = std::max(std::max(-b, b - side + 1), 0);
+        const int fr = std::max(r, side - 1 - r), fg = std::max(g, side - 1 - g), fb = std::max(b, side - 1 - b);
+        nearest[k] = nr * nr + ng * ng + nb * nb;
+        bound = std::min(bound, fr * fr + fg * fg + fb * fb);
     }
     grid.start[cube] = static_cast<std::int32_t>(grid.entries.size());
     for (int k = 0; k < count; ++k)
@@ -81,13 +76,14 @@ int NearestColorIndex::Search(int r, int g, int b) {
         BuildCube(small_, cube, medium_.entries.data() + medium_.start[medium], medium_.size[medium]);
     }
     // The least (distance, index) pair: the smallest distance, then the lowest index.
-    const std::uint8_t* k = small_.entries.data() + small_.start[cube];
-    const std::uint8_t* end = k + small_.size[cube];
+    const std::uint32_t* k = small_.entries.data() + small_.start[cube];
+    const std::uint32_t* end = k + small_.size[cube];
     int best = INT_MAX;
     for (; k != end; ++k) {
-        const int i = *k;
-        const int dr = channel_[0][i] - r, dg = channel_[1][i] - g, db = channel_[2][i] - b;
-        best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | i);
+        const std::uint32_t e = *k;
+        const int dr = static_cast<int>(e >> 24) - r, dg = static_cast<int>((e >> 16) & 0xFF) - g,
+                  db = static_cast<int>((e >> 8) & 0xFF) - b;
+        best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | static_cast<int>(e & 0xFF));
     }
     return best & 0xFF;
 }

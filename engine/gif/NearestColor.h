@@ -55,17 +55,16 @@ private:
         int shift;
         std::vector<std::int32_t> start;  // offset of each cube's list in `entries`, -1 = not built
         std::vector<std::uint16_t> size;
-        std::vector<std::uint8_t> entries;
+        std::vector<std::uint32_t> entries;  // red << 24 | green << 16 | blue << 8 | index
         explicit Grid(int s) : shift(s), start(std::size_t{1} << (3 * (8 - s))), size(start.size()) {}
         int cubeOf(int r, int g, int b) const {
             return ((r >> shift) << (2 * (8 - shift))) | ((g >> shift) << (8 - shift)) | (b >> shift);
         }
     };
     // Fills the list of `cube` in `grid` from the `count` entries at `from` (a superset).
-    void BuildCube(Grid& grid, int cube, const std::uint8_t* from, int count);
+    void BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count);
 
-    std::int32_t channel_[3][256] = {};   // red, green, blue by entry index
-    std::uint8_t distinct_[256] = {};     // lowest index of every colour in the palette
+    std::uint32_t distinct_[256] = {};    // every colour in the palette with its lowest index, packed as above
     int distinctCount_ = 0;
     Grid large_{6}, medium_{4}, small_{3};
 
