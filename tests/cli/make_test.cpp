@@ -120,6 +120,9 @@ TEST(MakeAndMagicCommands, BadInputGivesOneLineAndLeavesTheLibraryAlone) {
         {"make '" + (dir / "empty").string() + "'", "no pictures", 1},
         {"make '" + one + "' '" + (dir / "broken.jpg").string() + "'", "broken.jpg", 1},
         {"make '" + (dir / "missing.jpg").string() + "' '" + one + "'", "missing.jpg", 1},
+        // Pictures load on two threads; the first bad one in input order is the one reported.
+        {"make '" + one + "' '" + one + "' '" + (dir / "broken.jpg").string() + "' '" + (dir / "missing.jpg").string() + "'",
+         "broken.jpg", 1},
         {"make --effect sparkly-unicorn " + samples(), "unknown effect", 1},
         {"make --effect 99 " + samples(), "unknown effect", 1},
         {"make --size 300 " + samples(), "--size", 2},
