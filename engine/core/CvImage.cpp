@@ -30,9 +30,9 @@ Image imageFromMat(const cv::Mat& decoded) {
                 dst[2] = src[1];
                 dst[3] = src[0];
             } else {
-                dst[1] = static_cast<std::uint8_t>((src[2] * a + 127) / 255);
-                dst[2] = static_cast<std::uint8_t>((src[1] * a + 127) / 255);
-                dst[3] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
+                dst[1] = premultiplyChannel(src[2], a);
+                dst[2] = premultiplyChannel(src[1], a);
+                dst[3] = premultiplyChannel(src[0], a);
             }
         }
     }
@@ -47,12 +47,11 @@ cv::Mat matFromImage(const Image& image, bool dropAlpha) {
         std::uint8_t* dst = m.ptr<std::uint8_t>(y);
         for (int x = 0; x < image.width(); ++x, src += 4) {
             const unsigned a = src[0];
-            std::uint8_t r = src[1], g = src[2], b = src[3];
-            if (a != 255 && a != 0 && !dropAlpha) {
-                r = static_cast<std::uint8_t>(std::min(255u, (r * 255u + a / 2) / a));
-                g = static_cast<std::uint8_t>(std::min(255u, (g * 255u + a / 2) / a));
-                b = static_cast<std::uint8_t>(std::min(255u, (b * 255u + a / 2) / a));
-            }
+            // Without alpha the colour bytes are kept as stored (opaque frames are unchanged).
+            const unsigned straightA = dropAlpha ? 255u : a;
+            const std::uint8_t r = unpremultiplyChannel(src[1], straightA);
+            const std::uint8_t g = unpremultiplyChannel(src[2], straightA);
+            const std::uint8_t b = unpremultiplyChannel(src[3], straightA);
             *dst++ = b;
             *dst++ = g;
             *dst++ = r;

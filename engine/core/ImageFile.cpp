@@ -222,7 +222,7 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, bool& t
     for (std::size_t i = 0; i < out.size(); i += 4) {
         const unsigned a = out.bytes[i];
         if (a == 255) continue;
-        for (int c = 1; c <= 3; ++c) out.bytes[i + c] = static_cast<std::uint8_t>((out.bytes[i + c] * a + 127) / 255);
+        for (int c = 1; c <= 3; ++c) out.bytes[i + c] = premultiplyChannel(out.bytes[i + c], a);
     }
     return true;
 }
@@ -251,11 +251,7 @@ PngRows straightRows(const Image& image) {
     std::uint8_t* dst = rows.bytes.data();
     for (std::size_t i = 0; i < std::size_t(rows.width) * rows.height; ++i, src += 4) {
         const unsigned a = src[0];
-        for (int c = 1; c <= 3; ++c) {
-            unsigned v = src[c];
-            if (a != 255 && a != 0) v = std::min(255u, (v * 255u + a / 2) / a);
-            *dst++ = static_cast<std::uint8_t>(v);
-        }
+        for (int c = 1; c <= 3; ++c) *dst++ = unpremultiplyChannel(src[c], a);
         if (!opaque) *dst++ = static_cast<std::uint8_t>(a);
     }
     return rows;

@@ -28,6 +28,17 @@ inline std::optional<std::size_t> checkedBufferSize(long long width, long long h
            static_cast<std::size_t>(bytesPerPixel);
 }
 
+// Premultiplied <-> straight colour for one channel value c under alpha a (0..255), rounded.
+// Files and OpenCV hold straight colour; the engine's buffers hold premultiplied colour.
+inline std::uint8_t premultiplyChannel(unsigned c, unsigned a) {
+    return static_cast<std::uint8_t>((c * a + 127) / 255);
+}
+inline std::uint8_t unpremultiplyChannel(unsigned c, unsigned a) {
+    if (a == 0 || a == 255) return static_cast<std::uint8_t>(c);
+    const unsigned v = (c * 255u + a / 2) / a;
+    return static_cast<std::uint8_t>(v > 255u ? 255u : v);
+}
+
 // An owned ARGB premultiplied buffer with its size.
 struct PixelBuffer {
     int width = 0;
