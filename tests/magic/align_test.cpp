@@ -52,11 +52,11 @@ constexpr int kX = 120, kY = 20;
 std::vector<std::uint8_t> fileBytes(const fs::path& p) { return nv::test::readAll(p); }
 
 std::vector<std::uint8_t> expectedFile(const Image& image) {
-    std::vector<std::uint8_t> out(8);
     const std::int32_t w = image.width(), h = image.height();
+    std::vector<std::uint8_t> out(8 + image.byteCount());
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(w >> (8 * i));
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
-    out.insert(out.end(), image.argb(), image.argb() + image.byteCount());
+    std::copy(image.argb(), image.argb() + image.byteCount(), out.begin() + 8);
     return out;
 }
 
