@@ -4,10 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "engine/core/ProcessRandom.h"
 #include "engine/dsp/SFCurve.h"
 #include "engine/dsp/SFDSP.h"
 
@@ -90,18 +91,22 @@ void BM_ABaoColorNoise(benchmark::State& s) {
     }
     s.SetItemsProcessed(s.iterations() * kSide * kSide);
 }
-// The per-pixel noise as the effects call it: three draws of the process-wide rand() per pixel.
+// The noise one pixel at a time: three numbers and one lock of the process-wide sequence per pixel.
 void BM_NoiseExLoop(benchmark::State& s) {
     runOnFrame(s, [](unsigned char* p) {
         for (int i = 0; i < kSide * kSide; ++i) SFDSP::NoiseEx(p + i * 4, 20);
     });
 }
-// The floor of BM_NoiseExLoop: the same number of rand() calls and nothing else.
+// The noise as the effects call it: the whole frame under one lock.
+void BM_NoiseExFrame(benchmark::State& s) {
+    runOnFrame(s, [](unsigned char* p) { SFDSP::NoiseEx(p, static_cast<std::size_t>(kSide) * kSide, 20); });
+}
+// The floor of the noise: drawing a frame's numbers (three per pixel) and nothing else.
 void BM_RandOnly(benchmark::State& s) {
-    runOnFrame(s, [](unsigned char* p) {
-        int sum = 0;
-        for (int i = 0; i < 3 * kSide * kSide; ++i) sum += std::rand();
-        p[0] = static_cast<unsigned char>(sum);
+    std::vector<int> numbers(3 * kSide * kSide);
+    runOnFrame(s, [&numbers](unsigned char* p) {
+        nv::drawProcessRandom(numbers.data(), numbers.size());
+        p[0] = static_cast<unsigned char>(numbers.back());
     });
 }
 
@@ -112,6 +117,7 @@ BENCHMARK(BM_ColorBalance);
 BENCHMARK(BM_ABaoColor);
 BENCHMARK(BM_ABaoColorNoise);
 BENCHMARK(BM_NoiseExLoop);
+BENCHMARK(BM_NoiseExFrame);
 BENCHMARK(BM_RandOnly);
 BENCHMARK(BM_Curve);
 BENCHMARK(BM_SoftLightLoop);

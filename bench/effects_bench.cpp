@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/ImageFile.h"
+#include "engine/core/ProcessRandom.h"
 #include "engine/effects/CGifEffect.h"
 
 namespace {
@@ -28,7 +28,7 @@ void BM_EffectIndex(benchmark::State& state) {
     }
     const int index = static_cast<int>(state.range(0));
     nv::PixelBuffer work = frame;
-    std::srand(1);
+    nv::seedProcessRandom(1);
     for (auto _ : state) {
         std::memcpy(work.data(), frame.data(), frame.size());
         CGifEffect::EffectProcess(work.data(), work.width, work.height, index);

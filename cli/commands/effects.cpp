@@ -2,7 +2,6 @@
 // photo for looking at the effects side by side.
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -12,6 +11,7 @@
 #include "cli/Commands.h"
 #include "engine/core/CvImage.h"
 #include "engine/core/ImageFile.h"
+#include "engine/core/ProcessRandom.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/frame/CGifPublicClass.h"
 
@@ -53,7 +53,7 @@ int renderSheet(const std::string& cmd, const std::string& output, const std::st
     cv::Mat sheet(rows * kTile, kColumns * kTile, CV_8UC3, cv::Scalar(40, 40, 40));
     for (int i = 1; i <= count; ++i) {
         PixelBuffer tile = frame.toBuffer();
-        std::srand(1);  // the noise and jitter effects draw the same numbers on every run
+        seedProcessRandom(1);  // the noise and jitter effects draw the same numbers on every run
         CGifEffect::EffectProcess(tile.data(), tile.width, tile.height, i);
         const cv::Mat bgr = matFromImage(Image(std::move(tile)), true);
         const cv::Rect at(((i - 1) % kColumns) * kTile, ((i - 1) / kColumns) * kTile, kTile, kTile);

@@ -5,8 +5,9 @@
 
 #include "engine/dsp/SFDSP.h"
 
-#include <cstdlib>
+#include <cstddef>
 
+#include "engine/core/ProcessRandom.h"
 #include "engine/dsp/DspDetail.h"
 
 namespace SFDSP {
@@ -115,16 +116,35 @@ void ShiftRGBEx(unsigned char* pixel, unsigned char redShift, unsigned char gree
     pixel[3] = clampByte(pixel[3] + blueShift);
 }
 
+namespace {
+
+// One channel of NoiseEx for the random number r (0 .. 2^31 - 1).
+inline unsigned char noisyChannel(int value, int r, long amount) {
+    const float unit = static_cast<float>(r * (1.0 / 2147483648.0));
+    const double noise = (static_cast<double>(unit) - 0.5) * static_cast<double>(amount);
+    // Amounts in practice are small; saturate instead of overflowing for absurd ones.
+    const double bounded = noise > 1e9 ? 1e9 : (noise < -1e9 ? -1e9 : noise);
+    return clampByte(value + static_cast<long long>(bounded));
+}
+
+}  // namespace
+
 void NoiseEx(unsigned char* pixel, long amount) {
     // Blue first, then green, then red: the order of the random draws is part of the result.
-    for (int i = 3; i >= 1; --i) {
-        const int r = std::rand();
-        const float unit = static_cast<float>(r * (1.0 / 2147483648.0));
-        const double noise = (static_cast<double>(unit) - 0.5) * static_cast<double>(amount);
-        // Amounts in practice are small; saturate instead of overflowing for absurd ones.
-        const double bounded = noise > 1e9 ? 1e9 : (noise < -1e9 ? -1e9 : noise);
-        pixel[i] = clampByte(pixel[i] + static_cast<long long>(bounded));
-    }
+    int r[3];
+    nv::drawProcessRandom(r, 3);
+    for (int k = 0; k < 3; ++k) pixel[3 - k] = noisyChannel(pixel[3 - k], r[k], amount);
+}
+
+void NoiseEx(unsigned char* pixels, std::size_t count, long amount) {
+    if (!pixels) return;
+    // All 3 * count numbers under one lock of the process-wide sequence.
+    nv::withProcessRandom([&](nv::RandomSequence& random) {
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char* p = pixels + i * 4;
+            for (int c = 3; c >= 1; --c) p[c] = noisyChannel(p[c], random.next(), amount);
+        }
+    });
 }
 
 void SetGrayScaleEx(unsigned char* pixel) {

@@ -71,8 +71,12 @@ void ColorEx(unsigned char* base, unsigned char* blend, double opacity);
 void ShiftRGBEx(unsigned char* pixel, unsigned char redShift, unsigned char greenShift,
                 unsigned char blueShift);
 // Adds uniform noise in [-amount/2, amount/2) to blue, green, red (in that order), drawing one
-// std::rand() per channel from the process-wide generator, which this library never seeds.
+// number per channel from the process-wide sequence (engine/core/ProcessRandom.h: the numbers of
+// the C library's rand()), which this library never seeds.
 void NoiseEx(unsigned char* pixel, long amount);
+// NoiseEx on `count` consecutive pixels, in order, with the process-wide sequence locked once for
+// all of them instead of once per pixel. Same numbers, same bytes as the per-pixel calls.
+void NoiseEx(unsigned char* pixels, std::size_t count, long amount);
 void SetGrayScaleEx(unsigned char* pixel);
 // matrix: 9 ints in rows red, green, blue (columns red, green, blue), units of 1/256.
 void SaturateconstMatrix(unsigned char* pixel, int* matrix);

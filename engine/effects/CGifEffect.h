@@ -11,7 +11,8 @@
 // damaged artwork leaves the frame unchanged; the effect never half-applies.
 //
 // Effects that draw random numbers (the noise of Retro and HuaiJiu2, RandomJitter) use the
-// process-wide std::rand generator, which the catalogue never seeds.
+// process-wide random sequence (engine/core/ProcessRandom.h, the numbers of the C library's
+// rand()), which the catalogue never seeds; each takes its numbers for a frame in one bulk draw.
 
 #include <string_view>
 

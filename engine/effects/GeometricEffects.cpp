@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/ProcessRandom.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/effects/EffectDetail.h"
 #include "engine/frame/CGifPublicClass.h"
@@ -48,16 +48,19 @@ void CGifEffect::DoubleMirror(unsigned char* buffer, int width, int height, int 
 void CGifEffect::RandomJitter(unsigned char* buffer, int width, int height) {
     if (!buffer || !pixelCount(width, height)) return;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int i = 0; i < height; ++i) {
-        for (int j = 0; j < width; ++j) {
-            const int first = std::rand();
-            const int second = std::rand();
-            const int sx = std::clamp(j + first % 5 - 2, 0, width - 1);
-            const int sy = std::clamp(i + second % 5 - 2, 0, height - 1);
-            copyColour(buffer + static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j) * 4,
-                       buffer + static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx) * 4);
+    // Two numbers per pixel from the process-wide sequence, locked once for the whole frame.
+    nv::withProcessRandom([&](nv::RandomSequence& random) {
+        for (int i = 0; i < height; ++i) {
+            for (int j = 0; j < width; ++j) {
+                const int first = random.next();
+                const int second = random.next();
+                const int sx = std::clamp(j + first % 5 - 2, 0, width - 1);
+                const int sy = std::clamp(i + second % 5 - 2, 0, height - 1);
+                copyColour(buffer + static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j) * 4,
+                           buffer + static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx) * 4);
+            }
         }
-    }
+    });
 }
 
 // Sphere, Water and TimeWarp move every pixel's colour from a source position that depends only

@@ -66,13 +66,11 @@ void CGifEffect::Effect_XiaoQingXin(unsigned char* buffer, int width, int height
 void CGifEffect::Effect_Retro(unsigned char* buffer, int width, int height) {
     const auto n = pixelCount(width, height);
     if (!buffer || !n) return;
-    for (std::size_t i = 0; i < *n; ++i) {
-        unsigned char* p = buffer + i * 4;
-        p[1] = kToneRetroR[p[1]];
-        p[2] = kToneRetroG[p[2]];
-        p[3] = kToneRetroB[p[3]];
-        SFDSP::NoiseEx(p, 20);
-    }
+    // Tables then noise on each pixel; each pixel's steps depend only on that pixel, so all the
+    // tables go first and the noise then draws its numbers for the whole frame at once, in the
+    // same pixel order.
+    applyTables(buffer, *n, kToneRetroR, kToneRetroG, kToneRetroB);
+    SFDSP::NoiseEx(buffer, *n, 20);
 }
 
 void CGifEffect::Effect_OldJapanese(unsigned char* buffer, int width, int height) {
@@ -121,11 +119,9 @@ void CGifEffect::Effect_HuaiJiu2(unsigned char* buffer, int width, int height) {
     const auto n = pixelCount(width, height);
     if (!buffer || !n) return;
     SFDSP::Saturateconst(buffer, width, height, -100, 1);
-    for (std::size_t i = 0; i < *n; ++i) {
-        unsigned char* p = buffer + i * 4;
-        SFDSP::ShiftRGBEx(p, 40, 25, 0);
-        SFDSP::NoiseEx(p, 20);
-    }
+    // Shift then noise on each pixel, done as one shift pass and one noise pass (as in Retro).
+    for (std::size_t i = 0; i < *n; ++i) SFDSP::ShiftRGBEx(buffer + i * 4, 40, 25, 0);
+    SFDSP::NoiseEx(buffer, *n, 20);
 }
 
 void CGifEffect::Effect_ABaoSe(unsigned char* buffer, int width, int height) {

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/ProcessRandom.h"
 #include "engine/dsp/SFDSP.h"
 
 namespace {
@@ -167,17 +168,26 @@ TEST(PixelTone, ShiftGrayAndMatrix) {
     EXPECT_EQ(n[3], 8);
 }
 
+namespace {
+
+int nextProcessRandom() {
+    int r = 0;
+    nv::drawProcessRandom(&r, 1);
+    return r;
+}
+
+}  // namespace
+
 TEST(PixelTone, NoiseDrawsBlueGreenRedInOrderAndAmountZeroStillDraws) {
-    // Amount 0 leaves the pixel but consumes three numbers of the process-wide generator.
-    std::srand(4242);
+    // Amount 0 leaves the pixel but consumes three numbers of the process-wide sequence.
+    nv::seedProcessRandom(4242);
     unsigned char p[4] = {5, 10, 20, 30};
     SFDSP::NoiseEx(p, 0);
-    const int afterNoise = std::rand();
-    std::srand(4242);
-    std::rand();
-    std::rand();
-    std::rand();
-    EXPECT_EQ(std::rand(), afterNoise);
+    const int afterNoise = nextProcessRandom();
+    nv::seedProcessRandom(4242);
+    int skipped[3];
+    nv::drawProcessRandom(skipped, 3);
+    EXPECT_EQ(nextProcessRandom(), afterNoise);
     EXPECT_EQ(p[0], 5);
     EXPECT_EQ(p[1], 10);
     EXPECT_EQ(p[2], 20);
@@ -187,10 +197,10 @@ TEST(PixelTone, NoiseDrawsBlueGreenRedInOrderAndAmountZeroStillDraws) {
     // to blue, the third to red. Find a seed whose first and third draws fall on different sides.
     const int half = 1 << 30;
     for (unsigned seed = 1; seed < 100; ++seed) {
-        std::srand(seed);
-        const int r1 = std::rand(), r2 = std::rand(), r3 = std::rand();
+        nv::seedProcessRandom(seed);
+        const int r1 = nextProcessRandom(), r2 = nextProcessRandom(), r3 = nextProcessRandom();
         if ((r1 >= half) == (r3 >= half)) continue;
-        std::srand(seed);
+        nv::seedProcessRandom(seed);
         unsigned char q[4] = {5, 128, 128, 128};
         SFDSP::NoiseEx(q, 100000);
         EXPECT_EQ(q[0], 5);
@@ -203,7 +213,7 @@ TEST(PixelTone, NoiseDrawsBlueGreenRedInOrderAndAmountZeroStillDraws) {
 }
 
 TEST(PixelTone, NoiseStaysWithinHalfTheAmount) {
-    std::srand(99);
+    nv::seedProcessRandom(99);
     for (int i = 0; i < 2000; ++i) {
         unsigned char p[4] = {255, 128, 128, 128};
         SFDSP::NoiseEx(p, 20);
@@ -211,6 +221,22 @@ TEST(PixelTone, NoiseStaysWithinHalfTheAmount) {
             ASSERT_GE(p[c], 118);
             ASSERT_LE(p[c], 138);
         }
+    }
+}
+
+TEST(PixelTone, NoiseOnManyPixelsEqualsOneCallPerPixel) {
+    // Extremes and mid greys, so clamping at both ends is exercised.
+    std::vector<unsigned char> frame(4 * 517);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>((i * 37 + i / 4) % 256);
+    for (long amount : {0L, 1L, 20L, 255L, 100000L}) {
+        std::vector<unsigned char> perPixel = frame, bulk = frame;
+        nv::seedProcessRandom(7);
+        for (std::size_t i = 0; i < perPixel.size() / 4; ++i) SFDSP::NoiseEx(perPixel.data() + i * 4, amount);
+        const int nextAfterPixels = nextProcessRandom();
+        nv::seedProcessRandom(7);
+        SFDSP::NoiseEx(bulk.data(), bulk.size() / 4, amount);
+        EXPECT_EQ(bulk, perPixel) << "amount " << amount;
+        EXPECT_EQ(nextProcessRandom(), nextAfterPixels) << "amount " << amount;
     }
 }
 

@@ -3,7 +3,6 @@
 // bundle folder that the effects read their artwork from while a test runs.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "engine/core/ImageFile.h"
 #include "engine/core/PixelBuffer.h"
+#include "engine/core/ProcessRandom.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/effects/EffectResources.h"
 #include "tests/support/TestSupport.h"
@@ -23,11 +23,11 @@ inline PixelBuffer photoFrame() {
     return image ? image->toBuffer() : PixelBuffer();
 }
 
-// Runs an effect index with the process-wide generator reseeded first, so effects that draw
+// Runs an effect index with the process-wide random sequence reseeded first, so effects that draw
 // random numbers give the same bytes on every call.
 inline PixelBuffer applied(const PixelBuffer& frame, int index, unsigned seed = 7) {
     PixelBuffer out = frame;
-    std::srand(seed);
+    nv::seedProcessRandom(seed);
     CGifEffect::EffectProcess(out.data(), out.width, out.height, index);
     return out;
 }
