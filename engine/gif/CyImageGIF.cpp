@@ -13,8 +13,6 @@ constexpr int kMaxBits = 12;
 constexpr int kMaxMaxCode = 1 << kMaxBits;  // 4096: no code at or beyond this is ever assigned
 constexpr int kEndOfData = -1;
 
-inline unsigned char clampByte(int v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 }  // namespace
 
 CyImageGIF::CyImageGIF() : m_nearest(std::make_unique<nv::gif::NearestColorIndex>()) {
@@ -85,45 +83,8 @@ bool CyImageGIF::DecreaseBpp2(unsigned long, bool, unsigned long, unsigned char*
                               unsigned char* pixels, unsigned char* palette) {
     m_cacheValid = 0;
     m_nearest->Reset(palette);
-    const int w = m_width, h = m_height;
-    const long stride = static_cast<long>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = pixels + y * stride;
-        unsigned char* below = row + stride;
-        const bool hasBelow = y + 1 < h;
-        for (int x = 0; x < w; ++x) {
-            unsigned char* p = row + x * 4;
-            const int index = NearestCached(p[1], p[2], p[3]);
-            indices[static_cast<long>(y) * w + x] = static_cast<unsigned char>(index);
-            const unsigned char* entry = palette + 3 * index;
-            const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
-            if (er == 0 && eg == 0 && eb == 0) continue;  // every share would be 0
-            auto spread = [er, eg, eb](unsigned char* q, int weight) {
-                q[1] = clampByte(q[1] + ((weight * er) >> 4));
-                q[2] = clampByte(q[2] + ((weight * eg) >> 4));
-                q[3] = clampByte(q[3] + ((weight * eb) >> 4));
-            };
-            if (x < w - 1) spread(p + 4, 7);
-            if (hasBelow) {
-                unsigned char* q = below + x * 4;
-                if (x > 0) spread(q - 4, 2);
-                spread(q, 4);
-                if (x < w - 1) spread(q + 4, 1);
-            }
-        }
-    }
+    m_nearest->MapFrame(m_width, m_height, pixels, indices);
     return true;
-}
-
-int CyImageGIF::NearestCached(int r, int g, int b) {
-    if (m_cacheValid && m_cachedColor[0] == r && m_cachedColor[1] == g && m_cachedColor[2] == b)
-        return m_cachedIndex;
-    m_cachedColor[0] = static_cast<unsigned char>(r);
-    m_cachedColor[1] = static_cast<unsigned char>(g);
-    m_cachedColor[2] = static_cast<unsigned char>(b);
-    m_cacheValid = 1;
-    m_cachedIndex = m_nearest->Find(r, g, b);
-    return m_cachedIndex;
 }
 
 int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {

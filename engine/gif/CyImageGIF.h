@@ -67,7 +67,6 @@ private:
     void flush_char();
     int GifNextPixel(const unsigned char* indices);
     void Putword(int w, CxFile* fp);
-    int NearestCached(int r, int g, int b);
 
     static constexpr int HSIZE = 5003;
 

@@ -4,7 +4,231 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NUVATGIF_WIDE_SCAN 1
+#endif
+
 namespace nv::gif {
+
+namespace {
+
+// Entries kept after the last list so that an eight-wide load from any list start stays inside
+// the buffer; lanes past a list's end are ignored.
+constexpr int kPad = 7;
+
+// Squared distance << 8 | index: the least value is the nearest entry, lowest index on ties.
+// Distances are at most 3 * 255^2 < 2^18, so the key stays below 2^26.
+inline int scanList(const std::uint32_t* k, int n, int r, int g, int b) {
+    int best = INT_MAX;
+    for (const std::uint32_t* end = k + n; k != end; ++k) {
+        const std::uint32_t e = *k;
+        const int dr = static_cast<int>(e >> 24) - r, dg = static_cast<int>((e >> 16) & 0xFF) - g,
+                  db = static_cast<int>((e >> 8) & 0xFF) - b;
+        best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | static_cast<int>(e & 0xFF));
+    }
+    return best & 0xFF;
+}
+
+// Offsets of an entry from a cube's low corner give the smallest and largest squared distance
+// from the entry to the cube (side `side`): per channel 0 inside, else the gap to the nearer
+// face; and the distance to the farther face.
+inline void cubeDistances(std::uint32_t e, int loR, int loG, int loB, int side, int& nearest, int& farthest) {
+    const int r = static_cast<int>(e >> 24) - loR, g = static_cast<int>((e >> 16) & 0xFF) - loG,
+              b = static_cast<int>((e >> 8) & 0xFF) - loB;
+    const int nr = std::max(std::max(-r, r - side + 1), 0), ng = std::max(std::max(-g, g - side + 1), 0),
+              nb = std::max(std::max(-b, b - side + 1), 0);
+    const int fr = std::max(r, side - 1 - r), fg = std::max(g, side - 1 - g), fb = std::max(b, side - 1 - b);
+    nearest = nr * nr + ng * ng + nb * nb;
+    farthest = fr * fr + fg * fg + fb * fb;
+}
+
+void buildList(const std::uint32_t* from, int count, int loR, int loG, int loB, int side,
+               std::vector<std::uint32_t>& out) {
+    int nearest[256];
+    int bound = INT_MAX;
+    for (int k = 0; k < count; ++k) {
+        int farthest;
+        cubeDistances(from[k], loR, loG, loB, side, nearest[k], farthest);
+        bound = std::min(bound, farthest);
+    }
+    for (int k = 0; k < count; ++k)
+        if (nearest[k] <= bound) out.push_back(from[k]);
+}
+
+inline unsigned char clampByte(int v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+#if defined(__SSE2__)
+// Error diffusion on four channel bytes at a time. A pixel's bytes widen to 16-bit lanes, the
+// shares are added, and packing back to bytes with unsigned saturation is exactly the clamp to
+// 0..255 (every sum lies within -111..366). The alpha lane's share is always 0.
+inline void addShare(unsigned char* q, __m128i share) {
+    int word;
+    std::memcpy(&word, q, 4);
+    const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    word = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(wide, share), share));
+    std::memcpy(q, &word, 4);
+}
+
+// The same for two neighbouring pixels (8 bytes), each lane pair with its own share.
+inline void addShares2(unsigned char* q, __m128i shares) {
+    const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q), _mm_packus_epi16(_mm_add_epi16(wide, shares), shares));
+}
+
+// (weight * error) >> 4 in every lane, the shift arithmetic (errors lie within -255..255).
+inline __m128i share(__m128i error, __m128i weights) { return _mm_srai_epi16(_mm_mullo_epi16(error, weights), 4); }
+#endif
+
+// The mapping loop, with the nearest-entry lookup `find` inlined into it. Each pixel's colour
+// depends on the answer for the pixel before it, so the loop is one long chain of lookups:
+// no branch on the error's value, no cache of the last answer (both mispredict often).
+template <class Find>
+__attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned char* pixels,
+                                                        unsigned char* indices, const unsigned char* palette,
+                                                        Find find) {
+    const long stride = static_cast<long>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = pixels + y * stride;
+        unsigned char* below = row + stride;
+        unsigned char* rowIndices = indices + static_cast<long>(y) * w;
+        const bool hasBelow = y + 1 < h;
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = row + x * 4;
+            const int index = find(p[1], p[2], p[3]);
+            rowIndices[x] = static_cast<unsigned char>(index);
+            const unsigned char* entry = palette + 3 * index;
+            const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
+#if defined(__SSE2__)
+            const __m128i error = _mm_setr_epi16(0, static_cast<short>(er), static_cast<short>(eg),
+                                                 static_cast<short>(eb), 0, static_cast<short>(er),
+                                                 static_cast<short>(eg), static_cast<short>(eb));
+            if (x < w - 1) addShare(p + 4, share(error, _mm_set1_epi16(7)));
+            if (hasBelow) {
+                unsigned char* q = below + x * 4;
+                if (x > 0 && x < w - 1) {
+                    // Lower left and below at once: weights 2 and 4 in the two halves.
+                    addShares2(q - 4, share(error, _mm_setr_epi16(2, 2, 2, 2, 4, 4, 4, 4)));
+                    addShare(q + 4, share(error, _mm_set1_epi16(1)));
+                } else {
+                    if (x > 0) addShare(q - 4, share(error, _mm_set1_epi16(2)));
+                    addShare(q, share(error, _mm_set1_epi16(4)));
+                    if (x < w - 1) addShare(q + 4, share(error, _mm_set1_epi16(1)));
+                }
+            }
+#else
+            auto spread = [er, eg, eb](unsigned char* q, int weight) {
+                q[1] = clampByte(q[1] + ((weight * er) >> 4));
+                q[2] = clampByte(q[2] + ((weight * eg) >> 4));
+                q[3] = clampByte(q[3] + ((weight * eb) >> 4));
+            };
+            if (x < w - 1) spread(p + 4, 7);
+            if (hasBelow) {
+                unsigned char* q = below + x * 4;
+                if (x > 0) spread(q - 4, 2);
+                spread(q, 4);
+                if (x < w - 1) spread(q + 4, 1);
+            }
+#endif
+        }
+    }
+}
+
+#if defined(NUVATGIF_WIDE_SCAN)
+
+#define WIDE __attribute__((target("avx2")))
+
+WIDE inline int horizontalMin(__m256i v) {
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+// Lanes 0..7, to mark the lanes of a block that lie past the end of a list.
+WIDE inline __m256i laneNumbers() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+struct WideChannels {
+    __m256i r, g, b;
+};
+WIDE inline WideChannels channelsOf(__m256i v) {
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    return {_mm256_srli_epi32(v, 24), _mm256_and_si256(_mm256_srli_epi32(v, 16), byte),
+            _mm256_and_si256(_mm256_srli_epi32(v, 8), byte)};
+}
+
+WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
+
+WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
+    const __m256i qr = _mm256_set1_epi32(r), qg = _mm256_set1_epi32(g), qb = _mm256_set1_epi32(b);
+    __m256i best = _mm256_set1_epi32(INT_MAX);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
+        const WideChannels c = channelsOf(v);
+        const __m256i d = _mm256_add_epi32(
+            _mm256_add_epi32(square(_mm256_sub_epi32(c.r, qr)), square(_mm256_sub_epi32(c.g, qg))),
+            square(_mm256_sub_epi32(c.b, qb)));
+        __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
+        const __m256i inList = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneNumbers());
+        key = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), key, inList);
+        best = _mm256_min_epi32(best, key);
+    }
+    return horizontalMin(best) & 0xFF;
+}
+
+struct WideDistances {
+    __m256i nearest, farthest;
+};
+WIDE inline WideDistances cubeDistancesWide(__m256i v, __m256i lo[3], __m256i last) {
+    const WideChannels c = channelsOf(v);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i off[3] = {_mm256_sub_epi32(c.r, lo[0]), _mm256_sub_epi32(c.g, lo[1]), _mm256_sub_epi32(c.b, lo[2])};
+    __m256i nearest = zero, farthest = zero;
+    for (const __m256i& o : off) {
+        const __m256i n = _mm256_max_epi32(_mm256_max_epi32(_mm256_sub_epi32(zero, o), _mm256_sub_epi32(o, last)), zero);
+        const __m256i f = _mm256_max_epi32(o, _mm256_sub_epi32(last, o));
+        nearest = _mm256_add_epi32(nearest, square(n));
+        farthest = _mm256_add_epi32(farthest, square(f));
+    }
+    return {nearest, farthest};
+}
+
+WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, int loB, int side,
+                        std::vector<std::uint32_t>& out) {
+    __m256i lo[3] = {_mm256_set1_epi32(loR), _mm256_set1_epi32(loG), _mm256_set1_epi32(loB)};
+    const __m256i last = _mm256_set1_epi32(side - 1);
+    __m256i nearest[32];
+    __m256i bound = _mm256_set1_epi32(INT_MAX);
+    const int blocks = (count + 7) / 8;
+    for (int i = 0; i < blocks; ++i) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * i));
+        const WideDistances d = cubeDistancesWide(v, lo, last);
+        const __m256i inList = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - 8 * i), laneNumbers());
+        nearest[i] = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), d.nearest, inList);
+        bound = _mm256_min_epi32(bound, _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), d.farthest, inList));
+    }
+    const __m256i limit = _mm256_set1_epi32(horizontalMin(bound));
+    for (int i = 0; i < blocks; ++i) {
+        // Lanes past the list hold INT_MAX, always above the bound.
+        unsigned keep = ~static_cast<unsigned>(
+                            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(nearest[i], limit)))) &
+                        0xFFu;
+        for (; keep != 0; keep &= keep - 1) out.push_back(from[8 * i + __builtin_ctz(keep)]);
+    }
+}
+
+bool wideScanAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+#else
+
+bool wideScanAvailable() { return false; }
+
+#endif
+
+}  // namespace
 
 int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
     int best = 200000;
@@ -22,7 +246,12 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
     return bestIndex;
 }
 
+NearestColorIndex::NearestColorIndex() : wide_(wideScanAvailable()) {}
+
+void NearestColorIndex::UseWideScan(bool on) { wide_ = on && wideScanAvailable(); }
+
 void NearestColorIndex::Reset(const unsigned char* palette) {
+    std::memcpy(palette_, palette, sizeof palette_);
     distinctCount_ = 0;
     for (int i = 0; i < 256; ++i) {
         const unsigned char* e = palette + 3 * i;
@@ -32,11 +261,10 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
         for (int k = 0; k < distinctCount_ && !repeated; ++k) repeated = (distinct_[k] & ~0xFFu) == colour;
         if (!repeated) distinct_[distinctCount_++] = colour | static_cast<std::uint32_t>(i);
     }
-    for (Grid* grid : {&large_, &medium_, &small_}) {
-        std::fill(grid->start.begin(), grid->start.end(), -1);
-        grid->entries.clear();
+    for (Grid& grid : grids_) {
+        std::fill(grid.cell.begin(), grid.cell.end(), 0u);
+        grid.entries.assign(kPad, 0u);
     }
-    std::memset(memoKey_.get(), 0, sizeof(std::uint32_t) << kMemoBits);
 }
 
 void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count) {
@@ -45,47 +273,72 @@ void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* fro
     const int loR = (cube / (perSide * perSide)) << grid.shift;
     const int loG = ((cube / perSide) % perSide) << grid.shift;
     const int loB = (cube % perSide) << grid.shift;
-    int nearest[256];  // smallest squared distance from each candidate to the cube
-    int bound = INT_MAX;
-    for (int k = 0; k < count; ++k) {
-        const std::uint32_t e = from[k];
-        // Offsets from the cube's low corner; inside the cube when 0 <= offset < side.
-        const int r = static_cast<int>(e >> 24) - loR, g = static_cast<int>((e >> 16) & 0xFF) - loG,
-                  b = static_cast<int>((e >> 8) & 0xFF) - loB;
-        const int nr = std::max(std::max(-r, r - side + 1), 0), ng = std::max(std::max(-g, g - side + 1), 0),
-                  nb = std::max(std::max(-b, b - side + 1), 0);
-        const int fr = std::max(r, side - 1 - r), fg = std::max(g, side - 1 - g), fb = std::max(b, side - 1 - b);
-        nearest[k] = nr * nr + ng * ng + nb * nb;
-        bound = std::min(bound, fr * fr + fg * fg + fb * fb);
-    }
-    grid.start[cube] = static_cast<std::int32_t>(grid.entries.size());
-    for (int k = 0; k < count; ++k)
-        if (nearest[k] <= bound) grid.entries.push_back(from[k]);
-    grid.size[cube] = static_cast<std::uint16_t>(grid.entries.size() - static_cast<std::size_t>(grid.start[cube]));
+    grid.entries.resize(grid.entries.size() - kPad);
+    const std::size_t start = grid.entries.size();
+#if defined(NUVATGIF_WIDE_SCAN)
+    if (wide_)
+        buildListWide(from, count, loR, loG, loB, side, grid.entries);
+    else
+#endif
+        buildList(from, count, loR, loG, loB, side, grid.entries);
+    const std::size_t size = grid.entries.size() - start;
+    grid.entries.resize(grid.entries.size() + kPad, 0u);
+    grid.cell[cube] = static_cast<std::uint32_t>(start << 9 | size);
 }
 
-int NearestColorIndex::Search(int r, int g, int b) {
-    const int cube = small_.cubeOf(r, g, b);
-    if (small_.start[cube] < 0) {
-        const int medium = medium_.cubeOf(r, g, b);
-        if (medium_.start[medium] < 0) {
-            const int large = large_.cubeOf(r, g, b);
-            if (large_.start[large] < 0) BuildCube(large_, large, distinct_, distinctCount_);
-            BuildCube(medium_, medium, large_.entries.data() + large_.start[large], large_.size[large]);
+std::uint32_t NearestColorIndex::CellOf(int level, int r, int g, int b) {
+    Grid& grid = grids_[level];
+    const int cube = grid.cubeOf(r, g, b);
+    if (grid.cell[cube] == 0) {
+        if (level == 0) {
+            BuildCube(grid, cube, distinct_, distinctCount_);
+        } else {
+            const std::uint32_t parent = CellOf(level - 1, r, g, b);
+            BuildCube(grid, cube, grids_[level - 1].list(parent), static_cast<int>(parent & 0x1FF));
         }
-        BuildCube(small_, cube, medium_.entries.data() + medium_.start[medium], medium_.size[medium]);
     }
-    // The least (distance, index) pair: the smallest distance, then the lowest index.
-    const std::uint32_t* k = small_.entries.data() + small_.start[cube];
-    const std::uint32_t* end = k + small_.size[cube];
-    int best = INT_MAX;
-    for (; k != end; ++k) {
-        const std::uint32_t e = *k;
-        const int dr = static_cast<int>(e >> 24) - r, dg = static_cast<int>((e >> 16) & 0xFF) - g,
-                  db = static_cast<int>((e >> 8) & 0xFF) - b;
-        best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | static_cast<int>(e & 0xFF));
-    }
-    return best & 0xFF;
+    return grid.cell[cube];
 }
+
+inline const std::uint32_t* NearestColorIndex::ListOf(int r, int g, int b, int& size) {
+    const Grid& grid = grids_[kLevels - 1];
+    std::uint32_t cell = grid.cell[grid.cubeOf(r, g, b)];
+    if (__builtin_expect(cell == 0, 0)) cell = CellOf(kLevels - 1, r, g, b);
+    size = static_cast<int>(cell & 0x1FF);
+    return grid.list(cell);
+}
+
+int NearestColorIndex::Find(int r, int g, int b) {
+    int size;
+    const std::uint32_t* list = ListOf(r, g, b, size);
+#if defined(NUVATGIF_WIDE_SCAN)
+    if (wide_) return scanListWide(list, size, r, g, b);
+#endif
+    return scanList(list, size, r, g, b);
+}
+
+void NearestColorIndex::MapFrame(int width, int height, unsigned char* pixels, unsigned char* indices) {
+#if defined(NUVATGIF_WIDE_SCAN)
+    if (wide_) {
+        MapFrameWide(width, height, pixels, indices);
+        return;
+    }
+#endif
+    diffuseFrame(width, height, pixels, indices, palette_, [this](int r, int g, int b) {
+        int size;
+        const std::uint32_t* list = ListOf(r, g, b, size);
+        return scanList(list, size, r, g, b);
+    });
+}
+
+#if defined(NUVATGIF_WIDE_SCAN)
+WIDE void NearestColorIndex::MapFrameWide(int width, int height, unsigned char* pixels, unsigned char* indices) {
+    diffuseFrame(width, height, pixels, indices, palette_, [this](int r, int g, int b) WIDE {
+        int size;
+        const std::uint32_t* list = ListOf(r, g, b, size);
+        return scanListWide(list, size, r, g, b);
+    });
+}
+#endif
 
 }  // namespace nv::gif

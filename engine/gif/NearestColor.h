@@ -9,18 +9,17 @@
 // point of the cube, every colour in the cube has its nearest entry within `bound`, so an entry
 // whose smallest squared distance to the cube exceeds `bound` is strictly farther than that
 // entry for every colour in the cube: it can neither win nor tie. Lists are built from the list
-// of the enclosing larger cube (64, then 16, then 8 values a side), which holds a superset.
+// of the enclosing larger cube (64, then 32, 16 and 8 values a side), which holds a superset.
 // Of entries with the same colour only the lowest index is kept, as a later copy can never
 // win. A lookup takes the least (distance, index) pair over its cube's list, so the result is
 // exactly the scan's.
 //
-// Error diffusion brings the same colours back again and again within a frame, so answers are
-// also remembered in a direct-mapped table keyed by the 24-bit colour (one colour per slot, the
-// newest wins). A slot holds the whole colour, so a hit is always the answer computed for that
-// very colour. Reset forgets every list and slot, as answers belong to one palette.
+// Error diffusion makes each pixel's colour depend on the answer for the pixel before it, so a
+// frame's mapping waits on every lookup in turn: lookups are kept short. Where the processor
+// has AVX2, lists are scanned and built eight entries at a time (chosen once, at run time);
+// both ways give the same answers. Reset forgets every list, as lists belong to one palette.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace nv::gif {
@@ -28,50 +27,58 @@ namespace nv::gif {
 // The reference answer: the literal scan of entries 0..255.
 int nearestIndexScan(const unsigned char* palette, int r, int g, int b);
 
-// Aligned to a cache line: objects used by different threads share no line (the search state is
-// written on every lookup).
+// Aligned to a cache line: objects used by different threads share no line (lists are built
+// during lookups).
 class alignas(64) NearestColorIndex {
 public:
+    NearestColorIndex();
     // Takes the 256 entries of `palette` (768 bytes, copied) for the following lookups.
     void Reset(const unsigned char* palette);
     // The nearest entry of a colour (channels 0..255).
-    int Find(int r, int g, int b) {
-        const std::uint32_t colour = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-                                     static_cast<std::uint32_t>(b);
-        const std::uint32_t slot = (colour * 2654435761u) >> (32 - kMemoBits);
-        const std::uint32_t key = colour | kMemoValid;
-        if (memoKey_[slot] == key) return memoIndex_[slot];
-        const int index = Search(r, g, b);
-        memoKey_[slot] = key;
-        memoIndex_[slot] = static_cast<std::uint8_t>(index);
-        return index;
-    }
-    // The same answer without the table (the cube lists alone).
-    int Search(int r, int g, int b);
+    int Find(int r, int g, int b);
+    // Maps a width x height ARGB frame onto the palette with error diffusion, writing one index
+    // per pixel: each pixel takes its nearest entry and hands its error on to the pixels right,
+    // lower left, below and lower right in 7, 2, 4 and 1 sixteenths (arithmetic shifts), every
+    // channel clamped to 0..255 after each addition. Colour bytes change; alpha is untouched.
+    void MapFrame(int width, int height, unsigned char* pixels, unsigned char* indices);
+
+    // Turns the eight-wide paths off (for comparing both ways); they are on when available.
+    void UseWideScan(bool on);
 
 private:
-    // Candidate lists of one cube size: cubes of 2^shift values a side.
+    // Candidate lists of one cube size: cubes of 2^shift values a side. A cube's list lives in
+    // `entries` from `start` for `size` entries; `cell` holds start << 9 | size, 0 while the list
+    // is not built (a built list is never empty). Starts stay below 2^23: at most 2^15 cubes of
+    // at most 256 entries.
     struct Grid {
         int shift;
-        std::vector<std::int32_t> start;  // offset of each cube's list in `entries`, -1 = not built
-        std::vector<std::uint16_t> size;
+        std::vector<std::uint32_t> cell;
         std::vector<std::uint32_t> entries;  // red << 24 | green << 16 | blue << 8 | index
-        explicit Grid(int s) : shift(s), start(std::size_t{1} << (3 * (8 - s))), size(start.size()) {}
+        explicit Grid(int s) : shift(s), cell(std::size_t{1} << (3 * (8 - s))) {}
         int cubeOf(int r, int g, int b) const {
             return ((r >> shift) << (2 * (8 - shift))) | ((g >> shift) << (8 - shift)) | (b >> shift);
         }
+        const std::uint32_t* list(std::uint32_t c) const { return entries.data() + (c >> 9); }
     };
+    // The list of the cube of `grid` that holds the colour, built first when needed.
+    std::uint32_t CellOf(int level, int r, int g, int b);
     // Fills the list of `cube` in `grid` from the `count` entries at `from` (a superset).
     void BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count);
+    // The list of the smallest cube holding the colour: its first entry and its length.
+    const std::uint32_t* ListOf(int r, int g, int b, int& size);
+    // MapFrame with the eight-wide lookups (defined where the processor family has them).
+    void MapFrameWide(int width, int height, unsigned char* pixels, unsigned char* indices);
 
-    std::uint32_t distinct_[256] = {};    // every colour in the palette with its lowest index, packed as above
+    unsigned char palette_[768] = {};
+
+    // Every colour in the palette with its lowest index, packed as above, and room for the
+    // eight-wide loads past the last one.
+    std::uint32_t distinct_[256 + 7] = {};
     int distinctCount_ = 0;
-    Grid large_{6}, medium_{4}, small_{3};
-
-    static constexpr int kMemoBits = 16;
-    static constexpr std::uint32_t kMemoValid = 1u << 24;  // set in every filled slot's key
-    std::unique_ptr<std::uint32_t[]> memoKey_{new std::uint32_t[1u << kMemoBits]()};  // colour | kMemoValid
-    std::unique_ptr<std::uint8_t[]> memoIndex_{new std::uint8_t[1u << kMemoBits]()};
+    bool wide_ = false;
+    // From the largest cubes to the smallest; lookups use the last.
+    static constexpr int kLevels = 4;
+    Grid grids_[kLevels] = {Grid(6), Grid(5), Grid(4), Grid(3)};
 };
 
 }  // namespace nv::gif

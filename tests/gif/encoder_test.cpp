@@ -253,20 +253,24 @@ TEST(GifEncoder, FastNearestSearchAgreesWithTheFullScan) {
                 break;
             case 4: for (auto& v : pal) v = edge(); break;                            // on cube edges
         }
-        nv::gif::NearestColorIndex fast;
+        // Both ways of scanning and building lists (eight-wide where the processor allows).
+        nv::gif::NearestColorIndex fast, narrow;
+        narrow.UseWideScan(false);
         fast.Reset(pal.data());
+        narrow.Reset(pal.data());
         for (int k = 0; k < 20000; ++k) {
             const bool onEdges = trial % 5 == 4 && k % 2 == 0;
             const int r = onEdges ? edge() : byte(), g = onEdges ? edge() : byte(), b = onEdges ? edge() : byte();
-            ASSERT_EQ(fast.Find(r, g, b), nv::gif::nearestIndexScan(pal.data(), r, g, b))
-                << "trial " << trial << " colour " << r << "," << g << "," << b;
+            const int expected = nv::gif::nearestIndexScan(pal.data(), r, g, b);
+            ASSERT_EQ(fast.Find(r, g, b), expected) << "trial " << trial << " colour " << r << "," << g << "," << b;
+            ASSERT_EQ(narrow.Find(r, g, b), expected) << "trial " << trial << " colour " << r << "," << g << "," << b;
         }
     }
 }
 
-TEST(GifEncoder, RememberedNearestAnswersStayExactAcrossRepeatsAndPaletteChanges) {
-    // One index object for several palettes; the same pool of colours asked again and again
-    // (remembered answers), the pool larger than fits without slots being shared.
+TEST(GifEncoder, NearestAnswersStayExactAcrossRepeatsAndPaletteChanges) {
+    // One index object for several palettes, each asked the same pool of colours again and again:
+    // lists built for one palette must never answer for the next.
     std::mt19937 rng(77);
     std::vector<std::array<int, 3>> pool(90000);
     for (auto& c : pool) c = {static_cast<int>(rng() & 0xFF), static_cast<int>(rng() & 0xFF), static_cast<int>(rng() & 0xFF)};
