@@ -99,18 +99,7 @@ int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {
     return m_cachedIndex;
 }
 
-int CyImageGIF::GifNextPixel(const unsigned char* indices) {
-    if (cury >= m_height) return kEndOfData;
-    const int c = indices[static_cast<long>(cury) * m_width + curx];
-    if (++curx >= m_width) {
-        curx = 0;
-        ++cury;
-    }
-    return c;
-}
-
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
-    curx = cury = 0;
     cur_accum = 0;
     cur_bits = 0;
     clear_flg = 0;
@@ -123,36 +112,44 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     EOFCode = ClearCode + 1;
     free_ent = static_cast<std::int16_t>(ClearCode + 2);
 
-    int ent = GifNextPixel(indices);
+    // Pixels in row order, read straight from the index buffer.
+    const unsigned char* next = indices;
+    const unsigned char* const end = indices + static_cast<long>(m_width) * m_height;
+    int ent = next != end ? *next++ : kEndOfData;
     cl_hash(HSIZE);
     output(static_cast<short>(ClearCode));
 
-    int c;
-    while ((c = GifNextPixel(indices)) != kEndOfData) {
-        const long fcode = (static_cast<long>(c) << kMaxBits) + ent;
+    std::int32_t* const hashes = htab;
+    std::int16_t* const codes = codetab;
+    while (next != end) {
+        const int c = *next++;
+        const std::int32_t fcode = (c << kMaxBits) + ent;
         int i = (c << 4) ^ ent;  // always below 4096 < HSIZE
-        if (htab[i] == fcode) {
-            ent = codetab[i];
+        if (hashes[i] == fcode) {
+            ent = codes[i];
             continue;
         }
-        if (htab[i] >= 0) {  // occupied by another string: secondary probe
+        if (hashes[i] >= 0) {  // occupied by another string: secondary probe
             const int disp = (i == 0) ? 1 : HSIZE - i;
             bool found = false;
+            // The probe ends at an empty slot (-1) and also at the slot of the string (0, 0),
+            // whose key is 0; the new string then takes that slot over. The decoder never sees
+            // this table, so the data stays valid: the encoder only forgets that string.
             do {
                 if ((i -= disp) < 0) i += HSIZE;
-                if (htab[i] == fcode) {
-                    ent = codetab[i];
+                if (hashes[i] == fcode) {
+                    ent = codes[i];
                     found = true;
                     break;
                 }
-            } while (htab[i] > 0);
+            } while (hashes[i] > 0);
             if (found) continue;
         }
         output(static_cast<short>(ent));
         ent = c;
         if (free_ent < kMaxMaxCode) {
-            codetab[i] = free_ent++;
-            htab[i] = static_cast<std::int32_t>(fcode);
+            codes[i] = free_ent++;
+            hashes[i] = fcode;
         } else {
             cl_hash(HSIZE);
             free_ent = static_cast<std::int16_t>(ClearCode + 2);

@@ -65,7 +65,6 @@ private:
     void output(short code);
     void char_out(int c);
     void flush_char();
-    int GifNextPixel(const unsigned char* indices);
     void Putword(int w, CxFile* fp);
 
     static constexpr int HSIZE = 5003;
@@ -77,7 +76,6 @@ private:
     unsigned char m_cachedColor[3] = {0, 0, 0};
     int m_cachedIndex = 0;
     unsigned char m_control[4] = {0, 0, 0, 0};
-    int curx = 0, cury = 0;
     std::uint32_t cur_accum = 0;
     int cur_bits = 0;
     std::int32_t htab[HSIZE];
@@ -93,6 +91,6 @@ private:
     int a_count = 0;
     unsigned char accum[256];
 
-    // The sorted palette that makes the frame mapping's nearest-colour search fast (NearestColor.h).
+    // The frame mapping: candidate lists for the nearest-colour search (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;
 };

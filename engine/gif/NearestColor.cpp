@@ -80,57 +80,71 @@ inline void addShares2(unsigned char* q, __m128i shares) {
 inline __m128i share(__m128i error, __m128i weights) { return _mm_srai_epi16(_mm_mullo_epi16(error, weights), 4); }
 #endif
 
-// The mapping loop, with the nearest-entry lookup `find` inlined into it. Each pixel's colour
-// depends on the answer for the pixel before it, so the loop is one long chain of lookups:
-// no branch on the error's value, no cache of the last answer (both mispredict often).
+// Rows mapped side by side: each row of a band runs kLag pixels behind the row above it.
+constexpr int kBandRows = 4;
+constexpr int kLag = 2;
+
+// The mapping loop, with the nearest-entry lookup `find` inlined into it.
+//
+// Each pixel's colour depends on the answer for the pixel before it, so one row is one long
+// chain of lookups, each waiting for the last. Rows of a band are therefore interleaved, each
+// two pixels behind the row above, giving the processor several independent chains at once.
+// Every pixel still receives its shares in the same order as in a plain row-by-row pass: the
+// three from the row above (left to right: pixels x-1, x, x+1, all mapped before the row below
+// reaches x-1, the row above going first within a step) and then the one from its left
+// neighbour; and it is mapped only after all four. Clamping after each addition makes that
+// order matter, and keeping it keeps every byte the same.
 template <class Find>
 __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned char* pixels,
                                                         unsigned char* indices, const unsigned char* palette,
                                                         Find find) {
     const long stride = static_cast<long>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = pixels + y * stride;
-        unsigned char* below = row + stride;
-        unsigned char* rowIndices = indices + static_cast<long>(y) * w;
+    auto mapPixel = [&](int x, int y) __attribute__((always_inline)) {
+        unsigned char* p = pixels + y * stride + x * 4;
+        const int index = find(p[1], p[2], p[3]);
+        indices[static_cast<long>(y) * w + x] = static_cast<unsigned char>(index);
+        const unsigned char* entry = palette + 3 * index;
+        const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
         const bool hasBelow = y + 1 < h;
-        for (int x = 0; x < w; ++x) {
-            unsigned char* p = row + x * 4;
-            const int index = find(p[1], p[2], p[3]);
-            rowIndices[x] = static_cast<unsigned char>(index);
-            const unsigned char* entry = palette + 3 * index;
-            const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
 #if defined(__SSE2__)
-            const __m128i error = _mm_setr_epi16(0, static_cast<short>(er), static_cast<short>(eg),
-                                                 static_cast<short>(eb), 0, static_cast<short>(er),
-                                                 static_cast<short>(eg), static_cast<short>(eb));
-            if (x < w - 1) addShare(p + 4, share(error, _mm_set1_epi16(7)));
-            if (hasBelow) {
-                unsigned char* q = below + x * 4;
-                if (x > 0 && x < w - 1) {
-                    // Lower left and below at once: weights 2 and 4 in the two halves.
-                    addShares2(q - 4, share(error, _mm_setr_epi16(2, 2, 2, 2, 4, 4, 4, 4)));
-                    addShare(q + 4, share(error, _mm_set1_epi16(1)));
-                } else {
-                    if (x > 0) addShare(q - 4, share(error, _mm_set1_epi16(2)));
-                    addShare(q, share(error, _mm_set1_epi16(4)));
-                    if (x < w - 1) addShare(q + 4, share(error, _mm_set1_epi16(1)));
-                }
+        const __m128i error = _mm_setr_epi16(0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb),
+                                             0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb));
+        if (x < w - 1) addShare(p + 4, share(error, _mm_set1_epi16(7)));
+        if (hasBelow) {
+            unsigned char* q = p + stride;
+            if (x > 0 && x < w - 1) {
+                // Lower left and below at once: weights 2 and 4 in the two halves.
+                addShares2(q - 4, share(error, _mm_setr_epi16(2, 2, 2, 2, 4, 4, 4, 4)));
+                addShare(q + 4, share(error, _mm_set1_epi16(1)));
+            } else {
+                if (x > 0) addShare(q - 4, share(error, _mm_set1_epi16(2)));
+                addShare(q, share(error, _mm_set1_epi16(4)));
+                if (x < w - 1) addShare(q + 4, share(error, _mm_set1_epi16(1)));
             }
-#else
-            auto spread = [er, eg, eb](unsigned char* q, int weight) {
-                q[1] = clampByte(q[1] + ((weight * er) >> 4));
-                q[2] = clampByte(q[2] + ((weight * eg) >> 4));
-                q[3] = clampByte(q[3] + ((weight * eb) >> 4));
-            };
-            if (x < w - 1) spread(p + 4, 7);
-            if (hasBelow) {
-                unsigned char* q = below + x * 4;
-                if (x > 0) spread(q - 4, 2);
-                spread(q, 4);
-                if (x < w - 1) spread(q + 4, 1);
-            }
-#endif
         }
+#else
+        auto spread = [er, eg, eb](unsigned char* q, int weight) {
+            q[1] = clampByte(q[1] + ((weight * er) >> 4));
+            q[2] = clampByte(q[2] + ((weight * eg) >> 4));
+            q[3] = clampByte(q[3] + ((weight * eb) >> 4));
+        };
+        if (x < w - 1) spread(p + 4, 7);
+        if (hasBelow) {
+            unsigned char* q = p + stride;
+            if (x > 0) spread(q - 4, 2);
+            spread(q, 4);
+            if (x < w - 1) spread(q + 4, 1);
+        }
+#endif
+    };
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        const int steps = w + kLag * (rows - 1);
+        for (int t = 0; t < steps; ++t)
+            for (int r = 0; r < rows; ++r) {
+                const int x = t - kLag * r;
+                if (x >= 0 && x < w) mapPixel(x, top + r);
+            }
     }
 }
 
@@ -324,20 +338,28 @@ void NearestColorIndex::MapFrame(int width, int height, unsigned char* pixels, u
         return;
     }
 #endif
-    diffuseFrame(width, height, pixels, indices, palette_, [this](int r, int g, int b) {
-        int size;
-        const std::uint32_t* list = ListOf(r, g, b, size);
-        return scanList(list, size, r, g, b);
-    });
+    struct Lookup {
+        NearestColorIndex* index;
+        int operator()(int r, int g, int b) const {
+            int size;
+            const std::uint32_t* list = index->ListOf(r, g, b, size);
+            return scanList(list, size, r, g, b);
+        }
+    };
+    diffuseFrame(width, height, pixels, indices, palette_, Lookup{this});
 }
 
 #if defined(NUVATGIF_WIDE_SCAN)
 WIDE void NearestColorIndex::MapFrameWide(int width, int height, unsigned char* pixels, unsigned char* indices) {
-    diffuseFrame(width, height, pixels, indices, palette_, [this](int r, int g, int b) WIDE {
-        int size;
-        const std::uint32_t* list = ListOf(r, g, b, size);
-        return scanListWide(list, size, r, g, b);
-    });
+    struct Lookup {
+        NearestColorIndex* index;
+        WIDE int operator()(int r, int g, int b) const {
+            int size;
+            const std::uint32_t* list = index->ListOf(r, g, b, size);
+            return scanListWide(list, size, r, g, b);
+        }
+    };
+    diffuseFrame(width, height, pixels, indices, palette_, Lookup{this});
 }
 #endif
 

@@ -9,15 +9,14 @@
 // point of the cube, every colour in the cube has its nearest entry within `bound`, so an entry
 // whose smallest squared distance to the cube exceeds `bound` is strictly farther than that
 // entry for every colour in the cube: it can neither win nor tie. Lists are built from the list
-// of the enclosing larger cube (64, then 32, 16 and 8 values a side), which holds a superset.
+// of the enclosing larger cube (64, then 16 values a side), which holds a superset.
 // Of entries with the same colour only the lowest index is kept, as a later copy can never
 // win. A lookup takes the least (distance, index) pair over its cube's list, so the result is
 // exactly the scan's.
 //
-// Error diffusion makes each pixel's colour depend on the answer for the pixel before it, so a
-// frame's mapping waits on every lookup in turn: lookups are kept short. Where the processor
-// has AVX2, lists are scanned and built eight entries at a time (chosen once, at run time);
-// both ways give the same answers. Reset forgets every list, as lists belong to one palette.
+// Where the processor has AVX2, lists are scanned and built eight entries at a time (chosen
+// once, at run time); both ways give the same answers. Reset forgets every list, as lists
+// belong to one palette.
 
 #include <cstdint>
 #include <vector>
@@ -77,8 +76,8 @@ private:
     int distinctCount_ = 0;
     bool wide_ = false;
     // From the largest cubes to the smallest; lookups use the last.
-    static constexpr int kLevels = 4;
-    Grid grids_[kLevels] = {Grid(6), Grid(5), Grid(4), Grid(3)};
+    static constexpr int kLevels = 2;
+    Grid grids_[kLevels] = {Grid(6), Grid(4)};
 };
 
 }  // namespace nv::gif
