@@ -87,6 +87,40 @@ inline void writePixel(unsigned char* out, const Quad& sum) {
     out[3] = kZoomContrast[out[3]];
 }
 
+// Side of the pixel blocks summed together: 4 x 4 sums are 16 registers of four lanes.
+constexpr int kBlock = 4;
+
+// Sums the samples of the kRowsB x kColumnsB pixels at (x, y) and writes them. rowPaths and
+// columnPaths point at the path of row y and column x; the following rows and columns follow
+// kSteps entries apart.
+template <int kRowsB, int kColumnsB>
+inline void sumBlock(const Quad* quads, unsigned char* destination, int width, int x, int y,
+                     const std::ptrdiff_t* rowPaths, const std::ptrdiff_t* columnPaths) {
+    const unsigned char* const quadBytes = reinterpret_cast<const unsigned char*>(quads);
+    Quad sums[kRowsB][kColumnsB];
+#pragma GCC unroll 4
+    for (int r = 0; r < kRowsB; ++r)
+#pragma GCC unroll 4
+        for (int c = 0; c < kColumnsB; ++c)
+            sums[r][c] = quads[static_cast<std::size_t>(y + r) * width + x + c];
+    // Fully unrolled, so every sum stays in a register.
+    for (int step = 0; step < kSteps; ++step) {
+        std::ptrdiff_t columns[kColumnsB];
+#pragma GCC unroll 4
+        for (int c = 0; c < kColumnsB; ++c) columns[c] = columnPaths[c * kSteps + step];
+#pragma GCC unroll 4
+        for (int r = 0; r < kRowsB; ++r) {
+            const unsigned char* row = quadBytes + rowPaths[r * kSteps + step];
+#pragma GCC unroll 4
+            for (int c = 0; c < kColumnsB; ++c) sums[r][c] += *reinterpret_cast<const Quad*>(row + columns[c]);
+        }
+    }
+    for (int r = 0; r < kRowsB; ++r) {
+        unsigned char* out = destination + (static_cast<std::size_t>(y + r) * width + x) * 4;
+        for (int c = 0; c < kColumnsB; ++c) writePixel(out + c * 4, sums[r][c]);
+    }
+}
+
 }  // namespace
 
 void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
@@ -123,42 +157,29 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     // per thread while the size stays the same), as byte offsets into the table.
     static thread_local SamplePaths paths;
     paths.prepare(width, height);
-    const unsigned char* const quadBytes = reinterpret_cast<const unsigned char*>(quads);
 
-    for (int y = 0; y < height; ++y) {
-        const std::ptrdiff_t* rowPath = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
-        const std::size_t rowStart = static_cast<std::size_t>(y) * width;
+    // Blocks of kRows x kColumns neighbouring pixels: the pixels of a block row share the row of
+    // every sample, those of a block column share its column, so a sample costs one table load
+    // (folded into its addition) and the paths are read once per block row and column.
+    int y = 0;
+    for (; y + kBlock <= height; y += kBlock) {
+        const std::ptrdiff_t* rowPaths = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
         int x = 0;
-        // Four neighbouring pixels at a time: they share the row of every sample.
-        for (; x + 3 < width; x += 4) {
-            const std::ptrdiff_t* c0 = paths.columns.data() + static_cast<std::size_t>(x) * kSteps;
-            const std::ptrdiff_t* c1 = c0 + kSteps;
-            const std::ptrdiff_t* c2 = c1 + kSteps;
-            const std::ptrdiff_t* c3 = c2 + kSteps;
-            Quad sum0 = quads[rowStart + x];
-            Quad sum1 = quads[rowStart + x + 1];
-            Quad sum2 = quads[rowStart + x + 2];
-            Quad sum3 = quads[rowStart + x + 3];
-            for (int step = 0; step < kSteps; ++step) {
-                const unsigned char* row = quadBytes + rowPath[step];
-                sum0 += *reinterpret_cast<const Quad*>(row + c0[step]);
-                sum1 += *reinterpret_cast<const Quad*>(row + c1[step]);
-                sum2 += *reinterpret_cast<const Quad*>(row + c2[step]);
-                sum3 += *reinterpret_cast<const Quad*>(row + c3[step]);
-            }
-            unsigned char* out = destination + (rowStart + x) * 4;
-            writePixel(out, sum0);
-            writePixel(out + 4, sum1);
-            writePixel(out + 8, sum2);
-            writePixel(out + 12, sum3);
-        }
-        for (; x < width; ++x) {
-            const std::ptrdiff_t* columnPath =
-                paths.columns.data() + static_cast<std::size_t>(x) * kSteps;
-            Quad sum = quads[rowStart + x];
-            for (int step = 0; step < kSteps; ++step)
-                sum += *reinterpret_cast<const Quad*>(quadBytes + rowPath[step] + columnPath[step]);
-            writePixel(destination + (rowStart + x) * 4, sum);
-        }
+        for (; x + kBlock <= width; x += kBlock)
+            sumBlock<kBlock, kBlock>(quads, destination, width, x, y, rowPaths,
+                                     paths.columns.data() + static_cast<std::size_t>(x) * kSteps);
+        for (; x < width; ++x)
+            sumBlock<kBlock, 1>(quads, destination, width, x, y, rowPaths,
+                                paths.columns.data() + static_cast<std::size_t>(x) * kSteps);
+    }
+    for (; y < height; ++y) {
+        const std::ptrdiff_t* rowPaths = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
+        int x = 0;
+        for (; x + kBlock <= width; x += kBlock)
+            sumBlock<1, kBlock>(quads, destination, width, x, y, rowPaths,
+                                paths.columns.data() + static_cast<std::size_t>(x) * kSteps);
+        for (; x < width; ++x)
+            sumBlock<1, 1>(quads, destination, width, x, y, rowPaths,
+                           paths.columns.data() + static_cast<std::size_t>(x) * kSteps);
     }
 }
