@@ -15,12 +15,11 @@
 #include "engine/effects/CGifEffect.h"
 #include "engine/effects/EffectDetail.h"
 #include "engine/effects/EffectResources.h"
+#include "engine/effects/EnlargedDraw.h"
 #include "engine/effects/ToneTables.h"
 #include "engine/filters/Blurs.h"
 #include "engine/filters/CFaceBeauty.h"
 #include "engine/filters/GaussianBlurFilterUtil.h"
-#include "engine/frame/CGifPublicClass.h"
-#include "engine/frame/DrawingContext.h"
 
 using nv::effects::Fit;
 using nv::effects::detail::ConstantColour;
@@ -106,15 +105,11 @@ void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, u
     // 2. Zoom blur of the frame, weighted by the plane's alpha, into a copy.
     std::vector<unsigned char> blurred(buffer, buffer + *n * 4);
     RadiusZoomBlur(blurred.data(), buffer, oneData, width, height);
-    // 3. The blurred copy drawn 1.3 times larger, centred.
-    const nv::SizeF size{static_cast<float>(width), static_cast<float>(height)};
-    const nv::Image blurImage = CGifPublicClass::GetUIImageFromARGB(blurred.data(), size);
-    nv::DrawingContext context = CGifPublicClass::CreateContext(size);
-    if (blurImage.isNull() || context.isNull()) return;
-    const double zw = 1.3 * width, zh = 1.3 * height;
-    context.drawImage(blurImage, nv::RectF{static_cast<float>((width - zw) * 0.5), static_cast<float>((height - zh) * 0.5),
-                                           static_cast<float>(zw), static_cast<float>(zh)});
-    const unsigned char* s = context.data();
+    // 3. The blurred copy drawn 1.3 times larger, centred (into a fresh transparent frame, as a
+    // drawing context would hold it).
+    std::vector<unsigned char> zoomed(*n * 4);
+    if (!nv::effects::detail::drawEnlargedCentred(blurred.data(), width, height, 1.3, zoomed.data())) return;
+    const unsigned char* s = zoomed.data();
     // 4. Mix the zoomed burst over the frame by its alpha.
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
