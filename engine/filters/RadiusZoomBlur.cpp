@@ -34,6 +34,7 @@ static_assert(kSteps % 2 == 0);
 
 // Four 32-bit integers added lane by lane (one SSE2 instruction on x86-64).
 typedef std::int32_t Quad __attribute__((vector_size(16)));
+typedef float Float4 __attribute__((vector_size(16)));
 
 // Sample positions of every column and every row of one image size, as byte offsets into a
 // table of one Quad per pixel: columns[x * kSteps + step] and rows[y * kSteps + step].
@@ -72,13 +73,22 @@ struct SamplePaths {
 // Destination pixel from its sums (weight, weight x red, green, blue) over the 97 samples: alpha
 // is the mean weight, each colour the weighted mean through the contrast table. Without any
 // weight the colour bytes keep the destination's own values (through the table).
+//
+// The four integer divisions are done as one four-lane float division, truncated: every sum is
+// below 2^24 (97 * 255 * 255), so it converts to float exactly, and every quotient is below 256
+// with a divisor below 2^15, so a quotient that is not a whole number lies at least 1/divisor
+// (> 2^-15) below the next whole number, more than the division's rounding error (at most
+// 2^-16 below 256) can cover. The truncated float quotient is therefore the integer quotient.
 inline void writePixel(unsigned char* out, const Quad& sum) {
     const int s = sum[0];
     if (s > 0) {
-        out[0] = static_cast<unsigned char>(s / (kSteps + 1));
-        out[1] = static_cast<unsigned char>(sum[1] / s);
-        out[2] = static_cast<unsigned char>(sum[2] / s);
-        out[3] = static_cast<unsigned char>(sum[3] / s);
+        const Float4 divisor = {static_cast<float>(kSteps + 1), static_cast<float>(s), static_cast<float>(s),
+                                static_cast<float>(s)};
+        const Quad q = __builtin_convertvector(__builtin_convertvector(sum, Float4) / divisor, Quad);
+        out[0] = static_cast<unsigned char>(q[0]);
+        out[1] = static_cast<unsigned char>(q[1]);
+        out[2] = static_cast<unsigned char>(q[2]);
+        out[3] = static_cast<unsigned char>(q[3]);
     } else {
         out[0] = 0;
     }
