@@ -1,9 +1,11 @@
 #include "engine/gif/CNVGif.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -28,21 +30,27 @@ int outputSide(float side) {
 // Cache-line size: state written by one thread is kept off the lines the other thread uses.
 constexpr std::size_t kLine = 64;
 
+// Pixels of prepared frames waiting to be mapped may take this much memory (at least two frames
+// are always allowed).
+constexpr std::size_t kLookAheadBytes = std::size_t{64} << 20;
+
 // One frame on its way to the file: its pixels and palette snapshot once prepared, then its
 // image record (descriptor, local table, compressed data) once mapped.
 struct alignas(kLine) FrameWork {
     enum class State { Skipped, Failed, Ready };
-    State state = State::Skipped;
+    State state = State::Skipped;  // set by the saving thread only
+    bool mapped = false;           // guarded by the queue's mutex
     nv::PixelBuffer pixels;
     unsigned char palette[768] = {};
     CxMemFile body;
 };
 
-// Maps a prepared frame onto its palette and compresses it into memory, either on the calling
-// thread or on one helper thread (one frame at a time). Each side has its own encoder state.
-class FrameMapper {
+// Maps prepared frames onto their palettes and compresses them into memory, oldest first: a
+// helper thread takes frames from the queue, and the saving thread takes them too whenever it
+// waits for a frame. Each thread has its own encoder state.
+class MappingQueue {
 public:
-    FrameMapper(int width, int height, std::size_t pixelCount, bool wantHelper) {
+    MappingQueue(int width, int height, std::size_t pixelCount, bool wantHelper) {
         for (Side* side : {&m_here, &m_helper}) {
             side->encoder.SetWidth(width);
             side->encoder.SetHeight(height);
@@ -53,31 +61,45 @@ public:
             try {
                 m_thread = std::thread([this] { helperLoop(); });
             } catch (const std::system_error&) {
-                // No helper: every frame is mapped on the calling thread.
+                // No helper: every frame is mapped on the saving thread.
             }
         }
     }
-    ~FrameMapper() { finish(); }
-    FrameMapper(const FrameMapper&) = delete;
-    FrameMapper& operator=(const FrameMapper&) = delete;
+    ~MappingQueue() { finish(); }
+    MappingQueue(const MappingQueue&) = delete;
+    MappingQueue& operator=(const MappingQueue&) = delete;
 
     bool threaded() const { return m_thread.joinable(); }
 
-    // Hands a frame to the helper, which must be idle.
-    void start(FrameWork* frame) {
+    // Adds a prepared frame (pixels and palette set) to the queue.
+    void push(FrameWork* frame) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_job = frame;
+            m_queue.push_back(frame);
         }
         m_changed.notify_all();
     }
-    // Until the helper has finished the frame it was handed.
-    void wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_job == nullptr; });
+    bool isMapped(const FrameWork& frame) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return frame.mapped;
     }
-    void mapHere(FrameWork& frame) { map(m_here, frame); }
-    // Lets the helper finish its frame and ends it.
+    // Until `frame` (queued earlier) is mapped, mapping queued frames here meanwhile.
+    void waitFor(const FrameWork& frame) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!frame.mapped) {
+            if (m_queue.empty()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            FrameWork* next = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            map(m_here, *next);
+            lock.lock();
+            next->mapped = true;
+        }
+    }
+    // Lets the helper finish the frame it holds and ends it; frames still queued stay unmapped.
     void finish() {
         if (!m_thread.joinable()) return;
         {
@@ -89,7 +111,7 @@ public:
     }
 
 private:
-    // The encoder state of one thread (its nearest-colour cache is written for every pixel).
+    // The encoder state of one thread.
     struct alignas(kLine) Side {
         CyImageGIF encoder;
         std::vector<unsigned char> indices;
@@ -105,13 +127,14 @@ private:
     void helperLoop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_job != nullptr || m_quit; });
-            if (m_job == nullptr) return;
-            FrameWork* frame = m_job;
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_quit; });
+            if (m_quit) return;
+            FrameWork* frame = m_queue.front();
+            m_queue.pop_front();
             lock.unlock();
             map(m_helper, *frame);
             lock.lock();
-            m_job = nullptr;
+            frame->mapped = true;
             m_changed.notify_all();
         }
     }
@@ -119,8 +142,8 @@ private:
     Side m_here, m_helper;
     alignas(kLine) std::mutex m_mutex;
     std::condition_variable m_changed;
-    FrameWork* m_job = nullptr;  // guarded by m_mutex
-    bool m_quit = false;         // guarded by m_mutex
+    std::deque<FrameWork*> m_queue;  // guarded by m_mutex
+    bool m_quit = false;             // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -198,20 +221,26 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
 
     // Frames go through two stages. Preparing (cut, quantize, read the palette) runs on this
     // thread in frame order, since the quantizer carries over from frame to frame. Mapping and
-    // compressing depend only on the frame's pixels and its palette snapshot, so they run one
-    // frame ahead: odd frames on a helper thread while this thread prepares the next frame and
-    // maps the even ones. The file, the progress messages and the stop checks still follow the
-    // frames strictly in order; work done ahead of a stop or failure is dropped.
-    FrameWork work[2];
+    // compressing depend only on the frame's pixels and its palette snapshot, so prepared frames
+    // queue up for a helper thread, and this thread maps queued frames too while it waits for
+    // the next frame to write. It prepares ahead as long as the frame to write is not mapped
+    // yet, within kLookAheadBytes. The file, the progress messages and the stop checks still
+    // follow the frames strictly in order; work done ahead of a stop or failure is dropped.
+    std::vector<FrameWork> work(count);
     // On the heap: the two encoders' tables are too large to add to the caller's stack.
-    const auto mapperOwner = std::make_unique<FrameMapper>(width, height, *indexBytes, count > 1);
-    FrameMapper& mapper = *mapperOwner;
-    std::size_t onHelper = count;  // the frame the helper holds, count when none
+    const auto queueOwner = std::make_unique<MappingQueue>(width, height, *indexBytes, count > 1);
+    MappingQueue& queue = *queueOwner;
+    const std::size_t frameBytes = *indexBytes * 4;
+    const std::size_t maxAhead = queue.threaded() ? std::max<std::size_t>(2, kLookAheadBytes / frameBytes) : 0;
+    std::size_t prepared = 0;    // frames prepared so far, in order
+    bool preparing = true;       // false after a frame that could not be prepared
 
-    auto prepare = [&](std::size_t i, FrameWork& f) {
-        f.state = FrameWork::State::Skipped;
-        f.body.Bytes().clear();
-        if (stopPending()) return;
+    auto prepare = [&](FrameWork& f) {
+        const std::size_t i = prepared++;
+        if (stopPending()) {
+            preparing = false;
+            return;
+        }
         nv::Image cut = CGifPublicClass::UIImageCutCenter(images[i], size);
         const int frameWidth = cut.isNull() ? 0 : cut.width();
         const int frameHeight = cut.isNull() ? 0 : cut.height();
@@ -222,26 +251,22 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
         if (f.pixels.isNull() || frameWidth != width || frameHeight != height) {
             f.pixels = nv::PixelBuffer();
             f.state = FrameWork::State::Failed;
+            preparing = false;
             return;
         }
         quantizer.ProcessImage2(f.pixels.data(), frameWidth, frameHeight);
         quantizer.SetColorTable(palette);  // entries past the current colour count keep their bytes
         std::memcpy(f.palette, palette, sizeof palette);
         f.state = FrameWork::State::Ready;
+        queue.push(&f);
     };
 
     bool frameFailed = false;
-    prepare(0, work[0]);
     for (std::size_t i = 0; i < count; ++i) {
-        FrameWork& frame = work[i % 2];
-        if (i + 1 < count && frame.state == FrameWork::State::Ready) {
-            FrameWork& next = work[(i + 1) % 2];
-            prepare(i + 1, next);
-            if (next.state == FrameWork::State::Ready && onHelper != i && mapper.threaded()) {
-                mapper.start(&next);
-                onHelper = i + 1;
-            }
-        }
+        FrameWork& frame = work[i];
+        if (preparing && prepared == i) prepare(frame);
+        while (preparing && prepared < count && prepared - i <= maxAhead && !queue.isMapped(frame))
+            prepare(work[prepared]);
 
         if (stopRequested()) break;
         if (frame.state == FrameWork::State::Failed) {
@@ -253,22 +278,18 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
         if (stopRequested()) break;
-        if (onHelper == i) {
-            mapper.wait();
-            onHelper = count;
-        } else {
-            mapper.mapHere(frame);
-        }
+        queue.waitFor(frame);
         if (stopRequested()) break;
         encoder.EncodeExtension(&file);
         if (stopRequested()) break;
-        const std::vector<unsigned char>& body = frame.body.Bytes();
+        std::vector<unsigned char>& body = frame.body.Bytes();
         file.Write(body.data(), 1, static_cast<unsigned long>(body.size()));
         file.Flush();
+        std::vector<unsigned char>().swap(body);
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
     }
-    mapper.finish();  // a frame mapped ahead of a stop or failure is finished and dropped
+    queue.finish();  // a frame mapped ahead of a stop or failure is finished and dropped
 
     // Finish: reached after the last frame, from a stop check, or after a frame failure.
     bool exitFlag;

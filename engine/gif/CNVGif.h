@@ -4,10 +4,10 @@
 //
 // Saving cuts each frame to the output size (scale to cover, centred), feeds it to one octree
 // quantizer shared by the whole file, maps it onto the quantizer's current palette with error
-// diffusion and writes it with its own local colour table. The mapping and compression of every
-// other frame run on a helper thread, one frame ahead of the file (when the machine has more
-// than one processor); the bytes written, the progress messages and the stop points are the
-// same as when every step runs in turn on the saving thread.
+// diffusion and writes it with its own local colour table. Frames are mapped and compressed
+// ahead of the file, on a helper thread and on the saving thread between its other steps (when
+// the machine has more than one processor); the bytes written, the progress messages and the
+// stop points are the same as when every step runs in turn on the saving thread.
 //
 // Ownership and cancelling. A CNVGif is an ordinary object owned by its caller (on the stack, in
 // a std::unique_ptr or, when a worker thread and a UI share it, a std::shared_ptr). The phone
