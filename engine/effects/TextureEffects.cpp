@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -90,6 +91,25 @@ const std::array<unsigned char, 65536>& overlayTable60() {
     return table;
 }
 
+typedef double Double4 __attribute__((vector_size(32)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// For every alpha byte v: v / 255.0 and 1 - v / 255.0, the mixing weights of the zoom burst.
+struct MixWeights {
+    double alpha[256], keep[256];
+    MixWeights() {
+        for (int v = 0; v < 256; ++v) {
+            alpha[v] = v / 255.0;
+            keep[v] = 1 - alpha[v];
+        }
+    }
+};
+
+const MixWeights& mixWeights() {
+    static const MixWeights weights;
+    return weights;
+}
+
 }  // namespace
 
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
@@ -110,12 +130,21 @@ void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, u
     std::vector<unsigned char> zoomed(*n * 4);
     if (!nv::effects::detail::drawEnlargedCentred(blurred.data(), width, height, 1.3, zoomed.data())) return;
     const unsigned char* s = zoomed.data();
-    // 4. Mix the zoomed burst over the frame by its alpha.
+    // 4. Mix the zoomed burst over the frame by its alpha: p * (1 - a) + a * q in double,
+    // truncated, with a = alpha / 255. The three channels go through one vector of doubles (the
+    // same operations lane by lane as one channel at a time), a and 1 - a come from tables.
+    const MixWeights& weights = mixWeights();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
         const unsigned char* q = s + i * 4;
-        const double a = q[0] / 255.0;
-        for (int c = 1; c <= 3; ++c) p[c] = static_cast<unsigned char>(p[c] * (1 - a) + a * q[c]);
+        const double a = weights.alpha[q[0]], keep = weights.keep[q[0]];
+        const Double4 base = {static_cast<double>(p[1]), static_cast<double>(p[2]), static_cast<double>(p[3]), 0.0};
+        const Double4 over = {static_cast<double>(q[1]), static_cast<double>(q[2]), static_cast<double>(q[3]), 0.0};
+        const Double4 keepV = {keep, keep, keep, keep}, alphaV = {a, a, a, a};
+        const Int4 mixed = __builtin_convertvector(base * keepV + alphaV * over, Int4);
+        p[1] = static_cast<unsigned char>(mixed[0]);
+        p[2] = static_cast<unsigned char>(mixed[1]);
+        p[3] = static_cast<unsigned char>(mixed[2]);
     }
 }
 
