@@ -9,7 +9,8 @@ constexpr unsigned char kMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x
 
 }  // namespace
 
-CQuantizer::CQuantizer(unsigned int nMaxColors, unsigned int nColorBits) {
+CQuantizer::CQuantizer(unsigned int nMaxColors, unsigned int nColorBits)
+    : m_shortcuts(new Shortcut[kShortcutCount]()) {
     m_nColorBits = nColorBits < 8 ? nColorBits : 8;
     m_pTree = nullptr;
     m_nLeafCount = 0;
@@ -28,14 +29,47 @@ int CQuantizer::ProcessImage2(unsigned char* pbBits, int nWidth, int nHeight) {
     for (int y = 0; y < nHeight; ++y) {
         const unsigned char* p = row;
         for (int x = 0; x < nWidth; ++x, p += 4) {
-            AddColor(&m_pTree, p[1], p[2], p[3], m_nColorBits, 0, &m_nLeafCount, m_pReducibleNodes);
+            const unsigned char r = p[1], g = p[2], b = p[3];
+            Shortcut& shortcut = m_shortcuts[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
+            if (shortcut.generation == m_shortcutGeneration || Descend(r, g, b, shortcut)) {
+                _NODE* node = shortcut.node;
+                AddColor(&node, r, g, b, m_nColorBits, shortcut.level, &m_nLeafCount, m_pReducibleNodes);
+            } else {
+                AddColor(&m_pTree, r, g, b, m_nColorBits, 0, &m_nLeafCount, m_pReducibleNodes);
+            }
             while (m_nLeafCount > m_nMaxColors && HasReducibleNode()) {
-                ReduceTree(m_nColorBits, &m_nLeafCount, m_pReducibleNodes);
+                // A merge at levels 0..3 deletes nodes that shortcuts may name.
+                const int level = ReduceTree(m_nColorBits, &m_nLeafCount, m_pReducibleNodes);
+                if (level >= 0 && level < static_cast<int>(kShortcutLevel)) ForgetShortcuts();
             }
         }
         row += static_cast<long>(nWidth) * 4;
     }
     return 1;
+}
+
+bool CQuantizer::Descend(unsigned char r, unsigned char g, unsigned char b, Shortcut& shortcut) const {
+    _NODE* node = m_pTree;
+    unsigned int level = 0;
+    for (;;) {
+        if (node == nullptr) return false;  // the path is not complete yet: nothing to remember
+        if (node->bIsLeaf || level == kShortcutLevel) break;
+        const int shift = 7 - static_cast<int>(level);
+        const unsigned char m = kMask[level];
+        node = node->pChild[(((r & m) >> shift) << 2) | (((g & m) >> shift) << 1) | ((b & m) >> shift)];
+        ++level;
+    }
+    shortcut.node = node;
+    shortcut.level = level;
+    shortcut.generation = m_shortcutGeneration;
+    return true;
+}
+
+void CQuantizer::ForgetShortcuts() {
+    if (++m_shortcutGeneration != 0) return;
+    // The counter wrapped: clear every mark so that no old one can match again.
+    for (std::size_t i = 0; i < kShortcutCount; ++i) m_shortcuts[i].generation = 0;
+    m_shortcutGeneration = 1;
 }
 
 bool CQuantizer::HasReducibleNode() const {
@@ -84,13 +118,13 @@ CQuantizer::_NODE* CQuantizer::CreateNode(unsigned int nLevel, unsigned int nCol
     return node;
 }
 
-void CQuantizer::ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _NODE** pReducibleNodes) {
+int CQuantizer::ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _NODE** pReducibleNodes) {
     // The deepest level that holds a reducible node; level 0 is taken whatever it holds.
     int level = static_cast<int>(nColorBits) - 1;
     while (level > 0 && pReducibleNodes[level] == nullptr) --level;
-    if (level < 0) return;
+    if (level < 0) return -1;
     _NODE* node = pReducibleNodes[level];
-    if (node == nullptr) return;
+    if (node == nullptr) return -1;
     pReducibleNodes[level] = node->pNext;
 
     unsigned int redSum = 0, greenSum = 0, blueSum = 0, children = 0;
@@ -109,6 +143,7 @@ void CQuantizer::ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _
     node->nGreenSum = greenSum;
     node->nBlueSum = blueSum;
     *pLeafCount -= (children - 1);
+    return level;
 }
 
 void CQuantizer::SetColorTable(unsigned char* prgb) {

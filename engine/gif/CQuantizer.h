@@ -14,7 +14,9 @@
 //
 // Not thread-safe: one thread uses a quantizer at a time.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CQuantizer {
 public:
@@ -52,12 +54,30 @@ private:
     static void AddColor(_NODE** ppNode, unsigned char r, unsigned char g, unsigned char b,
                          unsigned int nColorBits, unsigned int nLevel, unsigned int* pLeafCount,
                          _NODE** pReducibleNodes);
-    static void ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _NODE** pReducibleNodes);
+    // Merges one node's children into it; returns the level of the merged node, -1 for none.
+    static int ReduceTree(unsigned int nColorBits, unsigned int* pLeafCount, _NODE** pReducibleNodes);
     static _NODE* CreateNode(unsigned int nLevel, unsigned int nColorBits, unsigned int* pLeafCount,
                              _NODE** pReducibleNodes);
     static void GetPaletteColors(_NODE* pTree, unsigned char* prgb, unsigned int* pIndex);
     static void DeleteTree(_NODE** ppNode);
     bool HasReducibleNode() const;
+
+    // Most pixels end in a leaf a few levels down, reached again and again from the root. A
+    // shortcut remembers, per combination of the top four bits of red, green and blue, the node
+    // where that walk reaches level 4 or ends earlier in a leaf; adding a colour then starts
+    // there. Creating nodes never moves such a node, and merging at level 4 or deeper never
+    // deletes one, so shortcuts are forgotten (all at once, by generation) only after a merge
+    // at levels 0..3. The tree and every count are exactly what walks from the root give.
+    struct Shortcut {
+        _NODE* node;
+        unsigned int level;
+        std::uint32_t generation;  // valid while equal to m_shortcutGeneration
+    };
+    static constexpr unsigned int kShortcutLevel = 4;
+    static constexpr std::size_t kShortcutCount = 4096;
+    // Fills `shortcut` for the colour; false when the walk meets a missing child.
+    bool Descend(unsigned char r, unsigned char g, unsigned char b, Shortcut& shortcut) const;
+    void ForgetShortcuts();
 
     _NODE* m_pTree;
     unsigned int m_nLeafCount;
@@ -65,4 +85,6 @@ private:
     unsigned int m_nMaxColors;
     unsigned int m_nOutputMaxColors;
     unsigned int m_nColorBits;
+    std::unique_ptr<Shortcut[]> m_shortcuts;
+    std::uint32_t m_shortcutGeneration = 1;  // slots start at 0: none valid
 };

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
+
+#include "engine/core/ImageFile.h"
 
 #include "engine/gif/CQuantizer.h"
 #include "tests/gif/GifTestUtil.h"
@@ -120,6 +125,127 @@ TEST(Quantizer, DepthIsCappedAtEightAndSmallColourCountsWriteNothing) {
     EXPECT_GT(eight.GetColorCount(), 8u);
     auto p = paletteOf(eight, 0x5C);
     EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](unsigned char v) { return v == 0x5C; }));
+}
+
+// The octree written plainly: every pixel walks down from the root. The quantizer's shortcuts
+// must give exactly this tree.
+class ReferenceOctree {
+public:
+    ReferenceOctree(unsigned maxColors, unsigned bits) : bound_(std::max(maxColors, 16u)), bits_(std::min(bits, 8u)) {}
+    void add(const std::uint8_t* argb, std::size_t pixels) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::uint8_t* p = argb + 4 * i;
+            insert(p[1], p[2], p[3]);
+            while (leaves_ > bound_ && reduce()) {
+            }
+        }
+    }
+    std::array<unsigned char, 768> palette(unsigned char fill = 0xAB) const {
+        std::array<unsigned char, 768> out;
+        out.fill(fill);
+        unsigned index = 0;
+        if (root_) emit(*root_, out, index);
+        return out;
+    }
+    unsigned leaves() const { return leaves_; }
+
+private:
+    struct Node {
+        bool leaf = false;
+        unsigned count = 0, red = 0, green = 0, blue = 0;
+        std::unique_ptr<Node> child[8];
+    };
+    void insert(int r, int g, int b) {
+        std::unique_ptr<Node>* slot = &root_;
+        for (unsigned level = 0;; ++level) {
+            if (!*slot) {
+                *slot = std::make_unique<Node>();
+                (*slot)->leaf = level == bits_;
+                if ((*slot)->leaf) ++leaves_;
+                else reducible_[level].push_back(slot->get());
+            }
+            Node& node = **slot;
+            if (node.leaf) {
+                ++node.count;
+                node.red += r;
+                node.green += g;
+                node.blue += b;
+                return;
+            }
+            const int shift = 7 - static_cast<int>(level);
+            slot = &node.child[((r >> shift) & 1) << 2 | ((g >> shift) & 1) << 1 | ((b >> shift) & 1)];
+        }
+    }
+    bool reduce() {
+        int level = static_cast<int>(bits_) - 1;
+        while (level > 0 && reducible_[level].empty()) --level;
+        if (level < 0 || reducible_[level].empty()) return false;
+        Node* node = reducible_[level].back();  // the newest
+        reducible_[level].pop_back();
+        unsigned merged = 0;
+        for (auto& c : node->child) {
+            if (!c) continue;
+            node->red += c->red;
+            node->green += c->green;
+            node->blue += c->blue;
+            node->count += c->count;
+            c.reset();
+            ++merged;
+        }
+        node->leaf = true;
+        leaves_ -= merged - 1;
+        return true;
+    }
+    static void emit(const Node& node, std::array<unsigned char, 768>& out, unsigned& index) {
+        if (node.leaf) {
+            const float n = static_cast<float>(node.count);
+            for (unsigned sum : {node.red, node.green, node.blue}) {
+                const float v = static_cast<float>(sum) / n + 0.5f;
+                out[index++] = v <= 255.0f ? static_cast<unsigned char>(v) : 255;
+            }
+            return;
+        }
+        for (const auto& c : node.child)
+            if (c) emit(*c, out, index);
+    }
+    std::unique_ptr<Node> root_;
+    std::vector<Node*> reducible_[8];
+    unsigned leaves_ = 0;
+    unsigned bound_, bits_;
+};
+
+TEST(Quantizer, TreeEqualsPlainWalksFromTheRootFrameAfterFrame) {
+    // Photos, random colours, and tight clusters (deep trees, frequent merges near the root).
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const char* name : {"street_01.jpg", "street_09.jpg"}) {
+        auto image = nv::loadImageFile(nv::test::fixture("gif/" + std::string(name)));
+        ASSERT_TRUE(image);
+        frames.emplace_back(image->argb(), image->argb() + image->byteCount());
+    }
+    std::mt19937 rng(5);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<std::uint8_t> frame(4 * 120 * 120);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            const unsigned v = rng();
+            frame[i] = static_cast<std::uint8_t>(kind == 0 ? v : kind == 1 ? 120 + v % 9 : (i / 4 % 97) * 2 + v % 3);
+        }
+        frames.push_back(frame);
+    }
+    struct Setting {
+        unsigned colours, bits;
+    };
+    for (const Setting setting : {Setting{256, 8}, Setting{64, 8}, Setting{16, 3}, Setting{256, 5}}) {
+        CQuantizer fast(setting.colours, setting.bits);
+        ReferenceOctree plain(setting.colours, setting.bits);
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            auto& frame = frames[f];
+            const int pixels = static_cast<int>(frame.size() / 4);
+            fast.ProcessImage2(frame.data(), pixels, 1);
+            plain.add(frame.data(), static_cast<std::size_t>(pixels));
+            ASSERT_EQ(fast.GetColorCount(), plain.leaves()) << setting.colours << "/" << setting.bits << " frame " << f;
+            ASSERT_EQ(paletteOf(fast), plain.palette()) << setting.colours << "/" << setting.bits << " frame " << f;
+        }
+    }
 }
 
 TEST(Quantizer, AlphaIsIgnoredAndANullBufferIsRefused) {
