@@ -6,7 +6,8 @@
 // JPEG: decoded straight into A, R, G, B (libjpeg-turbo's JCS_EXT_ARGB, default DCT and
 // upsampling), then turned upright by the EXIF orientation tag (APP1) if there is one.
 // PNG: every colour type and depth is expanded to 8-bit R, G, B, A with no gamma or colour
-// conversion (16-bit samples keep their high byte), then premultiplied.
+// conversion (16-bit samples keep their high byte), then premultiplied. The plainest kinds
+// (8-bit, no palette, not interlaced) are read faster by PngDirect with the same result.
 
 #include "engine/core/ImageFile.h"
 
@@ -18,6 +19,7 @@
 #include <png.h>
 
 #include "engine/core/FileUtil.h"
+#include "engine/core/PngDirect.h"
 
 namespace nv {
 
@@ -284,7 +286,7 @@ Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std
     PixelBuffer pixels;
     bool tooLarge = false;
     if (looksLikePng(bytes)) {
-        if (!decodePng(bytes, pixels, tooLarge))
+        if (!decodePlainPng(bytes, pixels) && !decodePng(bytes, pixels, tooLarge))
             return Result<Image>::failure(name + (tooLarge ? ": picture too large" : ": damaged PNG picture"));
     } else if (looksLikeJpeg(bytes)) {
         int orientation = 1;

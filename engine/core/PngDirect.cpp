@@ -1,0 +1,256 @@
+#include "engine/core/PngDirect.h"
+
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A PNG file: the 8-byte signature, then chunks of [length: 4 bytes big-endian][type: 4]
+// [data: length][CRC-32 of type and data: 4]. IHDR comes first (width, height, bit depth,
+// colour type, compression 0, filter method 0, interlace), the IDAT chunks together form one
+// zlib stream, IEND ends the file. The inflated data is, per row, a filter type byte and the
+// row's samples filtered against the previous row: 0 none, 1 Sub (the sample one pixel to the
+// left), 2 Up (the sample above), 3 Average (of left and above), 4 Paeth (whichever of left,
+// above, upper left is closest to left + above - upper left).
+
+namespace nv {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Deflate expands at most 1032-fold: image data shorter than expected / 1032 cannot be whole.
+constexpr std::size_t kMaxInflation = 1032;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+inline std::uint8_t paeth(int a, int b, int c) {
+    const int pa = b > c ? b - c : c - b;
+    const int pb = a > c ? a - c : c - a;
+    const int pc = (a + b - 2 * c) < 0 ? -(a + b - 2 * c) : a + b - 2 * c;
+    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+    return static_cast<std::uint8_t>(pb <= pc ? b : c);
+}
+
+#if defined(__SSE2__)
+// Sub, Average and Paeth make every sample wait for the one a pixel to its left: undone a
+// whole pixel at a time (3 or 4 samples in 16-bit lanes), the wait is per pixel, not per
+// byte. Loads read 4 bytes, one past a 3-byte pixel: rows are followed by padding.
+template <int Bpp>
+inline __m128i loadPixel(const std::uint8_t* p) {
+    int word;
+    std::memcpy(&word, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+}
+
+template <int Bpp>
+inline void storePixel(std::uint8_t* p, __m128i v) {
+    const std::uint32_t word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    if constexpr (Bpp == 4) {
+        std::memcpy(p, &word, 4);
+    } else {
+        const std::uint16_t low = static_cast<std::uint16_t>(word);
+        std::memcpy(p, &low, 2);
+        p[2] = static_cast<std::uint8_t>(word >> 16);
+    }
+}
+
+template <int Bpp>
+bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i left = _mm_setzero_si128(), upperLeft = _mm_setzero_si128();
+    switch (type) {
+        case 1:
+            for (std::size_t i = 0; i < length; i += Bpp) {
+                left = _mm_and_si128(_mm_add_epi16(loadPixel<Bpp>(row + i), left), low);
+                storePixel<Bpp>(row + i, left);
+            }
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < length; i += Bpp) {
+                const __m128i up = loadPixel<Bpp>(above + i);
+                const __m128i mean = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+                left = _mm_and_si128(_mm_add_epi16(loadPixel<Bpp>(row + i), mean), low);
+                storePixel<Bpp>(row + i, left);
+            }
+            return true;
+        case 4:
+            for (std::size_t i = 0; i < length; i += Bpp) {
+                const __m128i up = loadPixel<Bpp>(above + i);
+                // pa = |up - upperLeft|, pb = |left - upperLeft|, pc = |left + up - 2 upperLeft|
+                const __m128i dUp = _mm_sub_epi16(up, upperLeft), dLeft = _mm_sub_epi16(left, upperLeft);
+                const __m128i dBoth = _mm_add_epi16(dUp, dLeft);
+                const __m128i pa = _mm_max_epi16(dUp, _mm_sub_epi16(_mm_setzero_si128(), dUp));
+                const __m128i pb = _mm_max_epi16(dLeft, _mm_sub_epi16(_mm_setzero_si128(), dLeft));
+                const __m128i pc = _mm_max_epi16(dBoth, _mm_sub_epi16(_mm_setzero_si128(), dBoth));
+                // left when pa <= pb and pa <= pc, else up when pb <= pc, else upper left
+                const __m128i notLeft = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+                const __m128i notUp = _mm_cmpgt_epi16(pb, pc);
+                const __m128i other = _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
+                const __m128i predicted = _mm_or_si128(_mm_and_si128(notLeft, other), _mm_andnot_si128(notLeft, left));
+                left = _mm_and_si128(_mm_add_epi16(loadPixel<Bpp>(row + i), predicted), low);
+                storePixel<Bpp>(row + i, left);
+                upperLeft = up;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+#endif
+
+// Undoes one row's filter in place; `above` is the previous unfiltered row (zeros for the first).
+bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t bpp) {
+#if defined(__SSE2__)
+    if (type == 1 || type == 3 || type == 4) {
+        if (bpp == 3) return unfilterRowWide<3>(type, row, above, length);
+        if (bpp == 4) return unfilterRowWide<4>(type, row, above, length);
+    }
+#endif
+    switch (type) {
+        case 0:
+            return true;
+        case 1:
+            for (std::size_t i = bpp; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+            return true;
+        case 3:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (above[i] >> 1));
+            for (std::size_t i = bpp; i < length; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - bpp] + above[i]) >> 1));
+            return true;
+        case 4:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
+            for (std::size_t i = bpp; i < length; ++i)
+                row[i] = static_cast<std::uint8_t>(row[i] + paeth(row[i - bpp], above[i], above[i - bpp]));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One row of samples to A, R, G, B premultiplied.
+void toArgb(const std::uint8_t* s, std::uint8_t* d, int width, int channels) {
+    for (int x = 0; x < width; ++x, s += channels, d += 4) {
+        const std::uint8_t r = s[0];
+        const std::uint8_t g = channels >= 3 ? s[1] : r;
+        const std::uint8_t b = channels >= 3 ? s[2] : r;
+        const unsigned a = channels == 4 ? s[3] : channels == 2 ? s[1] : 255;
+        d[0] = static_cast<std::uint8_t>(a);
+        if (a == 255) {
+            d[1] = r;
+            d[2] = g;
+            d[3] = b;
+        } else {
+            d[1] = premultiplyChannel(r, a);
+            d[2] = premultiplyChannel(g, a);
+            d[3] = premultiplyChannel(b, a);
+        }
+    }
+}
+
+}  // namespace
+
+bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
+    const std::uint8_t* p = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size < 8 || std::memcmp(p, kSignature, 8) != 0) return false;
+
+    std::uint32_t width = 0, height = 0;
+    int channels = 0;
+    bool haveHeader = false, ended = false, idatDone = false;
+    std::vector<std::uint8_t> joined;                  // the IDAT data when it spans several chunks
+    const std::uint8_t* single = nullptr;              // or the one IDAT chunk's data in place
+    std::size_t singleLength = 0;
+    std::size_t at = 8;
+    while (!ended) {
+        if (size - at < 12) return false;
+        const std::uint32_t length = bigEndian32(p + at);
+        if (length > size - at - 12) return false;
+        const std::uint8_t* type = p + at + 4;
+        const std::uint8_t* data = type + 4;
+        if (libdeflate_crc32(0, type, length + 4) != bigEndian32(data + length)) return false;
+        const bool critical = (type[0] & 0x20) == 0;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (haveHeader || length != 13) return false;
+            width = bigEndian32(data);
+            height = bigEndian32(data + 4);
+            const int depth = data[8], colourType = data[9];
+            if (depth != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
+            switch (colourType) {
+                case 0: channels = 1; break;
+                case 2: channels = 3; break;
+                case 4: channels = 2; break;
+                case 6: channels = 4; break;
+                default: return false;  // palette pictures go through libpng
+            }
+            haveHeader = true;
+        } else if (!haveHeader) {
+            return false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (idatDone) return false;
+            if (single == nullptr && joined.empty()) {
+                single = data;
+                singleLength = length;
+            } else {
+                if (single != nullptr) {
+                    joined.assign(single, single + singleLength);
+                    single = nullptr;
+                }
+                joined.insert(joined.end(), data, data + length);
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 || critical) {
+            return false;  // transparency keys and unknown critical chunks: libpng decides
+        } else if (single != nullptr || !joined.empty()) {
+            idatDone = true;  // IDAT chunks must follow one another
+        }
+        at += std::size_t{12} + length;
+    }
+
+    const auto pixelBytes = checkedBufferSize(width, height);
+    if (!pixelBytes) return false;
+    const std::size_t rowLength = std::size_t(width) * static_cast<std::size_t>(channels);
+    const std::size_t expected = std::size_t(height) * (rowLength + 1);
+    const std::uint8_t* compressed = single != nullptr ? single : joined.data();
+    const std::size_t compressedLength = single != nullptr ? singleLength : joined.size();
+    if (compressedLength == 0 || compressedLength * kMaxInflation < expected) return false;
+
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
+    if (!inflater) return false;
+    // Padding after the last row and the zero row: the unfiltering may read 4 bytes at a 3-byte pixel.
+    constexpr std::size_t kPadding = 4;
+    std::vector<std::uint8_t> rows(expected + kPadding);
+    std::size_t inflated = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedLength, rows.data(), expected, &inflated) !=
+            LIBDEFLATE_SUCCESS ||
+        inflated != expected)
+        return false;
+
+    PixelBuffer pixels(static_cast<int>(width), static_cast<int>(height));
+    if (pixels.isNull()) return false;
+    const std::vector<std::uint8_t> zeros(rowLength + kPadding, 0);
+    const std::uint8_t* above = zeros.data();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = rows.data() + std::size_t(y) * (rowLength + 1);
+        if (!unfilterRow(row[0], row + 1, above, rowLength, static_cast<std::size_t>(channels))) return false;
+        toArgb(row + 1, pixels.pixel(0, static_cast<int>(y)), static_cast<int>(width), channels);
+        above = row + 1;
+    }
+    out = std::move(pixels);
+    return true;
+}
+
+}  // namespace nv
