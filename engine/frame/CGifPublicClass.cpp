@@ -37,6 +37,8 @@ nv::DrawingContext makeContext(long long width, long long height) {
 }  // namespace
 
 nv::PixelBuffer CGifPublicClass::GetARGBFromUIImage(const nv::Image& image) {
+    // Drawn at its own size onto a cleared context, a picture gives back exactly its own bytes.
+    if (!image.isNull()) return image.toBuffer();
     nv::DrawingContext context = CreateARGBBitmapContext(image);
     if (context.isNull()) return nv::PixelBuffer();
     context.clear();
@@ -78,10 +80,12 @@ nv::Image CGifPublicClass::ResizeImage(const nv::Image& image, nv::SizeF size) {
 
 nv::Image CGifPublicClass::UIImageCutCenter(const nv::Image& image, nv::SizeF size) {
     if (image.isNull()) return nv::Image();
-    nv::DrawingContext context = CreateContext(size);
-    if (context.isNull()) return nv::Image();
     const float W = size.width, H = size.height;
     const float iw = static_cast<float>(image.width()), ih = static_cast<float>(image.height());
+    // Already of the output size: the cut is an exact copy of the picture, which never changes.
+    if (W == iw && H == ih) return image;
+    nv::DrawingContext context = CreateContext(size);
+    if (context.isNull()) return nv::Image();
     const float d = std::max(W / iw, H / ih);
     const float dw = iw * d, dh = ih * d;
     context.drawImage(image, nv::RectF{(W - dw) * 0.5f, (H - dh) * 0.5f, dw, dh});
