@@ -41,6 +41,10 @@ public:
         for (int i = 0; i < 10 * kDegree; ++i) next();
     }
 
+    // The next n numbers, in order: the same as n calls of next(), several times faster (the
+    // state is unrolled into a straight run, so no number waits for the slot arithmetic).
+    void fill(int* out, std::size_t n);
+
     // The next number, 0 .. 2^31 - 1.
     constexpr int next() {
         const std::uint32_t value = state_[front_] += state_[rear_];

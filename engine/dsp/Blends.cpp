@@ -5,7 +5,10 @@
 
 #include "engine/dsp/SFDSP.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/ProcessRandom.h"
 #include "engine/dsp/DspDetail.h"
@@ -118,31 +121,69 @@ void ShiftRGBEx(unsigned char* pixel, unsigned char redShift, unsigned char gree
 
 namespace {
 
-// One channel of NoiseEx for the random number r (0 .. 2^31 - 1).
-inline unsigned char noisyChannel(int value, int r, long amount) {
+// Noise amounts are bounded to +-1e9 (saturating absurd amounts instead of overflowing), so
+// every noise value fits an int.
+constexpr double kNoiseBound = 1e9;
+
+// The noise NoiseEx adds for the random number r (0 .. 2^31 - 1).
+inline int noiseOf(int r, long amount) {
     const float unit = static_cast<float>(r * (1.0 / 2147483648.0));
     const double noise = (static_cast<double>(unit) - 0.5) * static_cast<double>(amount);
-    // Amounts in practice are small; saturate instead of overflowing for absurd ones.
-    const double bounded = noise > 1e9 ? 1e9 : (noise < -1e9 ? -1e9 : noise);
-    return clampByte(value + static_cast<long long>(bounded));
+    const double bounded = noise > kNoiseBound ? kNoiseBound : (noise < -kNoiseBound ? -kNoiseBound : noise);
+    return static_cast<int>(bounded);
+}
+
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+typedef float Float4 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
+
+// noiseOf for four numbers at once: the same operations, lane by lane.
+inline Int4 noiseOf4(Int4 r, long amount) {
+    const Double4 scale = {1.0 / 2147483648.0, 1.0 / 2147483648.0, 1.0 / 2147483648.0, 1.0 / 2147483648.0};
+    const Double4 half = {0.5, 0.5, 0.5, 0.5};
+    const double a = static_cast<double>(amount);
+    const Double4 amountV = {a, a, a, a};
+    const Double4 hi = {kNoiseBound, kNoiseBound, kNoiseBound, kNoiseBound};
+    const Float4 unit = __builtin_convertvector(__builtin_convertvector(r, Double4) * scale, Float4);
+    Double4 noise = (__builtin_convertvector(unit, Double4) - half) * amountV;
+    noise = noise > hi ? hi : (noise < -hi ? -hi : noise);
+    return __builtin_convertvector(noise, Int4);
 }
 
 }  // namespace
 
 void NoiseEx(unsigned char* pixel, long amount) {
     // Blue first, then green, then red: the order of the random draws is part of the result.
-    int r[3];
-    nv::drawProcessRandom(r, 3);
-    for (int k = 0; k < 3; ++k) pixel[3 - k] = noisyChannel(pixel[3 - k], r[k], amount);
+    nv::withProcessRandom([&](nv::RandomSequence& random) {
+        for (int i = 3; i >= 1; --i) pixel[i] = clampByte(pixel[i] + noiseOf(random.next(), amount));
+    });
 }
 
 void NoiseEx(unsigned char* pixels, std::size_t count, long amount) {
     if (!pixels) return;
-    // All 3 * count numbers under one lock of the process-wide sequence.
+    // All 3 * count numbers under one lock of the process-wide sequence, drawn a run of pixels
+    // at a time; their noise values are worked out four at a time.
     nv::withProcessRandom([&](nv::RandomSequence& random) {
-        for (std::size_t i = 0; i < count; ++i) {
-            unsigned char* p = pixels + i * 4;
-            for (int c = 3; c >= 1; --c) p[c] = noisyChannel(p[c], random.next(), amount);
+        constexpr std::size_t kRun = 512;
+        alignas(16) int r[3 * kRun];
+        alignas(16) int noise[3 * kRun];
+        for (std::size_t start = 0; start < count; start += kRun) {
+            const std::size_t m = std::min(kRun, count - start);
+            random.fill(r, 3 * m);
+            std::size_t k = 0;
+            for (; k + 4 <= 3 * m; k += 4) {
+                Int4 v;
+                std::memcpy(&v, r + k, sizeof v);
+                const Int4 n = noiseOf4(v, amount);
+                std::memcpy(noise + k, &n, sizeof n);
+            }
+            for (; k < 3 * m; ++k) noise[k] = noiseOf(r[k], amount);
+            for (std::size_t i = 0; i < m; ++i) {
+                unsigned char* p = pixels + (start + i) * 4;
+                p[3] = clampByte(p[3] + noise[3 * i]);
+                p[2] = clampByte(p[2] + noise[3 * i + 1]);
+                p[1] = clampByte(p[1] + noise[3 * i + 2]);
+            }
         }
     });
 }

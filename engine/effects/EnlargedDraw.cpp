@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -110,15 +111,6 @@ Axis makeAxis(int count, double scale, double offset, bool alongRows) {
     return axis;
 }
 
-// Keeps a colour byte at or below its alpha (a premultiplied picture stays valid).
-inline void clampToAlpha(unsigned char* p) {
-    const unsigned char a = p[0];
-    if (a == 255) return;
-    p[1] = std::min(p[1], a);
-    p[2] = std::min(p[2], a);
-    p[3] = std::min(p[3], a);
-}
-
 #if defined(__SSE2__)
 // Pairs of weights for pmaddwd: for sub-pixel index e and tap row r, (w0, w1) four times, then
 // (w2, w3) four times.
@@ -155,7 +147,42 @@ inline __m128i rowSum(__m128i pixels, const __m128i& wLow, const __m128i& wHigh)
     const __m128i t23 = _mm_unpacklo_epi16(hi, _mm_srli_si128(hi, 8));
     return _mm_add_epi32(_mm_madd_epi16(t01, wLow), _mm_madd_epi16(t23, wHigh));
 }
+
+// One output pixel from the four tap rows (w: the eight weight-pair vectors of its sub-pixel
+// position), rounded, clamped to a byte and with its colour kept at or below its alpha, as four
+// bytes. kContiguous: the four column taps are neighbouring pixels at taps[0].
+template <bool kContiguous>
+inline std::int32_t cubicPixel(const unsigned char* const rows[4], const int* taps, const __m128i* w) {
+    __m128i sum = _mm_setzero_si128();
+    for (int r = 0; r < 4; ++r) {
+        __m128i pixels;
+        if constexpr (kContiguous) {
+            pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + taps[0]));
+        } else {
+            std::int32_t p[4];
+            for (int c = 0; c < 4; ++c) std::memcpy(&p[c], rows[r] + taps[c], 4);
+            pixels = _mm_setr_epi32(p[0], p[1], p[2], p[3]);
+        }
+        sum = _mm_add_epi32(sum, rowSum(pixels, w[r * 2], w[r * 2 + 1]));
+    }
+    sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (kWeightBits - 1))), kWeightBits);
+    // As 16-bit lanes (the values are far inside that range): clamp to 0..255, then every lane
+    // to at most the alpha lane (a no-op for alpha 255 and for alpha itself).
+    __m128i words = _mm_packs_epi32(sum, sum);
+    words = _mm_min_epi16(_mm_max_epi16(words, _mm_setzero_si128()), _mm_set1_epi16(255));
+    words = _mm_min_epi16(words, _mm_shufflelo_epi16(words, 0));
+    return _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+}
 #else
+// Keeps a colour byte at or below its alpha (a premultiplied picture stays valid).
+inline void clampToAlpha(unsigned char* p) {
+    const unsigned char a = p[0];
+    if (a == 255) return;
+    p[1] = std::min(p[1], a);
+    p[2] = std::min(p[2], a);
+    p[3] = std::min(p[3], a);
+}
+
 // One output pixel: the 4 x 4 source pixels rows[r] + columns[c] (byte offsets, each already
 // clamped into the picture) weighted by w.
 inline void cubicPixelScalar(const unsigned char* const rows[4], const int columns[4], const std::int16_t* w,
@@ -208,15 +235,18 @@ bool drawEnlargedCentred(const unsigned char* source, int width, int height, dou
     const Axis rows = makeAxis(y1 - y0, a22, b2, false);
 
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    // Byte offsets of the four column taps of every output column, clamped into the picture,
-    // and whether they are four neighbouring pixels (one 16-byte read).
+    // Byte offsets of the four column taps of every output column, clamped into the picture.
+    // The taps only move right, so the columns whose taps are four neighbouring pixels inside
+    // the picture (one 16-byte read) are one run, [inside, outside).
     const int regionWidth = x1 - x0;
     std::vector<std::array<int, 4>> columnTaps(static_cast<std::size_t>(regionWidth));
-    std::vector<unsigned char> columnsContiguous(static_cast<std::size_t>(regionWidth));
+    int inside = regionWidth, outside = regionWidth;
     for (int k = 0; k < regionWidth; ++k) {
         const int t = columns.tap[static_cast<std::size_t>(k)];
         for (int c = 0; c < 4; ++c) columnTaps[static_cast<std::size_t>(k)][c] = std::clamp(t + c, 0, width - 1) * 4;
-        columnsContiguous[static_cast<std::size_t>(k)] = t >= 0 && t + 3 <= width - 1;
+        const bool contiguous = t >= 0 && t + 3 <= width - 1;
+        if (contiguous && inside == regionWidth) inside = k;
+        if (!contiguous && inside != regionWidth && outside == regionWidth) outside = k;
     }
 
 #if defined(__SSE2__)
@@ -228,35 +258,29 @@ bool drawEnlargedCentred(const unsigned char* source, int width, int height, dou
         const int t = rows.tap[static_cast<std::size_t>(ry0)];
         const unsigned char* rowPtr[4];
         for (int r = 0; r < 4; ++r) rowPtr[r] = source + static_cast<std::size_t>(std::clamp(t + r, 0, height - 1)) * stride;
+        const int* fractions = columns.fraction.data();
         const int fy = rows.fraction[static_cast<std::size_t>(ry0)];
         unsigned char* o = out + static_cast<std::size_t>(y0 + ry0) * stride + static_cast<std::size_t>(x0) * 4;
-        for (int k = 0; k < regionWidth; ++k, o += 4) {
-            const int entry = fy * kSubSteps + columns.fraction[static_cast<std::size_t>(k)];
-            const std::array<int, 4>& taps = columnTaps[static_cast<std::size_t>(k)];
 #if defined(__SSE2__)
-            const __m128i* w = paired.pairs + static_cast<std::size_t>(entry) * 8;
-            __m128i sum = _mm_setzero_si128();
-            for (int r = 0; r < 4; ++r) {
-                __m128i pixels;
-                if (columnsContiguous[static_cast<std::size_t>(k)]) {
-                    pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowPtr[r] + taps[0]));
-                } else {
-                    std::int32_t p[4];
-                    for (int c = 0; c < 4; ++c) std::memcpy(&p[c], rowPtr[r] + taps[c], 4);
-                    pixels = _mm_setr_epi32(p[0], p[1], p[2], p[3]);
-                }
-                sum = _mm_add_epi32(sum, rowSum(pixels, w[r * 2], w[r * 2 + 1]));
+        const __m128i* rowWeights = paired.pairs + static_cast<std::size_t>(fy) * kSubSteps * 8;
+        const auto run = [&](auto contiguous, int from, int to) {
+            for (int k = from; k < to; ++k) {
+                const std::int32_t packed = cubicPixel<decltype(contiguous)::value>(
+                    rowPtr, columnTaps[static_cast<std::size_t>(k)].data(), rowWeights + fractions[k] * 8);
+                std::memcpy(o + static_cast<std::size_t>(k) * 4, &packed, 4);
             }
-            sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (kWeightBits - 1))), kWeightBits);
-            const __m128i words = _mm_packs_epi32(sum, sum);
-            const __m128i bytes = _mm_packus_epi16(words, words);
-            const std::int32_t packed = _mm_cvtsi128_si32(bytes);
-            std::memcpy(o, &packed, 4);
+        };
+        run(std::false_type{}, 0, inside);
+        run(std::true_type{}, inside, outside);
+        run(std::false_type{}, outside, regionWidth);
 #else
-            cubicPixelScalar(rowPtr, taps.data(), table.weights.data() + entry * 16, o);
-#endif
-            clampToAlpha(o);
+        for (int k = 0; k < regionWidth; ++k) {
+            unsigned char* p = o + static_cast<std::size_t>(k) * 4;
+            cubicPixelScalar(rowPtr, columnTaps[static_cast<std::size_t>(k)].data(),
+                             table.weights.data() + (fy * kSubSteps + fractions[k]) * 16, p);
+            clampToAlpha(p);
         }
+#endif
     }
     return true;
 }

@@ -48,16 +48,22 @@ void CGifEffect::DoubleMirror(unsigned char* buffer, int width, int height, int 
 void CGifEffect::RandomJitter(unsigned char* buffer, int width, int height) {
     if (!buffer || !pixelCount(width, height)) return;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    // Two numbers per pixel from the process-wide sequence, locked once for the whole frame.
+    // Two numbers per pixel from the process-wide sequence, locked once for the whole frame and
+    // drawn a run of pixels at a time.
     nv::withProcessRandom([&](nv::RandomSequence& random) {
+        constexpr int kRun = 512;
+        int r[2 * kRun];
         for (int i = 0; i < height; ++i) {
-            for (int j = 0; j < width; ++j) {
-                const int first = random.next();
-                const int second = random.next();
-                const int sx = std::clamp(j + first % 5 - 2, 0, width - 1);
-                const int sy = std::clamp(i + second % 5 - 2, 0, height - 1);
-                copyColour(buffer + static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j) * 4,
-                           buffer + static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx) * 4);
+            for (int start = 0; start < width; start += kRun) {
+                const int m = std::min(kRun, width - start);
+                random.fill(r, 2 * static_cast<std::size_t>(m));
+                for (int k = 0; k < m; ++k) {
+                    const int j = start + k;
+                    const int sx = std::clamp(j + r[2 * k] % 5 - 2, 0, width - 1);
+                    const int sy = std::clamp(i + r[2 * k + 1] % 5 - 2, 0, height - 1);
+                    copyColour(buffer + static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j) * 4,
+                               buffer + static_cast<std::size_t>(sy) * stride + static_cast<std::size_t>(sx) * 4);
+                }
             }
         }
     });

@@ -94,13 +94,17 @@ const std::array<unsigned char, 65536>& overlayTable60() {
 typedef double Double4 __attribute__((vector_size(32)));
 typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
-// For every alpha byte v: v / 255.0 and 1 - v / 255.0, the mixing weights of the zoom burst.
+// Mixing weights per byte v: v / 255.0 and 1 - v / 255.0 (the zoom burst's alpha); x = 1 - v /
+// 255.0 and 1 - x (the tilt-shift mask).
 struct MixWeights {
     double alpha[256], keep[256];
+    double blurShare[256], blurKeep[256];
     MixWeights() {
         for (int v = 0; v < 256; ++v) {
             alpha[v] = v / 255.0;
             keep[v] = 1 - alpha[v];
+            blurShare[v] = 1 - v / 255.0;
+            blurKeep[v] = 1 - blurShare[v];
         }
     }
 };
@@ -159,11 +163,20 @@ void CGifEffect::Effect_YiZhou(unsigned char* buffer, int width, int height, uns
         std::lock_guard<std::mutex> lock(blurMutex);
         GaussianBlurFilterUtil::GetInst()->CreateBlurEffect(blurred.data(), width, height, 4 * width, 3.0, 3.0);
     }
+    // p * (1 - x) + x * b in double, truncated, with x = 1 - mask / 255: the three channels in
+    // one vector of doubles (the same operations lane by lane), x and 1 - x from tables.
+    const MixWeights& weights = mixWeights();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
         const unsigned char* b = blurred.data() + i * 4;
-        const double x = 1 - oneData[i] / 255.0;
-        for (int c = 1; c <= 3; ++c) p[c] = static_cast<unsigned char>(p[c] * (1 - x) + x * b[c]);
+        const double x = weights.blurShare[oneData[i]], keep = weights.blurKeep[oneData[i]];
+        const Double4 base = {static_cast<double>(p[1]), static_cast<double>(p[2]), static_cast<double>(p[3]), 0.0};
+        const Double4 over = {static_cast<double>(b[1]), static_cast<double>(b[2]), static_cast<double>(b[3]), 0.0};
+        const Double4 keepV = {keep, keep, keep, keep}, shareV = {x, x, x, x};
+        const Int4 mixed = __builtin_convertvector(base * keepV + shareV * over, Int4);
+        p[1] = static_cast<unsigned char>(mixed[0]);
+        p[2] = static_cast<unsigned char>(mixed[1]);
+        p[3] = static_cast<unsigned char>(mixed[2]);
     }
 }
 
