@@ -99,6 +99,46 @@ int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {
     return m_cachedIndex;
 }
 
+inline void CyImageGIF::output(short code) {
+    cur_accum &= static_cast<std::uint32_t>(kMasks[cur_bits]);
+    if (cur_bits > 0)
+        cur_accum |= static_cast<std::uint32_t>(code) << cur_bits;
+    else
+        cur_accum = static_cast<std::uint32_t>(code);
+    cur_bits += n_bits;
+    while (cur_bits >= 8) {
+        char_out(static_cast<int>(cur_accum & 0xFF));
+        cur_accum >>= 8;
+        cur_bits -= 8;
+    }
+    // Grow the code width when the next code no longer fits, or return to the start width
+    // right after a clear code.
+    if (clear_flg) {
+        n_bits = g_init_bits;
+        maxcode = static_cast<std::int16_t>((1 << n_bits) - 1);
+        clear_flg = 0;
+    } else if (free_ent > maxcode) {
+        ++n_bits;
+        maxcode = static_cast<std::int16_t>(n_bits == kMaxBits ? kMaxMaxCode : (1 << n_bits) - 1);
+    }
+    if (code == EOFCode) finishCodes();
+}
+
+void CyImageGIF::finishCodes() {
+    while (cur_bits > 0) {
+        char_out(static_cast<int>(cur_accum & 0xFF));
+        cur_accum >>= 8;
+        cur_bits -= 8;
+    }
+    flush_char();
+    g_outfile->Flush();
+}
+
+inline void CyImageGIF::char_out(int c) {
+    accum[a_count++] = static_cast<unsigned char>(c);
+    if (a_count >= 254) flush_char();
+}
+
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
     cur_accum = 0;
     cur_bits = 0;
@@ -163,44 +203,6 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
 
 void CyImageGIF::cl_hash(long hsize) {
     for (long i = 0; i < hsize; ++i) htab[i] = -1;
-}
-
-void CyImageGIF::output(short code) {
-    cur_accum &= static_cast<std::uint32_t>(kMasks[cur_bits]);
-    if (cur_bits > 0)
-        cur_accum |= static_cast<std::uint32_t>(code) << cur_bits;
-    else
-        cur_accum = static_cast<std::uint32_t>(code);
-    cur_bits += n_bits;
-    while (cur_bits >= 8) {
-        char_out(static_cast<int>(cur_accum & 0xFF));
-        cur_accum >>= 8;
-        cur_bits -= 8;
-    }
-    // Grow the code width when the next code no longer fits, or return to the start width
-    // right after a clear code.
-    if (clear_flg) {
-        n_bits = g_init_bits;
-        maxcode = static_cast<std::int16_t>((1 << n_bits) - 1);
-        clear_flg = 0;
-    } else if (free_ent > maxcode) {
-        ++n_bits;
-        maxcode = static_cast<std::int16_t>(n_bits == kMaxBits ? kMaxMaxCode : (1 << n_bits) - 1);
-    }
-    if (code == EOFCode) {
-        while (cur_bits > 0) {
-            char_out(static_cast<int>(cur_accum & 0xFF));
-            cur_accum >>= 8;
-            cur_bits -= 8;
-        }
-        flush_char();
-        g_outfile->Flush();
-    }
-}
-
-void CyImageGIF::char_out(int c) {
-    accum[a_count++] = static_cast<unsigned char>(c);
-    if (a_count >= 254) flush_char();
 }
 
 void CyImageGIF::flush_char() {

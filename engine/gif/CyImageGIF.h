@@ -63,6 +63,7 @@ private:
     void compressLZW(int init_bits, unsigned char* indices, CxFile* outfile);
     void cl_hash(long hsize);
     void output(short code);
+    void finishCodes();  // after the end code: the last bits and sub-block, then a flush
     void char_out(int c);
     void flush_char();
     void Putword(int w, CxFile* fp);
