@@ -66,9 +66,19 @@ int runEncode(int argc, char** argv) {
         return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
     if (args->positional().empty()) return fail(cmd, "no frames given");
 
-    auto loaded = loadPictures(std::vector<std::filesystem::path>(args->positional().begin(), args->positional().end()));
-    if (!loaded) return fail(cmd, loaded.error());
-    const std::vector<Image> frames = std::move(*loaded);
+    // Pictures are read on a helper thread a few frames ahead of the encoding, so reading and
+    // encoding overlap and only a few pictures are held at a time. The first unreadable one
+    // ends the encoding; nothing is left under the output name.
+    constexpr std::size_t kPicturesAhead = 4;
+    PictureStream pictures(std::vector<std::filesystem::path>(args->positional().begin(), args->positional().end()),
+                           kPicturesAhead);
+    std::string pictureError;
+    auto frameAt = [&](std::size_t i) {
+        Result<Image> picture = pictures.Take(i);
+        if (picture) return std::move(*picture);
+        if (pictureError.empty()) pictureError = picture.error();
+        return Image();
+    };
 
     // Written under a temporary name next to the output and renamed when complete, so the
     // output name never holds a partial file.
@@ -82,12 +92,16 @@ int runEncode(int argc, char** argv) {
     {
         // Ctrl-C asks the writer to stop; it then ends the file after the last piece written.
         InterruptWatch watch([&writer] { writer.Stop(); });
-        saved = writer.GifSaveUIImage(frames, temp.string(), static_cast<int>(*delay),
-                                      SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
+        saved = writer.GifSaveFrames(pictures.size(), frameAt, temp.string(), static_cast<int>(*delay),
+                                     SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
         interrupted = watch.interrupted();
     }
 
     std::error_code ec;
+    if (!pictureError.empty()) {
+        std::filesystem::remove(temp, ec);
+        return fail(cmd, pictureError);
+    }
     if (!saved) {
         std::filesystem::remove(temp, ec);
         return fail(cmd, output.string() + ": cannot write the GIF");
@@ -101,7 +115,7 @@ int runEncode(int argc, char** argv) {
         CGif89a check;
         const unsigned written = check.open(output.c_str(), false) ? check.getGlobalInfo()->frames : 0;
         std::fprintf(stderr, "nuvatgif encode: interrupted: %s holds %u of %zu frames\n", output.c_str(), written,
-                     frames.size());
+                     pictures.size());
         return 130;
     }
     return kExitOk;

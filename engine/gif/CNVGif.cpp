@@ -30,8 +30,9 @@ int outputSide(float side) {
 // Cache-line size: state written by one thread is kept off the lines the other thread uses.
 constexpr std::size_t kLine = 64;
 
-// Pixels of prepared frames waiting to be mapped may take this much memory (at least two frames
-// are always allowed).
+// Frames prepared ahead of the one being written: enough to keep both threads mapping, few
+// enough to keep memory small (and never more than kLookAheadBytes of pixels, but at least two).
+constexpr std::size_t kLookAheadFrames = 4;
 constexpr std::size_t kLookAheadBytes = std::size_t{64} << 20;
 
 // One frame on its way to the file: its pixels and palette snapshot once prepared, then its
@@ -170,11 +171,15 @@ nv::PixelBuffer CNVGif::GetARGBFromUIImage(const nv::Image& image) {
 
 bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
                             nv::SizeF size) {
+    return GifSaveFrames(images.size(), [&images](std::size_t i) { return images[i]; }, filePath, delayTime, size);
+}
+
+bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
+                           const std::string& filePath, int delayTime, nv::SizeF size) {
     {
         std::lock_guard<std::mutex> lock(m_pvCondition);
         m_bExit = false;
     }
-    const std::size_t count = images.size();
     if (count == 0) return false;
 
     const int width = outputSide(size.width);
@@ -224,14 +229,15 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
     // compressing depend only on the frame's pixels and its palette snapshot, so prepared frames
     // queue up for a helper thread, and this thread maps queued frames too while it waits for
     // the next frame to write. It prepares ahead as long as the frame to write is not mapped
-    // yet, within kLookAheadBytes. The file, the progress messages and the stop checks still
+    // yet, a few frames at most. The file, the progress messages and the stop checks still
     // follow the frames strictly in order; work done ahead of a stop or failure is dropped.
     std::vector<FrameWork> work(count);
     // On the heap: the two encoders' tables are too large to add to the caller's stack.
     const auto queueOwner = std::make_unique<MappingQueue>(width, height, *indexBytes, count > 1);
     MappingQueue& queue = *queueOwner;
     const std::size_t frameBytes = *indexBytes * 4;
-    const std::size_t maxAhead = queue.threaded() ? std::max<std::size_t>(2, kLookAheadBytes / frameBytes) : 0;
+    const std::size_t maxAhead =
+        queue.threaded() ? std::clamp<std::size_t>(kLookAheadBytes / frameBytes, 2, kLookAheadFrames) : 0;
     std::size_t prepared = 0;    // frames prepared so far, in order
     bool preparing = true;       // false after a frame that could not be prepared
 
@@ -241,10 +247,11 @@ bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::str
             preparing = false;
             return;
         }
-        nv::Image cut = CGifPublicClass::UIImageCutCenter(images[i], size);
+        nv::Image cut = CGifPublicClass::UIImageCutCenter(frameAt(i), size);
         const int frameWidth = cut.isNull() ? 0 : cut.width();
         const int frameHeight = cut.isNull() ? 0 : cut.height();
-        f.pixels = GetARGBFromUIImage(cut);
+        // A frame without a picture has no pixels to copy (and no context worth a warning).
+        if (!cut.isNull()) f.pixels = GetARGBFromUIImage(cut);
         cut = nv::Image();
         // Without pixels of the output size there is nothing to map: the file is ended cleanly
         // after the frames before it rather than given a broken frame.

@@ -24,6 +24,7 @@
 // the sum does not reach it.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     // not be made or a write to the file failed.
     bool GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
                         nv::SizeF size);
+
+    // The same with `count` frames asked for one at a time: frameAt(i) for i = 0, 1, ... in
+    // order, each once, on the saving thread, just before the frame is cut (so a caller can
+    // read pictures while earlier frames are encoded, holding only a few at a time). A null
+    // image is a frame without pixels: the file ends before it and the save returns false.
+    bool GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
+                       const std::string& filePath, int delayTime, nv::SizeF size);
 
     // Requests that a running save end early. Safe from any thread; a request made before a save
     // begins has no effect on it.
