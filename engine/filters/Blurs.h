@@ -46,3 +46,11 @@ void GaussIIRBlurImage(void* buffer, int radiusH, int radiusV, int width, int he
 // The destination may be the same buffer as the source or the weight.
 void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
                     int width, int height);
+
+namespace nv::filters {
+
+// The zoom blur sums with 512-bit vectors where the processor has them (the default) or with
+// 128-bit ones; both give the same bytes. For tests that compare the two.
+void setZoomBlurWideVectorsAllowed(bool allowed);
+
+}  // namespace nv::filters

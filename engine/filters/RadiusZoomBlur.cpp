@@ -1,9 +1,14 @@
 // Radial zoom blur towards the image centre, in 16.16 fixed point.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/PixelBuffer.h"
 #include "engine/filters/Blurs.h"
@@ -41,15 +46,47 @@ typedef float Float4 __attribute__((vector_size(16)));
 struct SamplePaths {
     int width = 0, height = 0;
     std::vector<std::ptrdiff_t> columns, rows;
+    // For the wide-vector sums: per group of four neighbouring columns (x = 4g .. 4g + 3) and
+    // step, the first column of the four samples in bits 8 and up, and in bits 0..7 the other
+    // three's distances from it (2 bits each: the four samples of four neighbouring columns are
+    // never more than 3 columns apart, since the step keeps the order of positions and never
+    // widens their spread).
+    std::vector<std::uint32_t> columnGroups;
+    bool groupsWanted = false;
 
-    void prepare(int w, int h) {
-        if (w == width && h == height) return;
+    void prepare(int w, int h, bool groups) {
+        if (w == width && h == height && groups == groupsWanted) return;
         // Keep nothing of a failed build.
         width = height = 0;
+        groupsWanted = groups;
         fill(columns, w, static_cast<std::ptrdiff_t>(sizeof(Quad)));
         fill(rows, h, static_cast<std::ptrdiff_t>(sizeof(Quad)) * w);
+        columnGroups.clear();
+        if (groups) group(w);
         width = w;
         height = h;
+    }
+
+    void group(int w) {
+        const std::ptrdiff_t quad = static_cast<std::ptrdiff_t>(sizeof(Quad));
+        columnGroups.assign(static_cast<std::size_t>(w / 4) * kSteps, 0);
+        for (int g = 0; g < w / 4; ++g) {
+            for (int step = 0; step < kSteps; ++step) {
+                const std::ptrdiff_t* c = columns.data() + static_cast<std::size_t>(4 * g) * kSteps + step;
+                const std::ptrdiff_t first = c[0] / quad;
+                std::uint32_t pattern = 0;
+                for (int j = 1; j < 4; ++j) {
+                    const std::ptrdiff_t d = c[j * kSteps] / quad - first;
+                    if (d < 0 || d > 3) {  // not expected; the plain sums then serve this size
+                        columnGroups.clear();
+                        return;
+                    }
+                    pattern |= static_cast<std::uint32_t>(d) << (2 * j);
+                }
+                columnGroups[static_cast<std::size_t>(g) * kSteps + step] =
+                    static_cast<std::uint32_t>(first) << 8 | pattern;
+            }
+        }
     }
 
     // 64-bit fixed point: identical to 32-bit arithmetic wherever that does not overflow, and
@@ -131,7 +168,100 @@ inline void sumBlock(const Quad* quads, unsigned char* destination, int width, i
     }
 }
 
+#if defined(__x86_64__)
+#define NV_ZOOM_HAVE_AVX512 1
+
+// Lane sources of the four-pixel permutation for each distance pattern of SamplePaths'
+// column groups: pixel j's four lanes take quad d_j of a 64-byte read.
+struct LanePermutations {
+    alignas(64) std::int32_t lanes[256][16];
+    LanePermutations() {
+        for (int p = 0; p < 256; ++p)
+            for (int j = 0; j < 4; ++j) {
+                const int d = j == 0 ? 0 : (p >> (2 * j)) & 3;
+                for (int k = 0; k < 4; ++k) lanes[p][4 * j + k] = 4 * d + k;
+            }
+    }
+};
+
+const LanePermutations& lanePermutations() {
+    static const LanePermutations table;
+    return table;
+}
+
+// The sums of four rows (y .. y + 3) of kGroups neighbouring column groups from group g on,
+// each row of a group (four pixels) in one 16-lane register: a step reads the 64 bytes from the
+// group's first sample column on, and a lane permutation puts each pixel's sample in place.
+// Integer additions, so the sums are those of the plain path exactly. Several groups side by
+// side share the cache lines they read, which keeps the reads in the first-level cache. The
+// table must have three readable quads past its last pixel.
+template <int kGroups>
+__attribute__((target("avx512f"), always_inline)) inline void sumGroupsWide(
+    const Quad* quads, unsigned char* destination, int width, int y, int g, const std::ptrdiff_t* rowPaths,
+    const std::uint32_t* columnGroups, const LanePermutations& permutations) {
+    const unsigned char* const quadBytes = reinterpret_cast<const unsigned char*>(quads);
+    // Every lane kept (the masked form of the permutation; the unmasked one trips a false
+    // "uninitialised" warning in GCC's header).
+    constexpr __mmask16 kAllLanes = 0xFFFF;
+    __m512i sums[kGroups][4];
+#pragma GCC unroll 4
+    for (int k = 0; k < kGroups; ++k)
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r)
+            sums[k][r] = _mm512_loadu_si512(quads + static_cast<std::size_t>(y + r) * width + 4 * (g + k));
+    const std::uint32_t* group = columnGroups + static_cast<std::size_t>(g) * kSteps;
+    for (int step = 0; step < kSteps; ++step) {
+        const unsigned char* rows[4];
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r) rows[r] = quadBytes + rowPaths[r * kSteps + step];
+#pragma GCC unroll 4
+        for (int k = 0; k < kGroups; ++k) {
+            const std::uint32_t entry = group[k * kSteps + step];
+            const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(entry >> 8) * static_cast<std::ptrdiff_t>(sizeof(Quad));
+            const __m512i lanes = _mm512_load_si512(permutations.lanes[entry & 0xFF]);
+#pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r)
+                sums[k][r] = _mm512_add_epi32(sums[k][r], _mm512_maskz_permutexvar_epi32(kAllLanes, lanes, _mm512_loadu_si512(rows[r] + column)));
+        }
+    }
+    for (int k = 0; k < kGroups; ++k)
+        for (int r = 0; r < 4; ++r) {
+            Quad four[4];
+            _mm512_storeu_si512(four, sums[k][r]);
+            unsigned char* out = destination + (static_cast<std::size_t>(y + r) * width + 4 * (g + k)) * 4;
+            for (int c = 0; c < 4; ++c) writePixel(out + c * 4, four[c]);
+        }
+}
+
+// Four rows (y .. y + 3) of every whole column group, four groups at a time.
+__attribute__((target("avx512f"))) void sumRowGroupsWide(const Quad* quads, unsigned char* destination, int width,
+                                                         int y, const std::ptrdiff_t* rowPaths,
+                                                         const std::uint32_t* columnGroups, int groups) {
+    const LanePermutations& permutations = lanePermutations();
+    int g = 0;
+    for (; g + 4 <= groups; g += 4)
+        sumGroupsWide<4>(quads, destination, width, y, g, rowPaths, columnGroups, permutations);
+    for (; g < groups; ++g) sumGroupsWide<1>(quads, destination, width, y, g, rowPaths, columnGroups, permutations);
+}
+
+bool cpuHasAvx512() {
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case this runs before the runtime's own initialisation
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return has;
+}
+#endif
+
+std::atomic<bool> g_wideVectorsAllowed{true};
+
 }  // namespace
+
+namespace nv::filters {
+
+void setZoomBlurWideVectorsAllowed(bool allowed) { g_wideVectorsAllowed.store(allowed); }
+
+}  // namespace nv::filters
 
 void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned char* weight,
                     int width, int height) {
@@ -149,7 +279,10 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     // costs more in page faults than filling it does. Blocks of huge images are not kept.
     constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
     static thread_local std::vector<Quad> quadStore;
-    if (quadStore.size() < pixels) quadStore.resize(pixels);
+    // Three quads past the last pixel stay readable for the wide reads (their values are never
+    // used).
+    constexpr std::size_t kPadding = 3;
+    if (quadStore.size() < pixels + kPadding) quadStore.resize(pixels + kPadding);
     Quad* const quads = quadStore.data();
     struct Release {
         ~Release() {
@@ -165,8 +298,13 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     // The sample path of a pixel moves its column and its row independently, so the 96 sample
     // columns of every x and sample rows of every y are worked out once per image size (and kept
     // per thread while the size stays the same), as byte offsets into the table.
+    bool wide = false;
+#ifdef NV_ZOOM_HAVE_AVX512
+    wide = cpuHasAvx512() && g_wideVectorsAllowed.load(std::memory_order_relaxed);
+#endif
     static thread_local SamplePaths paths;
-    paths.prepare(width, height);
+    paths.prepare(width, height, wide);
+    wide = wide && !paths.columnGroups.empty();
 
     // Blocks of kRows x kColumns neighbouring pixels: the pixels of a block row share the row of
     // every sample, those of a block column share its column, so a sample costs one table load
@@ -175,6 +313,12 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     for (; y + kBlock <= height; y += kBlock) {
         const std::ptrdiff_t* rowPaths = paths.rows.data() + static_cast<std::size_t>(y) * kSteps;
         int x = 0;
+#ifdef NV_ZOOM_HAVE_AVX512
+        if (wide) {
+            sumRowGroupsWide(quads, destination, width, y, rowPaths, paths.columnGroups.data(), width / 4);
+            x = width / 4 * 4;
+        }
+#endif
         for (; x + kBlock <= width; x += kBlock)
             sumBlock<kBlock, kBlock>(quads, destination, width, x, y, rowPaths,
                                      paths.columns.data() + static_cast<std::size_t>(x) * kSteps);

@@ -126,26 +126,39 @@ Bytes sparseWeights(int w, int h, unsigned seed) {
     return b;
 }
 
-TEST(ZoomBlurIdentity, MatchesPerSampleSumsOnManySizesAndWeights) {
-    const Size sizes[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {3, 7}, {17, 9}, {241, 13}, {13, 241},
-                          {240, 240}, {239, 241}, {1000, 3}};
-    unsigned seed = 1;
-    for (const Size s : sizes) {
-        const Bytes weightKinds[] = {nv::test::randomBytes(s.w, s.h, seed + 1),
-                                     sparseWeights(s.w, s.h, seed + 2),
-                                     nv::test::uniformPixels(s.w, s.h, 255, 0, 0, 0),
-                                     nv::test::uniformPixels(s.w, s.h, 0, 0, 0, 0)};
-        const Bytes source = nv::test::randomBytes(s.w, s.h, seed + 3);
-        const Bytes initial = nv::test::randomBytes(s.w, s.h, seed + 4);
-        for (const Bytes& weight : weightKinds) {
-            Bytes expected = initial, actual = initial;
-            Bytes src = source, wgt = weight;
-            refRadiusZoomBlur(expected.data(), src.data(), wgt.data(), s.w, s.h);
-            RadiusZoomBlur(actual.data(), src.data(), wgt.data(), s.w, s.h);
-            ASSERT_EQ(expected, actual) << s.w << "x" << s.h;
-        }
-        seed += 10;
+// Runs `check` with the wide vectors (where the processor has them) and with the 128-bit ones.
+template <typename Check>
+void withEachVectorWidth(Check check) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide vectors" : "128-bit vectors");
+        nv::filters::setZoomBlurWideVectorsAllowed(wide);
+        check();
     }
+    nv::filters::setZoomBlurWideVectorsAllowed(true);
+}
+
+TEST(ZoomBlurIdentity, MatchesPerSampleSumsOnManySizesAndWeights) {
+    withEachVectorWidth([] {
+        const Size sizes[] = {{1, 1}, {1, 5}, {5, 1}, {2, 2}, {3, 7}, {17, 9}, {241, 13}, {13, 241},
+                              {240, 240}, {239, 241}, {1000, 3}, {35, 64}, {64, 35}};
+        unsigned seed = 1;
+        for (const Size s : sizes) {
+            const Bytes weightKinds[] = {nv::test::randomBytes(s.w, s.h, seed + 1),
+                                         sparseWeights(s.w, s.h, seed + 2),
+                                         nv::test::uniformPixels(s.w, s.h, 255, 0, 0, 0),
+                                         nv::test::uniformPixels(s.w, s.h, 0, 0, 0, 0)};
+            const Bytes source = nv::test::randomBytes(s.w, s.h, seed + 3);
+            const Bytes initial = nv::test::randomBytes(s.w, s.h, seed + 4);
+            for (const Bytes& weight : weightKinds) {
+                Bytes expected = initial, actual = initial;
+                Bytes src = source, wgt = weight;
+                refRadiusZoomBlur(expected.data(), src.data(), wgt.data(), s.w, s.h);
+                RadiusZoomBlur(actual.data(), src.data(), wgt.data(), s.w, s.h);
+                ASSERT_EQ(expected, actual) << s.w << "x" << s.h;
+            }
+            seed += 10;
+        }
+    });
 }
 
 TEST(ZoomBlurIdentity, MatchesWhenTheDestinationIsAnInput) {
