@@ -56,8 +56,6 @@ void buildList(const std::uint32_t* from, int count, int loR, int loG, int loB, 
         if (nearest[k] <= bound) out.push_back(from[k]);
 }
 
-inline unsigned char clampByte(int v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 #if defined(__SSE2__)
 // Error diffusion on four channel bytes at a time. A pixel's bytes widen to 16-bit lanes, the
 // shares are added, and packing back to bytes with unsigned saturation is exactly the clamp to
@@ -78,6 +76,8 @@ inline void addShares2(unsigned char* q, __m128i shares) {
 
 // (weight * error) >> 4 in every lane, the shift arithmetic (errors lie within -255..255).
 inline __m128i share(__m128i error, __m128i weights) { return _mm_srai_epi16(_mm_mullo_epi16(error, weights), 4); }
+#else
+inline unsigned char clampByte(int v) { return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 #endif
 
 // Rows mapped side by side: each row of a band runs kLag pixels behind the row above it.

@@ -334,6 +334,15 @@ TEST(GifEncoder, FrameMappingMatchesTheLiteralScanOnPhotoLikeAndRandomFrames) {
         referenceMapping(w, h, refPx, refIdx, pal.data());
         EXPECT_EQ(fastIdx, refIdx) << "trial " << trial;
         EXPECT_EQ(fastPx, refPx) << "trial " << trial;
+
+        // The mapping without the eight-wide lookups gives the same.
+        Bytes narrowPx = px, narrowIdx(w * h);
+        nv::gif::NearestColorIndex narrow;
+        narrow.UseWideScan(false);
+        narrow.Reset(pal.data());
+        narrow.MapFrame(w, h, narrowPx.data(), narrowIdx.data());
+        EXPECT_EQ(narrowIdx, refIdx) << "trial " << trial;
+        EXPECT_EQ(narrowPx, refPx) << "trial " << trial;
     }
 }
 
