@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/ProcessRandom.h"
 #include "engine/dsp/DspDetail.h"
@@ -133,22 +136,16 @@ inline int noiseOf(int r, long amount) {
     return static_cast<int>(bounded);
 }
 
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-typedef float Float4 __attribute__((vector_size(16)));
-typedef double Double4 __attribute__((vector_size(32)));
-
-// noiseOf for four numbers at once: the same operations, lane by lane.
-inline Int4 noiseOf4(Int4 r, long amount) {
-    const Double4 scale = {1.0 / 2147483648.0, 1.0 / 2147483648.0, 1.0 / 2147483648.0, 1.0 / 2147483648.0};
-    const Double4 half = {0.5, 0.5, 0.5, 0.5};
-    const double a = static_cast<double>(amount);
-    const Double4 amountV = {a, a, a, a};
-    const Double4 hi = {kNoiseBound, kNoiseBound, kNoiseBound, kNoiseBound};
-    const Float4 unit = __builtin_convertvector(__builtin_convertvector(r, Double4) * scale, Float4);
-    Double4 noise = (__builtin_convertvector(unit, Double4) - half) * amountV;
-    noise = noise > hi ? hi : (noise < -hi ? -hi : noise);
-    return __builtin_convertvector(noise, Int4);
+#if defined(__SSE2__)
+// The noise of two numbers (the low two int lanes of r), in the same operations as noiseOf.
+inline __m128i noiseOf2(__m128i r, __m128d amount) {
+    const __m128d scale = _mm_set1_pd(1.0 / 2147483648.0);
+    const __m128d unit = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(r), scale)));
+    __m128d noise = _mm_mul_pd(_mm_sub_pd(unit, _mm_set1_pd(0.5)), amount);
+    noise = _mm_min_pd(_mm_max_pd(noise, _mm_set1_pd(-kNoiseBound)), _mm_set1_pd(kNoiseBound));
+    return _mm_cvttpd_epi32(noise);
 }
+#endif
 
 }  // namespace
 
@@ -162,27 +159,44 @@ void NoiseEx(unsigned char* pixel, long amount) {
 void NoiseEx(unsigned char* pixels, std::size_t count, long amount) {
     if (!pixels) return;
     // All 3 * count numbers under one lock of the process-wide sequence, drawn a run of pixels
-    // at a time; their noise values are worked out four at a time.
+    // at a time.
     nv::withProcessRandom([&](nv::RandomSequence& random) {
         constexpr std::size_t kRun = 512;
         alignas(16) int r[3 * kRun];
-        alignas(16) int noise[3 * kRun];
         for (std::size_t start = 0; start < count; start += kRun) {
             const std::size_t m = std::min(kRun, count - start);
             random.fill(r, 3 * m);
+            unsigned char* p = pixels + start * 4;
+            std::size_t i = 0;
+#if defined(__SSE2__)
+            // The noise of eight numbers at a time, as 16-bit lanes: saturating to +-32767
+            // changes nothing, as a byte plus any noise beyond that clamps to the same end.
+            alignas(16) std::int16_t noise[3 * kRun];
+            const __m128d amountV = _mm_set1_pd(static_cast<double>(amount));
             std::size_t k = 0;
-            for (; k + 4 <= 3 * m; k += 4) {
-                Int4 v;
-                std::memcpy(&v, r + k, sizeof v);
-                const Int4 n = noiseOf4(v, amount);
-                std::memcpy(noise + k, &n, sizeof n);
+            for (; k + 8 <= 3 * m; k += 8) {
+                const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(r + k));
+                const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(r + k + 4));
+                const __m128i lowA = _mm_unpacklo_epi64(noiseOf2(a, amountV), noiseOf2(_mm_srli_si128(a, 8), amountV));
+                const __m128i lowB = _mm_unpacklo_epi64(noiseOf2(b, amountV), noiseOf2(_mm_srli_si128(b, 8), amountV));
+                _mm_store_si128(reinterpret_cast<__m128i*>(noise + k), _mm_packs_epi32(lowA, lowB));
             }
-            for (; k < 3 * m; ++k) noise[k] = noiseOf(r[k], amount);
-            for (std::size_t i = 0; i < m; ++i) {
-                unsigned char* p = pixels + (start + i) * 4;
-                p[3] = clampByte(p[3] + noise[3 * i]);
-                p[2] = clampByte(p[2] + noise[3 * i + 1]);
-                p[1] = clampByte(p[1] + noise[3 * i + 2]);
+            for (; k < 3 * m; ++k)
+                noise[k] = static_cast<std::int16_t>(std::clamp(noiseOf(r[k], amount), -32767, 32767));
+            // Two pixels at a time: alpha gets 0, red the third number of its pixel, blue the
+            // first; saturating 16-bit additions, then packed (clamped) back into bytes.
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 2 <= m; i += 2) {
+                const std::int16_t* n = noise + 3 * i;
+                const __m128i add = _mm_setr_epi16(0, n[2], n[1], n[0], 0, n[5], n[4], n[3]);
+                const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i * 4));
+                const __m128i sum = _mm_adds_epi16(_mm_unpacklo_epi8(two, zero), add);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i * 4), _mm_packus_epi16(sum, sum));
+            }
+#endif
+            for (; i < m; ++i) {
+                unsigned char* px = p + i * 4;
+                for (int c = 0; c < 3; ++c) px[3 - c] = clampByte(px[3 - c] + noiseOf(r[3 * i + c], amount));
             }
         }
     });

@@ -228,7 +228,7 @@ TEST(PixelTone, NoiseOnManyPixelsEqualsOneCallPerPixel) {
     // Extremes and mid greys, so clamping at both ends is exercised.
     std::vector<unsigned char> frame(4 * 517);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>((i * 37 + i / 4) % 256);
-    for (long amount : {0L, 1L, 20L, 255L, 100000L}) {
+    for (long amount : {0L, 1L, 20L, -20L, 255L, 100000L, 5000000000L}) {
         std::vector<unsigned char> perPixel = frame, bulk = frame;
         nv::seedProcessRandom(7);
         for (std::size_t i = 0; i < perPixel.size() / 4; ++i) SFDSP::NoiseEx(perPixel.data() + i * 4, amount);
