@@ -1,8 +1,8 @@
 // GIF codec benchmarks: encoding 24 frames of 220 x 220 the way the writer does (one quantizer
 // for the file, per frame quantize -> palette -> error-diffused mapping -> LZW) on one thread,
 // the whole writer (CNVGif, which maps frames on a helper thread and the saving thread; wall
-// time), the mapping alone with the fast exact nearest-colour search and with the literal 256-entry scan,
-// and decoding.
+// time), the mapping alone with the fast exact nearest-colour search and with the literal
+// 256-entry scan, and decoding.
 //
 //   build-*/bench/nuvatgif_bench --benchmark_filter=Gif
 
