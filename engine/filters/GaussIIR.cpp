@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/PixelBuffer.h"
@@ -62,13 +64,6 @@ void computeIirCoefficients(double* n_p, double* n_m, double* d_p, double* d_m, 
 }
 
 namespace {
-
-// Truncation towards zero, clamped to a byte; NaN (only from absurd radii) gives 0.
-unsigned char toByte(double v) {
-    if (!(v > 0.0)) return 0;
-    if (v >= 255.0) return 255;
-    return static_cast<unsigned char>(static_cast<int>(v));
-}
 
 // Doubles operated on element by element: two (SSE2) or four (AVX) at a time. Each element goes
 // through exactly the operations of the one-line recursion, in the same order, so a lane's
@@ -183,13 +178,22 @@ __attribute__((always_inline)) inline void filterLanes(const IirCoefficients& co
         }
     }
 
-    // The sums go into the sample rows, which are no longer needed.
-    for (int k = 0; k < n; ++k)
-        for (int p = 0; p < P; ++p) xs[k].v[p] = yp[k].v[p] + ym[k].v[p];
+    // The sums, truncated towards zero into a byte (a sum that is not above 0, NaN included -
+    // only from absurd radii - gives 0; from 255 on, 255), a vector at a time; then stored lane
+    // by lane.
+    typedef std::int32_t Ints __attribute__((vector_size(sizeof(V) / 2)));
+    const V byteMax = splat<V>(255.0);
     for (int k = 0; k < n; ++k) {
         const std::ptrdiff_t at = k * step;
-        const double* sum = groups[k].d;
-        for (int l = 0; l < lanes; ++l) base[laneOffsets[l] + at] = toByte(sum[l]);
+        std::int32_t bytes[kIirLanes];
+        for (int p = 0; p < P; ++p) {
+            V sum = yp[k].v[p] + ym[k].v[p];
+            sum = sum > zero ? sum : zero;
+            sum = sum >= byteMax ? byteMax : sum;
+            const Ints whole = __builtin_convertvector(sum, Ints);
+            std::memcpy(bytes + p * (sizeof(V) / sizeof(double)), &whole, sizeof whole);
+        }
+        for (int l = 0; l < lanes; ++l) base[laneOffsets[l] + at] = static_cast<unsigned char>(bytes[l]);
     }
 }
 
