@@ -115,6 +115,21 @@ void ColorEx(unsigned char* base, unsigned char* blend, double opacity) {
     perChannel(base, n, [opacity](int a, int nv) { return truncByte(mix(a, nv, opacity)); });
 }
 
+void ColorEx(unsigned char* pixels, std::size_t count, const unsigned char* blend, double opacity) {
+    if (!pixels || !blend) return;
+    unsigned char blendH, blendS, blendL;
+    RGBtoHSL(blend[1], blend[2], blend[3], &blendH, &blendS, &blendL);
+    // The colour mixed in depends on the pixel's lightness alone: one per lightness.
+    unsigned char colours[256][4] = {};
+    for (int l = 0; l < 256; ++l)
+        HSLtoRGB(blendH, blendS, static_cast<unsigned char>(l), &colours[l][1], &colours[l][2], &colours[l][3]);
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char* p = pixels + i * 4;
+        const unsigned char* n = colours[nv::dspdetail::hslLightness(p[1], p[2], p[3])];
+        perChannel(p, n, [opacity](int a, int nv) { return truncByte(mix(a, nv, opacity)); });
+    }
+}
+
 void ShiftRGBEx(unsigned char* pixel, unsigned char redShift, unsigned char greenShift,
                 unsigned char blueShift) {
     pixel[1] = clampByte(pixel[1] + redShift);

@@ -44,7 +44,7 @@ void RGBtoHSL(unsigned char red, unsigned char green, unsigned char blue, unsign
     const int r = red, g = green, b = blue;
     const int mx = std::max({r, g, b});
     const int mn = std::min({r, g, b});
-    const int l = (mx + mn + 1) >> 1;
+    const int l = nv::dspdetail::hslLightness(r, g, b);
     *lightness = static_cast<unsigned char>(l);
     if (mx == mn) {
         *saturation = 0;

@@ -19,6 +19,13 @@ inline std::optional<std::size_t> pixelCount(long long count1, long long count2)
     return static_cast<std::size_t>(a * b);
 }
 
+// Byte HSL lightness of a colour: (max + min + 1) / 2, rounded down.
+inline int hslLightness(int r, int g, int b) {
+    const int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    const int mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    return (mx + mn + 1) >> 1;
+}
+
 inline unsigned char clampByte(long long v) {
     return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }

@@ -23,6 +23,7 @@
 // Whole-image operations ignore a null buffer (or table) and non-positive sizes. Per-pixel
 // operations trust their pointers (they run once per pixel inside the caller's loop).
 
+#include <cstddef>
 #include <cstdint>
 
 // The tone range a colour-balance call acts on.
@@ -65,6 +66,9 @@ void ScreenEx(unsigned char* base, unsigned char* blend, double opacity);
 void ScreenEx(unsigned char* base, unsigned char* blend);
 void ExclusionEx(unsigned char* base, unsigned char* blend);
 void ColorEx(unsigned char* base, unsigned char* blend, double opacity);
+// ColorEx on `count` consecutive pixels with one blend colour: the same bytes as one call per
+// pixel, with the blend's colour worked out once per lightness instead of per pixel.
+void ColorEx(unsigned char* pixels, std::size_t count, const unsigned char* blend, double opacity);
 
 // ---- Per-pixel tone changes --------------------------------------------------------------------
 

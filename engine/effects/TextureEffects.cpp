@@ -114,6 +114,22 @@ const MixWeights& mixWeights() {
     return weights;
 }
 
+// SFDSP::CompositeColorEx likewise, a 64 K table filled through the function itself.
+const std::array<unsigned char, 65536>& compositeColorTable() {
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
+                unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
+                SFDSP::CompositeColorEx(base, blend);
+                t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
+            }
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
@@ -184,11 +200,12 @@ void CGifEffect::Effect_FenHongJiaRen(unsigned char* buffer, int width, int heig
                                       unsigned char* twoData, unsigned char* threeData) {
     const auto n = pixelCount(width, height);
     if (!buffer || !oneData || !twoData || !threeData || !n) return;
+    // CompositeColorEx is a function of the two channel bytes alone: through its table.
+    const auto& composite = compositeColorTable();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
-        SFDSP::CompositeColorEx(p, oneData + i * 4);
-        SFDSP::CompositeColorEx(p, twoData + i * 4);
-        SFDSP::CompositeColorEx(p, threeData + i * 4);
+        for (const unsigned char* t : {oneData + i * 4, twoData + i * 4, threeData + i * 4})
+            for (int c = 1; c <= 3; ++c) p[c] = composite[static_cast<std::size_t>(p[c]) << 8 | t[c]];
     }
 }
 

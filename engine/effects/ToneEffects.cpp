@@ -84,14 +84,11 @@ void CGifEffect::Effect_OldJapanese(unsigned char* buffer, int width, int height
 void CGifEffect::Effect_HeiBai(unsigned char* buffer, int width, int height) {
     const auto n = pixelCount(width, height);
     if (!buffer || !n) return;
+    // Colour blend then tables on each pixel, done as one pass of each (each pixel's steps
+    // depend on that pixel alone).
     ConstantColour tint(47, 47, 56);
-    for (std::size_t i = 0; i < *n; ++i) {
-        unsigned char* p = buffer + i * 4;
-        SFDSP::ColorEx(p, tint.data(), 0.8);
-        p[1] = kToneHeiBaiRG[p[1]];
-        p[2] = kToneHeiBaiRG[p[2]];
-        p[3] = kToneHeiBaiB[p[3]];
-    }
+    SFDSP::ColorEx(buffer, *n, tint.data(), 0.8);
+    applyTables(buffer, *n, kToneHeiBaiRG, kToneHeiBaiRG, kToneHeiBaiB);
 }
 
 void CGifEffect::Effect_Elegant(unsigned char* buffer, int width, int height) {
