@@ -213,31 +213,41 @@ void ABaoColor(unsigned char* buffer, int width, int height) {
     const auto count = pixelCount(width, height);
     if (buffer == nullptr || !count) return;
     // Each pixel costs three pow calls, and photos repeat colours (a 240 x 240 photo has about
-    // half as many distinct colours as pixels), so results are remembered per call in a
-    // direct-mapped table: an entry holds a colour and its exact result, so a hit returns the
-    // same bytes as computing again. Entry layout: bit 48 set when used, colour in bits 24..47,
-    // result in bits 0..23.
-    constexpr int kCacheBits = 15;
+    // half as many distinct colours as pixels, and the frames of one burst share most of
+    // theirs), so results are remembered in a table kept per thread from call to call: an
+    // entry holds a colour and its exact result (the transform is a fixed function of the
+    // colour), so a hit returns the same bytes as computing again. Two entries per set, the
+    // most recently used first. Entry layout: bit 48 set when used, colour in bits 24..47,
+    // result in bits 0..23. Small pictures skip the table.
+    constexpr int kSetBits = 16;
     constexpr std::size_t kMinPixelsForCache = 1024;
-    std::vector<std::uint64_t> cache;
-    if (*count >= kMinPixelsForCache) cache.assign(std::size_t{1} << kCacheBits, 0);
     unsigned char* p = buffer;
+    if (*count < kMinPixelsForCache) {
+        for (std::size_t i = 0; i < *count; ++i, p += 4) abaoPixel(p[1], p[2], p[3], p + 1);
+        return;
+    }
+    static thread_local std::vector<std::uint64_t> cache;
+    if (cache.empty()) cache.assign(std::size_t{2} << kSetBits, 0);
     for (std::size_t i = 0; i < *count; ++i, p += 4) {
-        if (cache.empty()) {
-            abaoPixel(p[1], p[2], p[3], p + 1);
-            continue;
-        }
         const std::uint32_t colour = (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
         const std::uint64_t tag = (std::uint64_t{1} << 24) | colour;
-        std::uint64_t& entry = cache[(colour * 2654435761u) >> (32 - kCacheBits)];
-        if ((entry >> 24) == tag) {
-            p[1] = static_cast<unsigned char>(entry >> 16);
-            p[2] = static_cast<unsigned char>(entry >> 8);
-            p[3] = static_cast<unsigned char>(entry);
+        std::uint64_t* set = cache.data() + 2 * ((colour * 2654435761u) >> (32 - kSetBits));
+        std::uint64_t hit;
+        if ((set[0] >> 24) == tag) {
+            hit = set[0];
+        } else if ((set[1] >> 24) == tag) {
+            hit = set[1];
+            set[1] = set[0];
+            set[0] = hit;
+        } else {
+            abaoPixel(p[1], p[2], p[3], p + 1);
+            set[1] = set[0];
+            set[0] = (tag << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
             continue;
         }
-        abaoPixel(p[1], p[2], p[3], p + 1);
-        entry = (tag << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
+        p[1] = static_cast<unsigned char>(hit >> 16);
+        p[2] = static_cast<unsigned char>(hit >> 8);
+        p[3] = static_cast<unsigned char>(hit);
     }
 }
 
