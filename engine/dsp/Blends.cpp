@@ -130,6 +130,26 @@ void ColorEx(unsigned char* pixels, std::size_t count, const unsigned char* blen
     }
 }
 
+void BlendHueSaturation(const unsigned char* blends, std::size_t count, unsigned char* hueSaturation) {
+    if (!blends || !hueSaturation) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* b = blends + i * 4;
+        unsigned char lightness;
+        RGBtoHSL(b[1], b[2], b[3], &hueSaturation[2 * i], &hueSaturation[2 * i + 1], &lightness);
+    }
+}
+
+void ColorEx(unsigned char* pixels, const unsigned char* hueSaturation, std::size_t count, double opacity) {
+    if (!pixels || !hueSaturation) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char* p = pixels + i * 4;
+        unsigned char n[4] = {0, 0, 0, 0};
+        HSLtoRGB(hueSaturation[2 * i], hueSaturation[2 * i + 1],
+                 static_cast<unsigned char>(nv::dspdetail::hslLightness(p[1], p[2], p[3])), &n[1], &n[2], &n[3]);
+        perChannel(p, n, [opacity](int a, int nv) { return truncByte(mix(a, nv, opacity)); });
+    }
+}
+
 void ShiftRGBEx(unsigned char* pixel, unsigned char redShift, unsigned char greenShift,
                 unsigned char blueShift) {
     pixel[1] = clampByte(pixel[1] + redShift);

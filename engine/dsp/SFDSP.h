@@ -69,6 +69,13 @@ void ColorEx(unsigned char* base, unsigned char* blend, double opacity);
 // ColorEx on `count` consecutive pixels with one blend colour: the same bytes as one call per
 // pixel, with the blend's colour worked out once per lightness instead of per pixel.
 void ColorEx(unsigned char* pixels, std::size_t count, const unsigned char* blend, double opacity);
+// What ColorEx takes from a blend pixel (its HSL hue and saturation), for `count` blend pixels:
+// two bytes a pixel, hue then saturation.
+void BlendHueSaturation(const unsigned char* blends, std::size_t count, unsigned char* hueSaturation);
+// ColorEx on `count` consecutive pixels, each with its own blend given by BlendHueSaturation's
+// two bytes: the same bytes as one ColorEx call per pixel (so a texture's hue and saturation can
+// be worked out once for many frames).
+void ColorEx(unsigned char* pixels, const unsigned char* hueSaturation, std::size_t count, double opacity);
 
 // ---- Per-pixel tone changes --------------------------------------------------------------------
 

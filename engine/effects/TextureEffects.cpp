@@ -130,6 +130,22 @@ const std::array<unsigned char, 65536>& compositeColorTable() {
     return table;
 }
 
+// SFDSP::MultipleEx (without opacity) likewise.
+const std::array<unsigned char, 65536>& multiplyTable() {
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
+                unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
+                SFDSP::MultipleEx(base, blend);
+                t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
+            }
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
@@ -240,11 +256,27 @@ void CGifEffect::TongJiLing(unsigned char* buffer, int width, int height) {
     nv::PixelBuffer first = nv::effects::loadTexture("nvpt_fzl_4a.jpg", Fit::AsStored, width, height);
     nv::PixelBuffer second = nv::effects::loadTexture("nvpz_tongjiling.jpg", Fit::AsStored, width, height);
     if (first.isNull() || second.isNull()) return;
+    // The colour texture's hue and saturation are kept per thread while it stays the same (the
+    // frames of a run share it).
+    struct ColourTexture {
+        nv::PixelBuffer texture;
+        std::vector<unsigned char> hueSaturation;
+    };
+    static thread_local ColourTexture kept;
+    if (kept.texture.width != second.width || kept.texture.height != second.height || kept.texture.bytes != second.bytes) {
+        kept.hueSaturation.resize(*n * 2);
+        SFDSP::BlendHueSaturation(second.data(), *n, kept.hueSaturation.data());
+        kept.texture = second;
+    }
+    // Multiply then colour on each pixel, as two passes (each pixel's steps depend on that pixel
+    // alone); MultipleEx through its table.
+    const auto& multiply = multiplyTable();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
-        SFDSP::MultipleEx(p, first.data() + i * 4);
-        SFDSP::ColorEx(p, second.data() + i * 4, 0.9);
+        const unsigned char* t = first.data() + i * 4;
+        for (int c = 1; c <= 3; ++c) p[c] = multiply[static_cast<std::size_t>(p[c]) << 8 | t[c]];
     }
+    SFDSP::ColorEx(buffer, kept.hueSaturation.data(), *n, 0.9);
 }
 
 void CGifEffect::Effect_XinYouHua(unsigned char* buffer, int width, int height, unsigned char* oneData) {

@@ -257,4 +257,16 @@ TEST(PixelBlend, ColorOnManyPixelsEqualsOneCallPerPixel) {
             EXPECT_EQ(bulk, perPixel) << int(blend[1]) << "," << int(blend[2]) << "," << int(blend[3]) << " at " << opacity;
         }
     }
+    // Each pixel with its own blend (the frame's pixels in reverse order), through the blends'
+    // hue and saturation.
+    std::vector<unsigned char> blendsPerPixel(frame.rbegin(), frame.rend());
+    std::vector<unsigned char> hueSaturation(frame.size() / 2);
+    SFDSP::BlendHueSaturation(blendsPerPixel.data(), frame.size() / 4, hueSaturation.data());
+    for (double opacity : {0.0, 0.9, 1.0}) {
+        std::vector<unsigned char> perPixel = frame, bulk = frame;
+        for (std::size_t i = 0; i < perPixel.size() / 4; ++i)
+            SFDSP::ColorEx(perPixel.data() + i * 4, blendsPerPixel.data() + i * 4, opacity);
+        SFDSP::ColorEx(bulk.data(), hueSaturation.data(), bulk.size() / 4, opacity);
+        EXPECT_EQ(bulk, perPixel) << "own blends at " << opacity;
+    }
 }
