@@ -141,10 +141,32 @@ std::vector<std::uint64_t> kernelTotals(int n, int r) {
     return totals;
 }
 
-// s / t for 0 <= s and 0 < t with s + t below 2^53: the double quotient is then never rounded
-// up to the next integer, so truncating it gives the integer quotient.
-inline int quotient(std::uint64_t s, std::uint64_t t) {
-    return static_cast<int>(static_cast<double>(s) / static_cast<double>(t));
+// Division by a divisor that stays the same for a whole row or column (a kernel total), as a
+// multiplication: for 0 < t < 2^32 and shift = 32 + ceil(log2 t), m = ceil(2^shift / t) gives
+// floor(s / t) = floor(s * m / 2^shift) for every 0 <= s < 2^32 (Granlund and Montgomery's
+// invariant-divisor method). The kernel sums stay below 2^32 (see HighPass).
+struct Divisor {
+    std::uint64_t multiplier = 1;
+    int shift = 32;
+
+    explicit Divisor(std::uint64_t t) {
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < t) ++bits;
+        shift = 32 + bits;
+        const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
+        multiplier = static_cast<std::uint64_t>((power + t - 1) / t);
+    }
+    int divide(std::uint64_t s) const {
+        return static_cast<int>((static_cast<unsigned __int128>(s) * multiplier) >> shift);
+    }
+};
+
+// Divisors of the kernel totals of a line.
+std::vector<Divisor> divisorsOf(const std::vector<std::uint64_t>& totals) {
+    std::vector<Divisor> out;
+    out.reserve(totals.size());
+    for (std::uint64_t t : totals) out.emplace_back(t);
+    return out;
 }
 
 }  // namespace
@@ -164,19 +186,19 @@ void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(std::max(W, H)));
     QuadraticKernelLine line;
     {
-        const std::vector<std::uint64_t> totals = kernelTotals(W, r);
+        const std::vector<Divisor> totals = divisorsOf(kernelTotals(W, r));
         for (int y = 0; y < H; ++y) {
             line.run(plane + static_cast<std::size_t>(y) * W, 1, W, r, sums.data());
             std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * W;
-            for (int x = 0; x < W; ++x) t[x] = quotient(sums[x], totals[x]);
+            for (int x = 0; x < W; ++x) t[x] = totals[static_cast<std::size_t>(x)].divide(sums[x]);
         }
     }
     // Column pass, then the high-pass mix of each value with its blur b.
-    const std::vector<std::uint64_t> totals = kernelTotals(H, r);
+    const std::vector<Divisor> totals = divisorsOf(kernelTotals(H, r));
     for (int x = 0; x < W; ++x) {
         line.run(rows.data() + x, W, H, r, sums.data());
         for (int y = 0; y < H; ++y) {
-            const int b = quotient(sums[y], totals[y]);
+            const int b = totals[static_cast<std::size_t>(y)].divide(sums[y]);
             unsigned char& g = plane[static_cast<std::size_t>(y) * W + x];
             const int v = g;
             const int h = std::min(v - 2 * b + 255, 255);
