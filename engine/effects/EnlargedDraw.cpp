@@ -122,10 +122,11 @@ struct PairedTable {
         for (int e = 0; e < kSubSteps * kSubSteps; ++e) {
             const std::int16_t* w = t.weights.data() + e * 16;
             for (int r = 0; r < 4; ++r) {
-                pairs[static_cast<std::size_t>(e) * 8 + r * 2] = _mm_set_epi16(
-                    w[r * 4 + 1], w[r * 4], w[r * 4 + 1], w[r * 4], w[r * 4 + 1], w[r * 4], w[r * 4 + 1], w[r * 4]);
-                pairs[static_cast<std::size_t>(e) * 8 + r * 2 + 1] = _mm_set_epi16(
-                    w[r * 4 + 3], w[r * 4 + 2], w[r * 4 + 3], w[r * 4 + 2], w[r * 4 + 3], w[r * 4 + 2], w[r * 4 + 3], w[r * 4 + 2]);
+                const std::int16_t* t = w + r * 4;
+                pairs[static_cast<std::size_t>(e) * 8 + r * 2] =
+                    _mm_set_epi16(t[1], t[0], t[1], t[0], t[1], t[0], t[1], t[0]);
+                pairs[static_cast<std::size_t>(e) * 8 + r * 2 + 1] =
+                    _mm_set_epi16(t[3], t[2], t[3], t[2], t[3], t[2], t[3], t[2]);
             }
         }
     }
@@ -257,7 +258,8 @@ bool drawEnlargedCentred(const unsigned char* source, int width, int height, dou
     for (int ry0 = 0; ry0 < y1 - y0; ++ry0) {
         const int t = rows.tap[static_cast<std::size_t>(ry0)];
         const unsigned char* rowPtr[4];
-        for (int r = 0; r < 4; ++r) rowPtr[r] = source + static_cast<std::size_t>(std::clamp(t + r, 0, height - 1)) * stride;
+        for (int r = 0; r < 4; ++r)
+            rowPtr[r] = source + static_cast<std::size_t>(std::clamp(t + r, 0, height - 1)) * stride;
         const int* fractions = columns.fraction.data();
         const int fy = rows.fraction[static_cast<std::size_t>(ry0)];
         unsigned char* o = out + static_cast<std::size_t>(y0 + ry0) * stride + static_cast<std::size_t>(x0) * 4;

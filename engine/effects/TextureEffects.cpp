@@ -263,7 +263,8 @@ void CGifEffect::TongJiLing(unsigned char* buffer, int width, int height) {
         std::vector<unsigned char> hueSaturation;
     };
     static thread_local ColourTexture kept;
-    if (kept.texture.width != second.width || kept.texture.height != second.height || kept.texture.bytes != second.bytes) {
+    if (kept.texture.width != second.width || kept.texture.height != second.height ||
+        kept.texture.bytes != second.bytes) {
         kept.hueSaturation.resize(*n * 2);
         SFDSP::BlendHueSaturation(second.data(), *n, kept.hueSaturation.data());
         kept.texture = second;

@@ -217,11 +217,14 @@ __attribute__((target("avx512f"), always_inline)) inline void sumGroupsWide(
 #pragma GCC unroll 4
         for (int k = 0; k < kGroups; ++k) {
             const std::uint32_t entry = group[k * kSteps + step];
-            const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(entry >> 8) * static_cast<std::ptrdiff_t>(sizeof(Quad));
+            const std::ptrdiff_t column =
+                static_cast<std::ptrdiff_t>(entry >> 8) * static_cast<std::ptrdiff_t>(sizeof(Quad));
             const __m512i lanes = _mm512_load_si512(permutations.lanes[entry & 0xFF]);
 #pragma GCC unroll 4
-            for (int r = 0; r < 4; ++r)
-                sums[k][r] = _mm512_add_epi32(sums[k][r], _mm512_maskz_permutexvar_epi32(kAllLanes, lanes, _mm512_loadu_si512(rows[r] + column)));
+            for (int r = 0; r < 4; ++r) {
+                const __m512i read = _mm512_loadu_si512(rows[r] + column);
+                sums[k][r] = _mm512_add_epi32(sums[k][r], _mm512_maskz_permutexvar_epi32(kAllLanes, lanes, read));
+            }
         }
     }
     for (int k = 0; k < kGroups; ++k)

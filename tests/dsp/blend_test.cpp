@@ -245,16 +245,21 @@ TEST(PixelTone, NoiseOnManyPixelsEqualsOneCallPerPixel) {
 TEST(PixelBlend, ColorOnManyPixelsEqualsOneCallPerPixel) {
     // Greys, saturated and dark colours (every lightness and many hues).
     std::vector<unsigned char> frame(4 * 4096);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>((i * 97 + (i >> 6) * 13) % 256);
-    for (std::size_t i = 0; i < 64; ++i) frame[4 * i + 1] = frame[4 * i + 2] = frame[4 * i + 3] = static_cast<unsigned char>(i * 4);
-    const unsigned char blends[][4] = {{0, 47, 47, 56}, {9, 200, 10, 30}, {0, 128, 128, 128}, {0, 0, 0, 0}, {0, 255, 255, 0}};
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<unsigned char>((i * 97 + (i >> 6) * 13) % 256);
+    for (std::size_t i = 0; i < 64; ++i)
+        frame[4 * i + 1] = frame[4 * i + 2] = frame[4 * i + 3] = static_cast<unsigned char>(i * 4);
+    const unsigned char blends[][4] = {
+        {0, 47, 47, 56}, {9, 200, 10, 30}, {0, 128, 128, 128}, {0, 0, 0, 0}, {0, 255, 255, 0}};
     for (const auto& blend : blends) {
         for (double opacity : {0.0, 0.8, 0.9, 1.0}) {
             std::vector<unsigned char> perPixel = frame, bulk = frame;
             unsigned char b[4] = {blend[0], blend[1], blend[2], blend[3]};
-            for (std::size_t i = 0; i < perPixel.size() / 4; ++i) SFDSP::ColorEx(perPixel.data() + i * 4, b, opacity);
+            for (std::size_t i = 0; i < perPixel.size() / 4; ++i)
+                SFDSP::ColorEx(perPixel.data() + i * 4, b, opacity);
             SFDSP::ColorEx(bulk.data(), bulk.size() / 4, b, opacity);
-            EXPECT_EQ(bulk, perPixel) << int(blend[1]) << "," << int(blend[2]) << "," << int(blend[3]) << " at " << opacity;
+            EXPECT_EQ(bulk, perPixel) << int(blend[1]) << "," << int(blend[2]) << "," << int(blend[3]) << " at "
+                                      << opacity;
         }
     }
     // Each pixel with its own blend (the frame's pixels in reverse order), through the blends'

@@ -57,7 +57,8 @@ TEST(EnlargedDraw, SameBytesAsTheDrawingContext) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1, 1}, {2, 3}, {3, 3}, {4, 4}, {5, 17}, {17, 5}, {64, 64}, {97, 61}, {240, 240}, {300, 180}, {13, 200}};
+    const Size sizes[] = {{1, 1},   {2, 3},   {3, 3},     {4, 4},     {5, 17},  {17, 5},
+                          {64, 64}, {97, 61}, {240, 240}, {300, 180}, {13, 200}};
     unsigned seed = 1;
     for (const double factor : {1.3, 2.0, 1.05, 7.5}) {
         for (const Size s : sizes) {
