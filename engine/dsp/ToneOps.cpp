@@ -217,8 +217,9 @@ void ABaoColor(unsigned char* buffer, int width, int height) {
     // theirs), so results are remembered in a table kept per thread from call to call: an
     // entry holds a colour and its exact result (the transform is a fixed function of the
     // colour), so a hit returns the same bytes as computing again. Two entries per set, the
-    // most recently used first. Entry layout: bit 48 set when used, colour in bits 24..47,
-    // result in bits 0..23. Small pictures skip the table.
+    // most recently used first; 2^16 sets (1 MiB), room for the ~50 000 colours of a frame.
+    // Entry layout: bit 48 set when used, colour in bits 24..47, result in bits 0..23. Small
+    // pictures skip the table.
     constexpr int kSetBits = 16;
     constexpr std::size_t kMinPixelsForCache = 1024;
     unsigned char* p = buffer;
