@@ -169,6 +169,57 @@ std::vector<Divisor> divisorsOf(const std::vector<std::uint64_t>& totals) {
     return out;
 }
 
+// QuadraticKernelLine for eight lines side by side (the lanes), with the quotients. The sums
+// are computed modulo 2^32: the terms are the same integer expressions, and the true sums lie
+// below 2^32, so the low 32 bits are the true value. The quotients floor(s / t) are taken in
+// double, exact for s below 2^53 (a quotient that is not whole lies at least 1/t below the next
+// whole number, more than the rounding error s/t * 2^-53 can cover).
+typedef std::uint32_t Lanes __attribute__((vector_size(32)));
+typedef std::int32_t IntLanes __attribute__((vector_size(32)));
+typedef double DoubleLanes __attribute__((vector_size(64)));
+constexpr int kLaneCount = 8;
+
+class QuadraticKernelLanes {
+public:
+    // load(j, v) puts the eight values at position j (0 <= j < n) into v; store(x, q) receives
+    // the eight quotients sum(x) / totals[x] for every x in [0, n).
+    template <typename Load, typename Store>
+    void run(int n, int r, const std::vector<std::uint64_t>& totals, Load load, Store store) {
+        p0_.resize(static_cast<std::size_t>(n) + 1);
+        p1_.resize(p0_.size());
+        p2_.resize(p0_.size());
+        Lanes a0 = {}, a1 = {}, a2 = {};
+        p0_[0] = p1_[0] = p2_[0] = Lanes{};
+        for (int j = 0; j < n; ++j) {
+            Lanes value;
+            load(j, value);
+            const std::uint32_t uj = static_cast<std::uint32_t>(j);
+            a0 += value;
+            a1 += uj * value;
+            a2 += uj * uj * value;
+            p0_[j + 1] = a0;
+            p1_[j + 1] = a1;
+            p2_[j + 1] = a2;
+        }
+        for (int x = 0; x < n; ++x) {
+            const int lo = x - r > 0 ? x - r : 0;
+            const int hi = x + r < n - 1 ? x + r : n - 1;
+            const std::uint32_t c = static_cast<std::uint32_t>(r - x);
+            const std::uint32_t e = static_cast<std::uint32_t>(r + x);
+            const Lanes l0 = p0_[x + 1] - p0_[lo], l1 = p1_[x + 1] - p1_[lo], l2 = p2_[x + 1] - p2_[lo];
+            const Lanes r0 = p0_[hi + 1] - p0_[x + 1], r1 = p1_[hi + 1] - p1_[x + 1], r2 = p2_[hi + 1] - p2_[x + 1];
+            const Lanes sum = c * c * l0 + 2 * c * l1 + l2 + e * e * r0 - 2 * e * r1 + r2;
+            // Unsigned 32-bit to double through the signed conversion, offset by 2^31 (exact).
+            const IntLanes shifted = reinterpret_cast<const IntLanes&>(sum) ^ static_cast<std::int32_t>(0x80000000u);
+            const DoubleLanes s = __builtin_convertvector(shifted, DoubleLanes) + 2147483648.0;
+            store(x, __builtin_convertvector(s / static_cast<double>(totals[static_cast<std::size_t>(x)]), IntLanes));
+        }
+    }
+
+private:
+    std::vector<Lanes> p0_, p1_, p2_;
+};
+
 }  // namespace
 
 void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
@@ -181,30 +232,62 @@ void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
     // samples inside the image (the kernel tables hold the same weights). Sums stay below
     // 255 * (2/3) r^3 < 2^32 for every radius.
 
-    // Row pass into an integer plane.
-    std::vector<std::int32_t> rows(static_cast<std::size_t>(W) * H);
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(std::max(W, H)));
+    // Eight rows (then eight columns) go through the kernel side by side; the lines left over
+    // go one at a time.
+    const std::size_t stride = static_cast<std::size_t>(W);
+    QuadraticKernelLanes lanes;
     QuadraticKernelLine line;
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(std::max(W, H)));
+
+    // Row pass into an integer plane.
+    std::vector<std::int32_t> rows(stride * H);
     {
-        const std::vector<Divisor> totals = divisorsOf(kernelTotals(W, r));
-        for (int y = 0; y < H; ++y) {
-            line.run(plane + static_cast<std::size_t>(y) * W, 1, W, r, sums.data());
-            std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * W;
-            for (int x = 0; x < W; ++x) t[x] = totals[static_cast<std::size_t>(x)].divide(sums[x]);
+        const std::vector<std::uint64_t> totals = kernelTotals(W, r);
+        int y = 0;
+        for (; y + kLaneCount <= H; y += kLaneCount) {
+            const unsigned char* first = plane + static_cast<std::size_t>(y) * stride;
+            std::int32_t* out = rows.data() + static_cast<std::size_t>(y) * stride;
+            lanes.run(
+                W, r, totals,
+                [&](int j, Lanes& v) {
+                    for (int l = 0; l < kLaneCount; ++l) v[l] = first[l * stride + static_cast<std::size_t>(j)];
+                },
+                [&](int x, const IntLanes& q) {
+                    for (int l = 0; l < kLaneCount; ++l) out[l * stride + static_cast<std::size_t>(x)] = q[l];
+                });
+        }
+        const std::vector<Divisor> divisors = divisorsOf(totals);
+        for (; y < H; ++y) {
+            line.run(plane + static_cast<std::size_t>(y) * stride, 1, W, r, sums.data());
+            std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < W; ++x) t[x] = divisors[static_cast<std::size_t>(x)].divide(sums[x]);
         }
     }
     // Column pass, then the high-pass mix of each value with its blur b.
-    const std::vector<Divisor> totals = divisorsOf(kernelTotals(H, r));
-    for (int x = 0; x < W; ++x) {
+    const auto mix = [](unsigned char& g, int b) {
+        const int v = g;
+        const int h = std::min(v - 2 * b + 255, 255);
+        g = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5) : static_cast<int>((v + h) * 0.5));
+    };
+    const std::vector<std::uint64_t> totals = kernelTotals(H, r);
+    int x = 0;
+    for (; x + kLaneCount <= W; x += kLaneCount) {
+        lanes.run(
+            H, r, totals,
+            [&](int j, Lanes& v) {
+                const std::int32_t* at = rows.data() + static_cast<std::size_t>(j) * stride + x;
+                for (int l = 0; l < kLaneCount; ++l) v[l] = static_cast<std::uint32_t>(at[l]);
+            },
+            [&](int y, const IntLanes& q) {
+                unsigned char* g = plane + static_cast<std::size_t>(y) * stride + x;
+                for (int l = 0; l < kLaneCount; ++l) mix(g[l], q[l]);
+            });
+    }
+    const std::vector<Divisor> divisors = divisorsOf(totals);
+    for (; x < W; ++x) {
         line.run(rows.data() + x, W, H, r, sums.data());
-        for (int y = 0; y < H; ++y) {
-            const int b = totals[static_cast<std::size_t>(y)].divide(sums[y]);
-            unsigned char& g = plane[static_cast<std::size_t>(y) * W + x];
-            const int v = g;
-            const int h = std::min(v - 2 * b + 255, 255);
-            g = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5)
-                                                 : static_cast<int>((v + h) * 0.5));
-        }
+        for (int y = 0; y < H; ++y)
+            mix(plane[static_cast<std::size_t>(y) * stride + x], divisors[static_cast<std::size_t>(y)].divide(sums[y]));
     }
 }
 
