@@ -74,22 +74,29 @@ void CGifEffect::Effect_FenNenXi(unsigned char* buffer, int width, int height, u
 
 namespace {
 
-// SFDSP::OverlayEx at a fixed opacity is a function of the two channel bytes alone, so a 64 K
-// table filled through OverlayEx itself gives the same bytes at a fraction of the cost.
-const std::array<unsigned char, 65536>& overlayTable60() {
+using BlendFunction = void (*)(unsigned char*, unsigned char*);
+
+// A channel blend as a 64 K table, entry base << 8 | blend: the blends work on each channel
+// alone, so a table filled through the function itself gives the same bytes at a fraction of
+// the cost.
+template <BlendFunction Blend>
+const std::array<unsigned char, 65536>& blendTable() {
     static const std::array<unsigned char, 65536> table = [] {
         std::array<unsigned char, 65536> t{};
         for (int a = 0; a < 256; ++a)
             for (int b = 0; b < 256; ++b) {
                 unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
                 unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
-                SFDSP::OverlayEx(base, blend, 0.6);
+                Blend(base, blend);
                 t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
             }
         return t;
     }();
     return table;
 }
+
+// SFDSP::OverlayEx at opacity 0.6, the one opacity it is used with here.
+void overlayAt60(unsigned char* base, unsigned char* blend) { SFDSP::OverlayEx(base, blend, 0.6); }
 
 typedef double Double4 __attribute__((vector_size(32)));
 typedef std::int32_t Int4 __attribute__((vector_size(16)));
@@ -114,45 +121,13 @@ const MixWeights& mixWeights() {
     return weights;
 }
 
-// SFDSP::CompositeColorEx likewise, a 64 K table filled through the function itself.
-const std::array<unsigned char, 65536>& compositeColorTable() {
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t{};
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) {
-                unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
-                unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
-                SFDSP::CompositeColorEx(base, blend);
-                t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
-            }
-        return t;
-    }();
-    return table;
-}
-
-// SFDSP::MultipleEx (without opacity) likewise.
-const std::array<unsigned char, 65536>& multiplyTable() {
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t{};
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) {
-                unsigned char base[4] = {0, static_cast<unsigned char>(a), 0, 0};
-                unsigned char blend[4] = {0, static_cast<unsigned char>(b), 0, 0};
-                SFDSP::MultipleEx(base, blend);
-                t[static_cast<std::size_t>(a) << 8 | static_cast<std::size_t>(b)] = base[1];
-            }
-        return t;
-    }();
-    return table;
-}
-
 }  // namespace
 
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
     const auto n = pixelCount(width, height);
     if (!buffer || !oneData || !n) return;
     // 1. Tint with the plane (OverlayEx at opacity 0.6, through its table).
-    const auto& overlay = overlayTable60();
+    const auto& overlay = blendTable<overlayAt60>();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
         const unsigned char* q = oneData + i * 4;
@@ -217,7 +192,7 @@ void CGifEffect::Effect_FenHongJiaRen(unsigned char* buffer, int width, int heig
     const auto n = pixelCount(width, height);
     if (!buffer || !oneData || !twoData || !threeData || !n) return;
     // CompositeColorEx is a function of the two channel bytes alone: through its table.
-    const auto& composite = compositeColorTable();
+    const auto& composite = blendTable<SFDSP::CompositeColorEx>();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
         for (const unsigned char* t : {oneData + i * 4, twoData + i * 4, threeData + i * 4})
@@ -271,7 +246,7 @@ void CGifEffect::TongJiLing(unsigned char* buffer, int width, int height) {
     }
     // Multiply then colour on each pixel, as two passes (each pixel's steps depend on that pixel
     // alone); MultipleEx through its table.
-    const auto& multiply = multiplyTable();
+    const auto& multiply = blendTable<static_cast<BlendFunction>(SFDSP::MultipleEx)>();
     for (std::size_t i = 0; i < *n; ++i) {
         unsigned char* p = buffer + i * 4;
         const unsigned char* t = first.data() + i * 4;
