@@ -5,7 +5,16 @@
 namespace nv {
 
 Image::Image(PixelBuffer buffer) {
-    if (!buffer.isNull()) pixels_ = std::make_shared<const PixelBuffer>(std::move(buffer));
+    // The buffer object itself is not const (only the image's view of it), so takeBuffer may
+    // move it out when no other image shares it.
+    if (!buffer.isNull()) pixels_ = std::make_shared<PixelBuffer>(std::move(buffer));
+}
+
+PixelBuffer Image::takeBuffer() && {
+    if (!pixels_) return PixelBuffer();
+    PixelBuffer out = pixels_.use_count() == 1 ? std::move(const_cast<PixelBuffer&>(*pixels_)) : *pixels_;
+    pixels_.reset();
+    return out;
 }
 
 Image Image::fromArgb(const std::uint8_t* argb, int width, int height) {

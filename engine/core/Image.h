@@ -30,6 +30,9 @@ public:
     std::size_t byteCount() const { return pixels_ ? pixels_->size() : 0; }
     // A fresh, writable copy of the pixels.
     PixelBuffer toBuffer() const { return pixels_ ? *pixels_ : PixelBuffer(); }
+    // The pixels as a writable buffer, leaving this image null: taken over without a copy when
+    // no other image shares them, else copied (the other images keep theirs).
+    PixelBuffer takeBuffer() &&;
 
     friend bool operator==(const Image& a, const Image& b);
 

@@ -250,9 +250,10 @@ bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std:
         nv::Image cut = CGifPublicClass::UIImageCutCenter(frameAt(i), size);
         const int frameWidth = cut.isNull() ? 0 : cut.width();
         const int frameHeight = cut.isNull() ? 0 : cut.height();
-        // A frame without a picture has no pixels to copy (and no context worth a warning).
-        if (!cut.isNull()) f.pixels = GetARGBFromUIImage(cut);
-        cut = nv::Image();
+        // The cut's pixels as a bitmap context would give them: taken over when the cut is this
+        // save's own picture, copied when it is still shared (a caller's frame already of the
+        // output size). A frame without a picture has none (and no context worth a warning).
+        f.pixels = std::move(cut).takeBuffer();
         // Without pixels of the output size there is nothing to map: the file is ended cleanly
         // after the frames before it rather than given a broken frame.
         if (f.pixels.isNull() || frameWidth != width || frameHeight != height) {

@@ -26,6 +26,25 @@ TEST(CheckedBufferSize, RefusesNonPositiveHugeAndOverflowingSizes) {
     EXPECT_EQ(*nv::checkedBufferSize(240, 240), 230400u);
 }
 
+TEST(Image, TakeBufferMovesUnsharedPixelsAndCopiesSharedOnes) {
+    nv::PixelBuffer buffer(3, 2);
+    buffer.bytes[5] = 77;
+    const std::uint8_t* storage = buffer.data();
+    nv::Image alone(std::move(buffer));
+    nv::PixelBuffer taken = std::move(alone).takeBuffer();
+    EXPECT_EQ(taken.data(), storage);  // no copy
+    EXPECT_TRUE(alone.isNull());
+
+    nv::Image shared(std::move(taken));
+    const nv::Image other = shared;
+    nv::PixelBuffer copy = std::move(shared).takeBuffer();
+    EXPECT_NE(copy.data(), other.argb());
+    copy.bytes[5] = 1;
+    EXPECT_EQ(other.argb()[5], 77);  // the other holder keeps its pixels
+    EXPECT_EQ(copy.width, 3);
+    EXPECT_TRUE(std::move(nv::Image()).takeBuffer().isNull());
+}
+
 TEST(ImageFile, PngRoundTripIsExactForOpaqueAndPremultipliesAlpha) {
     TempDir dir;
     nv::PixelBuffer b = nv::test::patternBuffer(7, 5);
