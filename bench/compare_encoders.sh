@@ -36,9 +36,12 @@ order=(nuvatgif_make imagemagick ffmpeg_2pass nuvatgif_encode ffmpeg_1pass)
 declare -A times mem
 for ((r = 0; r < rounds; r++)); do
   for name in "${order[@]}"; do
-    /usr/bin/time -f '%e %M' -o "$work/time" bash -c "${cmd[$name]}" >/dev/null
-    read -r secs kb <"$work/time"
-    times[$name]+="$secs "
+    # Wall time to the millisecond from the shell's clock (time's own is in hundredths).
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/time" bash -c "${cmd[$name]}" >/dev/null
+    end=$EPOCHREALTIME
+    read -r kb <"$work/time"
+    times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') "
     mem[$name]=$kb
   done
 done
