@@ -131,7 +131,9 @@ TEST_P(ClickUploadAnswer, OnlyStatus200WithBodyOkRemovesTheFile) {
 
     EXPECT_EQ(!fileExists(), c.fileRemoved);
     EXPECT_EQ(tp.settings.dateValue(ClickCount::kUploadDateKey).isValid(), c.fileRemoved);
-    if (c.fileRemoved) EXPECT_EQ(tp.settings.dateValue(ClickCount::kUploadDateKey), tp.clock.now());
+    if (c.fileRemoved) {
+        EXPECT_EQ(tp.settings.dateValue(ClickCount::kUploadDateKey), tp.clock.now());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClickUploadAnswer,
@@ -232,8 +234,9 @@ TEST_F(DailyReportTest, FirstLaunchSendsTheInstallReportThenTheFiveDailyReportsW
         EXPECT_EQ(q.queryItemValue("software"), "rOzuveruz");
         EXPECT_EQ(q.queryItemValue("version"), "1.0.0.0007");
         EXPECT_EQ(q.queryItemValue("partner"), "guanwang");
-        if (r.path() == "/run.php" || r.path() == "/open.php" || r.path() == "/save.php")
+        if (r.path() == "/run.php" || r.path() == "/open.php" || r.path() == "/save.php") {
             EXPECT_EQ(q.queryItemValue("total"), "0") << r.path().toStdString();
+        }
         if (r.path() == "/error.php") {
             EXPECT_EQ(q.queryItemValue("error"), "");
             EXPECT_TRUE(q.queryItemValue("error_code") == "login" || q.queryItemValue("error_code") == "send");
