@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/ByteOrder.h"
+
 // A PNG file: the 8-byte signature, then chunks of [length: 4 bytes big-endian][type: 4]
 // [data: length][CRC-32 of type and data: 4]. IHDR comes first (width, height, bit depth,
 // colour type, compression 0, filter method 0, interlace), the IDAT chunks together form one
@@ -24,10 +26,6 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 
 // Deflate expands at most 1032-fold: image data shorter than expected / 1032 cannot be whole.
 constexpr std::size_t kMaxInflation = 1032;
-
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
-}
 
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -176,16 +174,16 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     std::size_t at = 8;
     while (!ended) {
         if (size - at < 12) return false;
-        const std::uint32_t length = bigEndian32(p + at);
+        const std::uint32_t length = readBe32(p + at);
         if (length > size - at - 12) return false;
         const std::uint8_t* type = p + at + 4;
         const std::uint8_t* data = type + 4;
-        if (libdeflate_crc32(0, type, length + 4) != bigEndian32(data + length)) return false;
+        if (libdeflate_crc32(0, type, length + 4) != readBe32(data + length)) return false;
         const bool critical = (type[0] & 0x20) == 0;
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (haveHeader || length != 13) return false;
-            width = bigEndian32(data);
-            height = bigEndian32(data + 4);
+            width = readBe32(data);
+            height = readBe32(data + 4);
             const int depth = data[8], colourType = data[9];
             if (depth != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
             switch (colourType) {

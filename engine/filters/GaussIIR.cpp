@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/CpuFeatures.h"
 #include "engine/core/PixelBuffer.h"
 #include "engine/filters/Blurs.h"
 #include "engine/filters/GaussianBlurFilterUtil.h"
@@ -216,14 +217,6 @@ __attribute__((target("avx"))) void filterLanesAvx(const IirCoefficients& co, un
                                                    std::ptrdiff_t step, int n, IirGroup* groups) {
     filterLanes<Quad>(co, base, laneOffsets, lanes, step, n, groups);
 }
-
-bool cpuHasAvx() {
-    static const bool has = [] {
-        __builtin_cpu_init();  // in case this runs before the runtime's own initialisation
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return has;
-}
 #endif
 
 std::atomic<bool> g_wideVectorsAllowed{true};
@@ -237,7 +230,7 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
     if (lanes < 1 || lanes > kIirLanes || n < 1) return;
     if (work.size() < 3 * static_cast<std::size_t>(n)) work.resize(3 * static_cast<std::size_t>(n));
 #ifdef NV_IIR_HAVE_AVX
-    if (cpuHasAvx() && g_wideVectorsAllowed.load(std::memory_order_relaxed)) {
+    if (nv::cpuHasAvx() && g_wideVectorsAllowed.load(std::memory_order_relaxed)) {
         filterLanesAvx(co, base, laneOffsets, lanes, step, n, work.data());
         return;
     }

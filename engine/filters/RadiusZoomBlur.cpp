@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/CpuFeatures.h"
 #include "engine/core/PixelBuffer.h"
 #include "engine/filters/Blurs.h"
 
@@ -246,14 +247,6 @@ __attribute__((target("avx512f"))) void sumRowGroupsWide(const Quad* quads, unsi
         sumGroupsWide<4>(quads, destination, width, y, g, rowPaths, columnGroups, permutations);
     for (; g < groups; ++g) sumGroupsWide<1>(quads, destination, width, y, g, rowPaths, columnGroups, permutations);
 }
-
-bool cpuHasAvx512() {
-    static const bool has = [] {
-        __builtin_cpu_init();  // in case this runs before the runtime's own initialisation
-        return __builtin_cpu_supports("avx512f") != 0;
-    }();
-    return has;
-}
 #endif
 
 std::atomic<bool> g_wideVectorsAllowed{true};
@@ -303,7 +296,7 @@ void RadiusZoomBlur(unsigned char* destination, unsigned char* source, unsigned 
     // per thread while the size stays the same), as byte offsets into the table.
     bool wide = false;
 #ifdef NV_ZOOM_HAVE_AVX512
-    wide = cpuHasAvx512() && g_wideVectorsAllowed.load(std::memory_order_relaxed);
+    wide = nv::cpuHasAvx512f() && g_wideVectorsAllowed.load(std::memory_order_relaxed);
 #endif
     static thread_local SamplePaths paths;
     paths.prepare(width, height, wide);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/core/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define NUVATGIF_WIDE_SCAN 1
@@ -231,15 +233,6 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
     }
 }
 
-bool wideScanAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-
-#else
-
-bool wideScanAvailable() { return false; }
-
 #endif
 
 }  // namespace
@@ -260,9 +253,9 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
     return bestIndex;
 }
 
-NearestColorIndex::NearestColorIndex() : wide_(wideScanAvailable()) {}
+NearestColorIndex::NearestColorIndex() : wide_(cpuHasAvx2()) {}
 
-void NearestColorIndex::UseWideScan(bool on) { wide_ = on && wideScanAvailable(); }
+void NearestColorIndex::UseWideScan(bool on) { wide_ = on && cpuHasAvx2(); }
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memcpy(palette_, palette, sizeof palette_);

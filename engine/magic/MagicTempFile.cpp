@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
 
 namespace nv::magic {
@@ -21,20 +22,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-void putLe32(std::uint8_t* out, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    out[0] = static_cast<std::uint8_t>(u);
-    out[1] = static_cast<std::uint8_t>(u >> 8);
-    out[2] = static_cast<std::uint8_t>(u >> 16);
-    out[3] = static_cast<std::uint8_t>(u >> 24);
-}
-
-std::int32_t getLe32(const std::uint8_t* in) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                                     (static_cast<std::uint32_t>(in[2]) << 16) |
-                                     (static_cast<std::uint32_t>(in[3]) << 24));
-}
-
 }  // namespace
 
 nv::Status writeTempFrame(const fs::path& path, const nv::PixelBuffer& pixels) {
@@ -46,8 +33,8 @@ nv::Status writeTempFrame(const fs::path& path, int width, int height, const std
     const auto bytes = nv::checkedBufferSize(width, height);
     if (!argb || !bytes) return nv::Status::failure(path.string() + ": no pixels to write");
     std::uint8_t header[kTempHeaderBytes];
-    putLe32(header, width);
-    putLe32(header + 4, height);
+    nv::writeLe32(header, width);
+    nv::writeLe32(header + 4, height);
     // Scratch files: no fsync, but never a partial file under the final name.
     const fs::path tmp = nv::siblingTempPath(path);
     bool ok = false;
@@ -74,7 +61,7 @@ nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidt
     std::uint8_t header[kTempHeaderBytes];
     if (std::fread(header, 1, sizeof header, f.get()) != sizeof header)
         return R::failure(path.string() + ": truncated header");
-    const std::int32_t w = getLe32(header), h = getLe32(header + 4);
+    const std::int32_t w = nv::readLe32(header), h = nv::readLe32(header + 4);
     const auto bytes = nv::checkedBufferSize(w, h);
     if (!bytes) return R::failure(path.string() + ": bad frame size in header");
     if ((expectedWidth != 0 || expectedHeight != 0) && (w != expectedWidth || h != expectedHeight))

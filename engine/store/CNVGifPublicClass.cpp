@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/PixelBuffer.h"
@@ -59,17 +60,6 @@ fs::path cachePath(const fs::path& folder, int i, int e) {
     return folder / ("tempImage" + std::to_string(i) + "-" + std::to_string(e));
 }
 
-void putInt32(std::uint8_t* p, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-
-std::int32_t getInt32(const std::uint8_t* p) {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(p[k]) << (8 * k);
-    return static_cast<std::int32_t>(v);
-}
-
 // Writes the bytes to `path` ("wb"); a file that cannot be fully written is removed.
 bool writeWhole(const fs::path& path, std::span<const std::uint8_t> head, std::span<const std::uint8_t> body) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -86,8 +76,8 @@ bool writeWhole(const fs::path& path, std::span<const std::uint8_t> head, std::s
 
 bool writeFrameFile(const fs::path& path, int w, int h, std::span<const std::uint8_t> pixels) {
     std::uint8_t header[kFrameHeaderSize];
-    putInt32(header, w);
-    putInt32(header + 4, h);
+    nv::writeLe32(header, w);
+    nv::writeLe32(header + 4, h);
     return writeWhole(path, header, pixels);
 }
 
@@ -113,7 +103,7 @@ nv::PixelBuffer readFrameFile(const fs::path& path) {
     std::uint8_t header[kFrameHeaderSize];
     nv::PixelBuffer buffer;
     if (std::fread(header, 1, sizeof header, f) == sizeof header) {
-        const std::int32_t w = getInt32(header), h = getInt32(header + 4);
+        const std::int32_t w = nv::readLe32(header), h = nv::readLe32(header + 4);
         const auto bytes = nv::checkedBufferSize(w, h);
         if (bytes && fileSize == kFrameHeaderSize + *bytes) {
             buffer = nv::PixelBuffer(w, h);
@@ -250,7 +240,7 @@ void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frame
         return;
     }
     std::uint8_t total[4];
-    putInt32(total, static_cast<std::int32_t>(frames.size()));
+    nv::writeLe32(total, static_cast<std::int32_t>(frames.size()));
     if (!writeWhole(totalPath(folder), total, {})) return;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frames[i]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
@@ -14,20 +15,6 @@ constexpr char kTag[5] = {'G', 'I', 'F', 'B', 'K'};
 constexpr char kMagic[12] = {'N', 'u', 'v', 'a', 't', 'G', 'I', 'F', 0, 0, 0, 0};
 // Largest overlay file we read: kMaxOverlayFrames frames of 240 x 320 with room to spare.
 constexpr std::uintmax_t kMaxOverlayFileBytes = 128ull << 20;
-
-std::int32_t readInt32(const std::uint8_t* p) {
-    std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    return static_cast<std::int32_t>(v);
-}
-
-void putInt32(std::uint8_t* p, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
 
 }  // namespace
 
@@ -45,9 +32,9 @@ OverlayLoad readOverlayFile(const std::filesystem::path& path, OverlayFrames& ou
         logWarning(path.string() + ": overlay header truncated");
         return OverlayLoad::Malformed;
     }
-    const std::int32_t m = readInt32(b.data() + kOverlayCountOffset);
-    const std::int32_t first = readInt32(b.data() + kOverlayCountOffset + 4);
-    const std::int32_t second = readInt32(b.data() + kOverlayCountOffset + 8);
+    const std::int32_t m = nv::readLe32(b.data() + kOverlayCountOffset);
+    const std::int32_t first = nv::readLe32(b.data() + kOverlayCountOffset + 4);
+    const std::int32_t second = nv::readLe32(b.data() + kOverlayCountOffset + 8);
     const auto frameBytes = checkedBufferSize(first, second);
     if (m < 1 || m > kMaxOverlayFrames || !frameBytes) {
         logWarning(path.string() + ": overlay frame count or size not acceptable");
@@ -82,9 +69,9 @@ std::vector<std::uint8_t> encodeOverlayFile(const std::vector<PixelBuffer>& fram
     std::memcpy(out.data(), kMagic, sizeof kMagic);
     std::memcpy(out.data() + kOverlayTagOffset, kTag, sizeof kTag);
     std::memcpy(out.data() + kOverlayTagOffset + sizeof kTag, shortName.data(), std::min<std::size_t>(shortName.size(), 16));
-    putInt32(out.data() + kOverlayCountOffset, static_cast<std::int32_t>(frames.size()));
-    putInt32(out.data() + kOverlayCountOffset + 4, w);
-    putInt32(out.data() + kOverlayCountOffset + 8, h);
+    nv::writeLe32(out.data() + kOverlayCountOffset, static_cast<std::int32_t>(frames.size()));
+    nv::writeLe32(out.data() + kOverlayCountOffset + 4, w);
+    nv::writeLe32(out.data() + kOverlayCountOffset + 8, h);
     for (const auto& f : frames) {
         out.insert(out.end(), f.bytes.begin(), f.bytes.end());
         out.insert(out.end(), kOverlayRecordPadding, 0);
