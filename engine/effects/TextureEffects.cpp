@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/dsp/SFCurve.h"
@@ -121,6 +122,25 @@ const MixWeights& mixWeights() {
     return weights;
 }
 
+// p * keep + share * q for the colour bytes of every pixel, in double, truncated; weightsOf(i)
+// gives pixel i's (keep, share). The three channels go through one vector of doubles: the same
+// operations lane by lane as one channel at a time.
+template <class WeightsOf>
+void mixOver(unsigned char* buffer, const unsigned char* other, std::size_t pixels, WeightsOf weightsOf) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        unsigned char* p = buffer + i * 4;
+        const unsigned char* q = other + i * 4;
+        const auto [keep, share] = weightsOf(i);
+        const Double4 base = {static_cast<double>(p[1]), static_cast<double>(p[2]), static_cast<double>(p[3]), 0.0};
+        const Double4 over = {static_cast<double>(q[1]), static_cast<double>(q[2]), static_cast<double>(q[3]), 0.0};
+        const Double4 keepV = {keep, keep, keep, keep}, shareV = {share, share, share, share};
+        const Int4 mixed = __builtin_convertvector(base * keepV + shareV * over, Int4);
+        p[1] = static_cast<unsigned char>(mixed[0]);
+        p[2] = static_cast<unsigned char>(mixed[1]);
+        p[3] = static_cast<unsigned char>(mixed[2]);
+    }
+}
+
 }  // namespace
 
 void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, unsigned char* oneData) {
@@ -140,23 +160,13 @@ void CGifEffect::Effect_ChuanYue(unsigned char* buffer, int width, int height, u
     // drawing context would hold it).
     std::vector<unsigned char> zoomed(*n * 4);
     if (!nv::effects::detail::drawEnlargedCentred(blurred.data(), width, height, 1.3, zoomed.data())) return;
-    const unsigned char* s = zoomed.data();
-    // 4. Mix the zoomed burst over the frame by its alpha: p * (1 - a) + a * q in double,
-    // truncated, with a = alpha / 255. The three channels go through one vector of doubles (the
-    // same operations lane by lane as one channel at a time), a and 1 - a come from tables.
+    // 4. Mix the zoomed burst over the frame by its alpha: p * (1 - a) + a * q, a = alpha / 255.
     const MixWeights& weights = mixWeights();
-    for (std::size_t i = 0; i < *n; ++i) {
-        unsigned char* p = buffer + i * 4;
-        const unsigned char* q = s + i * 4;
-        const double a = weights.alpha[q[0]], keep = weights.keep[q[0]];
-        const Double4 base = {static_cast<double>(p[1]), static_cast<double>(p[2]), static_cast<double>(p[3]), 0.0};
-        const Double4 over = {static_cast<double>(q[1]), static_cast<double>(q[2]), static_cast<double>(q[3]), 0.0};
-        const Double4 keepV = {keep, keep, keep, keep}, alphaV = {a, a, a, a};
-        const Int4 mixed = __builtin_convertvector(base * keepV + alphaV * over, Int4);
-        p[1] = static_cast<unsigned char>(mixed[0]);
-        p[2] = static_cast<unsigned char>(mixed[1]);
-        p[3] = static_cast<unsigned char>(mixed[2]);
-    }
+    const unsigned char* burst = zoomed.data();
+    mixOver(buffer, burst, *n, [&](std::size_t i) {
+        const unsigned char alpha = burst[i * 4];
+        return std::pair{weights.keep[alpha], weights.alpha[alpha]};
+    });
 }
 
 void CGifEffect::Effect_YiZhou(unsigned char* buffer, int width, int height, unsigned char* oneData) {
@@ -170,21 +180,11 @@ void CGifEffect::Effect_YiZhou(unsigned char* buffer, int width, int height, uns
         std::lock_guard<std::mutex> lock(blurMutex);
         GaussianBlurFilterUtil::GetInst()->CreateBlurEffect(blurred.data(), width, height, 4 * width, 3.0, 3.0);
     }
-    // p * (1 - x) + x * b in double, truncated, with x = 1 - mask / 255: the three channels in
-    // one vector of doubles (the same operations lane by lane), x and 1 - x from tables.
+    // p * (1 - x) + x * b with x = 1 - mask / 255.
     const MixWeights& weights = mixWeights();
-    for (std::size_t i = 0; i < *n; ++i) {
-        unsigned char* p = buffer + i * 4;
-        const unsigned char* b = blurred.data() + i * 4;
-        const double x = weights.blurShare[oneData[i]], keep = weights.blurKeep[oneData[i]];
-        const Double4 base = {static_cast<double>(p[1]), static_cast<double>(p[2]), static_cast<double>(p[3]), 0.0};
-        const Double4 over = {static_cast<double>(b[1]), static_cast<double>(b[2]), static_cast<double>(b[3]), 0.0};
-        const Double4 keepV = {keep, keep, keep, keep}, shareV = {x, x, x, x};
-        const Int4 mixed = __builtin_convertvector(base * keepV + shareV * over, Int4);
-        p[1] = static_cast<unsigned char>(mixed[0]);
-        p[2] = static_cast<unsigned char>(mixed[1]);
-        p[3] = static_cast<unsigned char>(mixed[2]);
-    }
+    mixOver(buffer, blurred.data(), *n, [&](std::size_t i) {
+        return std::pair{weights.blurKeep[oneData[i]], weights.blurShare[oneData[i]]};
+    });
 }
 
 void CGifEffect::Effect_FenHongJiaRen(unsigned char* buffer, int width, int height, unsigned char* oneData,
