@@ -19,7 +19,7 @@
 #include "engine/frame/CGifPublicClass.h"
 #include "engine/frame/DrawingContext.h"
 #include "engine/frame/MatConvert.h"
-#include "engine/magic/MagicTempFile.h"
+#include "engine/core/FrameFile.h"
 #include "engine/magic/PhaseCorrelator.h"
 
 namespace fs = std::filesystem;
@@ -222,7 +222,7 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
         }
         const fs::path path = tempFilePath(tempFolder_, i);
         CGifPublicClass::RemoveFile(path);
-        if (auto written = nv::magic::writeTempFrame(path, W, H, pixels); !written) {
+        if (auto written = nv::writeFrameFile(path, W, H, pixels); !written) {
             nv::logWarning(written.error());
             if (writeErrors.empty()) writeErrors = written.error();
         }
@@ -286,7 +286,7 @@ std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWi
     };
     if (mask.isNull()) return nothing();
 
-    auto stillRead = nv::magic::readTempFrame(tempFilePath(tempFolder_, stillIndex));
+    auto stillRead = nv::readFrameFile(tempFilePath(tempFolder_, stillIndex));
     if (!stillRead) {
         nv::logWarning(stillRead.error());
         return nothing();
@@ -329,7 +329,7 @@ std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWi
             sendMessage(progressBelowEnd(p));
             continue;
         }
-        auto frameRead = nv::magic::readTempFrame(path, W, H);
+        auto frameRead = nv::readFrameFile(path, W, H);
         if (!frameRead) {
             nv::logWarning(frameRead.error());
             continue;

@@ -12,6 +12,7 @@
 
 #include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
+#include "engine/core/FrameFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/PixelBuffer.h"
 #include "engine/core/Resources.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr const char* kAlertTitle = "NuvatGIF";
 constexpr const char* kAlertButton = "确定";
-constexpr std::size_t kFrameHeaderSize = 8;
 
 // --- Process-wide settings ------------------------------------------------------------------
 
@@ -60,60 +60,17 @@ fs::path cachePath(const fs::path& folder, int i, int e) {
     return folder / ("tempImage" + std::to_string(i) + "-" + std::to_string(e));
 }
 
-// Writes the bytes to `path` ("wb"); a file that cannot be fully written is removed.
-bool writeWhole(const fs::path& path, std::span<const std::uint8_t> head, std::span<const std::uint8_t> body) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    ok = ok && (body.empty() || std::fwrite(body.data(), 1, body.size(), f) == body.size());
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(path, ec);
-    }
-    return ok;
-}
-
-bool writeFrameFile(const fs::path& path, int w, int h, std::span<const std::uint8_t> pixels) {
-    std::uint8_t header[kFrameHeaderSize];
-    nv::writeLe32(header, w);
-    nv::writeLe32(header + 4, h);
-    return writeWhole(path, header, pixels);
-}
-
-// A processed frame goes through a temporary name so a reader never finds half a cache file.
-bool writeCacheFile(const fs::path& path, int w, int h, std::span<const std::uint8_t> pixels) {
-    const fs::path tmp = nv::siblingTempPath(path);
-    if (!writeFrameFile(tmp, w, h, pixels)) return false;
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (!ec) return true;
-    fs::remove(tmp, ec);
-    return false;
-}
-
-// A frame file: exactly 8 + w*h*4 bytes with acceptable sides, else the null buffer.
-nv::PixelBuffer readFrameFile(const fs::path& path) {
+// A stored frame read back: the null buffer when it is missing, or when it is not exactly its
+// header and pixels (logged).
+nv::PixelBuffer loadFrame(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
-    const std::uintmax_t fileSize = fs::file_size(path, ec);
-    if (ec || fileSize < kFrameHeaderSize) return {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::uint8_t header[kFrameHeaderSize];
-    nv::PixelBuffer buffer;
-    if (std::fread(header, 1, sizeof header, f) == sizeof header) {
-        const std::int32_t w = nv::readLe32(header), h = nv::readLe32(header + 4);
-        const auto bytes = nv::checkedBufferSize(w, h);
-        if (bytes && fileSize == kFrameHeaderSize + *bytes) {
-            buffer = nv::PixelBuffer(w, h);
-            if (!buffer.isNull() && std::fread(buffer.data(), 1, buffer.size(), f) != buffer.size()) buffer = {};
-        } else {
-            nv::logWarning(path.string() + ": frame header does not match the file size");
-        }
+    auto read = nv::readFrameFile(path);
+    if (!read) {
+        nv::logWarning(read.error());
+        return {};
     }
-    std::fclose(f);
-    return buffer;
+    return std::move(*read);
 }
 
 nv::Image imageFromBuffer(const nv::PixelBuffer& buffer) {
@@ -241,11 +198,10 @@ void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frame
     }
     std::uint8_t total[4];
     nv::writeLe32(total, static_cast<std::int32_t>(frames.size()));
-    if (!writeWhole(totalPath(folder), total, {})) return;
+    if (!nv::writeFileAtomic(totalPath(folder), total, sizeof total)) return;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frames[i]);
-        if (pixels.isNull() ||
-            !writeFrameFile(framePath(folder, static_cast<int>(i)), pixels.width, pixels.height, pixels.bytes)) {
+        if (pixels.isNull() || !nv::writeFrameFile(framePath(folder, static_cast<int>(i)), pixels)) {
             nv::logWarning(framePath(folder, static_cast<int>(i)).string() + ": cannot store frame");
             return;
         }
@@ -255,7 +211,7 @@ void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frame
 nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int /*imageCount*/,
                                            std::span<const std::uint8_t> frameData, int /*reverse*/) {
     const fs::path folder = storeFolder();
-    nv::PixelBuffer pixels = readFrameFile(framePath(folder, imageIndex));
+    nv::PixelBuffer pixels = loadFrame(framePath(folder, imageIndex));
     if (pixels.isNull()) return {};
     if (!frameData.empty() && frameData.size() != pixels.size()) {
         nv::logWarning("overlay frame size does not match frame " + std::to_string(imageIndex));
@@ -274,7 +230,8 @@ nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int 
                 p[k + c] = static_cast<std::uint8_t>(ad * o[k + c] + p[k + c] * (1.0 - ad));
         }
     }
-    if (!writeCacheFile(cachePath(folder, imageIndex, effectIndex), pixels.width, pixels.height, pixels.bytes)) {
+    // Through a temporary name, so a reader never finds half a cache file.
+    if (!nv::writeFrameFile(cachePath(folder, imageIndex, effectIndex), pixels)) {
         nv::logWarning(cachePath(folder, imageIndex, effectIndex).string() + ": cannot write processed frame");
         return {};
     }
@@ -285,7 +242,7 @@ void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effe
     const fs::path folder = storeFolder();
     const int n = static_cast<int>(list.size());
     for (int i = 0; i < n; ++i) {
-        nv::PixelBuffer pixels = readFrameFile(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
+        nv::PixelBuffer pixels = loadFrame(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
         nv::Image image = pixels.isNull() ? nv::Image() : imageFromBuffer(pixels);
         if (!image.isNull()) list[static_cast<std::size_t>(i)] = std::move(image);
     }
@@ -323,7 +280,7 @@ void CNVGifPublicClass::ImageArrayEffectProcess(std::vector<nv::Image>& list, st
     for (int i = 0; i < n; ++i) {
         const int g = sourceFrame(i, n, reverse);
         if (cached) {
-            nv::PixelBuffer pixels = readFrameFile(cachePath(folder, g, index));
+            nv::PixelBuffer pixels = loadFrame(cachePath(folder, g, index));
             if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = imageFromBuffer(pixels);
             if (!out[static_cast<std::size_t>(i)].isNull()) continue;
             if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list

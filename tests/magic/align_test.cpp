@@ -17,7 +17,7 @@
 #include "engine/frame/CGifPublicClass.h"
 #include "engine/frame/MatConvert.h"
 #include "engine/magic/CMagicGifProcess.h"
-#include "engine/magic/MagicTempFile.h"
+#include "engine/core/FrameFile.h"
 #include "engine/magic/PhaseCorrelator.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,7 +90,7 @@ TEST_F(MagicAlign, ContentRightAndDownIsDrawnBackWithWhiteBorder) {
     ASSERT_TRUE(offsets) << offsets.error();
     EXPECT_EQ((*offsets)[1], cv::Point2f(-3, -2));
 
-    auto moved = nv::magic::readTempFrame(file(1), 240, 320);
+    auto moved = nv::readFrameFile(file(1), 240, 320);
     ASSERT_TRUE(moved) << moved.error();
     const nv::PixelBuffer s = still.toBuffer();
     for (int y = 0; y < 320; ++y)

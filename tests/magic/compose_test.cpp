@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/magic/CMagicGifProcess.h"
-#include "engine/magic/MagicTempFile.h"
+#include "engine/core/FrameFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -46,7 +46,7 @@ protected:
         frames_.clear();
         for (int i = 0; i < n; ++i) {
             frames_.push_back(nv::test::patternBuffer(kW, kH, 10 + i));
-            ASSERT_TRUE(nv::magic::writeTempFrame(CMagicGifProcess::tempFilePath(dir_.path(), i), frames_.back()));
+            ASSERT_TRUE(nv::writeFrameFile(CMagicGifProcess::tempFilePath(dir_.path(), i), frames_.back()));
         }
     }
     fs::path file(int i) const { return CMagicGifProcess::tempFilePath(dir_.path(), i); }
@@ -78,8 +78,8 @@ TEST_F(MagicCompose, PaintedRectangleMovesAndTheEdgeIsFeathered) {
     // Still frame 0 is flat grey 40; frame 1 flat 200, so every mixed value lies strictly between.
     frames_[0] = solid(kW, kH, 40, 40, 40);
     frames_[1] = solid(kW, kH, 200, 200, 200);
-    ASSERT_TRUE(nv::magic::writeTempFrame(file(0), frames_[0]));
-    ASSERT_TRUE(nv::magic::writeTempFrame(file(1), frames_[1]));
+    ASSERT_TRUE(nv::writeFrameFile(file(0), frames_[0]));
+    ASSERT_TRUE(nv::writeFrameFile(file(1), frames_[1]));
     const cv::Rect painted(12, 8, 16, 14);
     auto out = process_.GetResultChangedImagesWithIndex(0, 2, maskWith(0, 255, painted));
     ASSERT_TRUE(out);
@@ -118,8 +118,8 @@ TEST_F(MagicCompose, EdgePixelsMixByTheFeatheredMaskAndTruncate) {
     writeFrames(2);
     frames_[0] = solid(kW, kH, 0, 100, 255);
     frames_[1] = solid(kW, kH, 255, 3, 0);
-    ASSERT_TRUE(nv::magic::writeTempFrame(file(0), frames_[0]));
-    ASSERT_TRUE(nv::magic::writeTempFrame(file(1), frames_[1]));
+    ASSERT_TRUE(nv::writeFrameFile(file(0), frames_[0]));
+    ASSERT_TRUE(nv::writeFrameFile(file(1), frames_[1]));
     const cv::Rect painted(20, 15, 3, 2);
     auto out = process_.GetResultChangedImagesWithIndex(0, 2, maskWith(0, 200, painted));
     ASSERT_TRUE(out);
@@ -148,7 +148,7 @@ TEST_F(MagicCompose, MissingAndDamagedFilesAreSkipped) {
     fs::remove(file(5));
     std::ofstream(file(7), std::ios::trunc) << "short";             // shorter than its header says
     PixelBuffer other = nv::test::patternBuffer(kW + 1, kH, 3);        // another frame size
-    ASSERT_TRUE(nv::magic::writeTempFrame(file(9), other));
+    ASSERT_TRUE(nv::writeFrameFile(file(9), other));
     {
         auto bytes = nv::test::readAll(file(11));                      // one byte too many
         bytes.push_back(0);

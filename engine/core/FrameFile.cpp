@@ -1,4 +1,4 @@
-#include "engine/magic/MagicTempFile.h"
+#include "engine/core/FrameFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
 
-namespace nv::magic {
+namespace nv {
 
 namespace fs = std::filesystem;
 
@@ -24,15 +24,15 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-nv::Status writeTempFrame(const fs::path& path, const nv::PixelBuffer& pixels) {
+nv::Status writeFrameFile(const fs::path& path, const nv::PixelBuffer& pixels) {
     if (pixels.isNull()) return nv::Status::failure(path.string() + ": no pixels to write");
-    return writeTempFrame(path, pixels.width, pixels.height, pixels.data());
+    return writeFrameFile(path, pixels.width, pixels.height, pixels.data());
 }
 
-nv::Status writeTempFrame(const fs::path& path, int width, int height, const std::uint8_t* argb) {
+nv::Status writeFrameFile(const fs::path& path, int width, int height, const std::uint8_t* argb) {
     const auto bytes = nv::checkedBufferSize(width, height);
     if (!argb || !bytes) return nv::Status::failure(path.string() + ": no pixels to write");
-    std::uint8_t header[kTempHeaderBytes];
+    std::uint8_t header[kFrameFileHeaderBytes];
     nv::writeLe32(header, width);
     nv::writeLe32(header + 4, height);
     // Scratch files: no fsync, but never a partial file under the final name.
@@ -54,11 +54,11 @@ nv::Status writeTempFrame(const fs::path& path, int width, int height, const std
     return {};
 }
 
-nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidth, int expectedHeight) {
+nv::Result<nv::PixelBuffer> readFrameFile(const fs::path& path, int expectedWidth, int expectedHeight) {
     using R = nv::Result<nv::PixelBuffer>;
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return R::failure(path.string() + ": cannot open: " + std::strerror(errno));
-    std::uint8_t header[kTempHeaderBytes];
+    std::uint8_t header[kFrameFileHeaderBytes];
     if (std::fread(header, 1, sizeof header, f.get()) != sizeof header)
         return R::failure(path.string() + ": truncated header");
     const std::int32_t w = nv::readLe32(header), h = nv::readLe32(header + 4);
@@ -68,7 +68,7 @@ nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidt
         return R::failure(path.string() + ": frame size differs from the still frame's");
     std::error_code ec;
     const auto fileSize = fs::file_size(path, ec);
-    if (ec || fileSize != kTempHeaderBytes + *bytes)
+    if (ec || fileSize != kFrameFileHeaderBytes + *bytes)
         return R::failure(path.string() + ": file length does not match its header");
     // Read through a small buffer and append, so the large pixel block is written once (no
     // zero-filling pass before the read).
@@ -86,4 +86,4 @@ nv::Result<nv::PixelBuffer> readTempFrame(const fs::path& path, int expectedWidt
     return out;
 }
 
-}  // namespace nv::magic
+}  // namespace nv
