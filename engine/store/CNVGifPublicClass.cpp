@@ -73,11 +73,6 @@ nv::PixelBuffer loadFrame(const fs::path& path) {
     return std::move(*read);
 }
 
-nv::Image imageFromBuffer(const nv::PixelBuffer& buffer) {
-    return CGifPublicClass::GetUIImageFromARGB(
-        buffer, nv::SizeF{static_cast<float>(buffer.width), static_cast<float>(buffer.height)});
-}
-
 // Creates the private temporary folder (0700) and the store folder inside it.
 bool makeStoreFolder(const fs::path& tmp, const fs::path& store) {
     std::error_code ec;
@@ -235,7 +230,7 @@ nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int 
         nv::logWarning(cachePath(folder, imageIndex, effectIndex).string() + ": cannot write processed frame");
         return {};
     }
-    return imageFromBuffer(pixels);
+    return nv::Image(std::move(pixels));
 }
 
 void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effectIndex, int reverse) {
@@ -243,7 +238,7 @@ void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effe
     const int n = static_cast<int>(list.size());
     for (int i = 0; i < n; ++i) {
         nv::PixelBuffer pixels = loadFrame(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
-        nv::Image image = pixels.isNull() ? nv::Image() : imageFromBuffer(pixels);
+        nv::Image image(std::move(pixels));  // null when the file was missing or bad
         if (!image.isNull()) list[static_cast<std::size_t>(i)] = std::move(image);
     }
 }
@@ -281,7 +276,7 @@ void CNVGifPublicClass::ImageArrayEffectProcess(std::vector<nv::Image>& list, st
         const int g = sourceFrame(i, n, reverse);
         if (cached) {
             nv::PixelBuffer pixels = loadFrame(cachePath(folder, g, index));
-            if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = imageFromBuffer(pixels);
+            if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = nv::Image(std::move(pixels));
             if (!out[static_cast<std::size_t>(i)].isNull()) continue;
             if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list
         }
