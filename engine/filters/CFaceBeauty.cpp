@@ -84,95 +84,30 @@ void CFaceBeauty::setRadius(int radius) {
 
 namespace {
 
-// Kernel sums of one line of the high pass. For each position x of a line of n values v, with
-// the kernel weight (r - |d|)^2 at distance d (and nothing beyond the line's ends):
-//   sum(x) = sum over j in [max(0, x - r), x] of (j + r - x)^2 v[j]
-//          + sum over j in [x + 1, min(n - 1, x + r)] of (x + r - j)^2 v[j].
-// Expanding the squares turns each half into three prefix sums of v[j], j v[j] and j^2 v[j], so
-// a position costs the same whatever the radius. The sums are exact integers: the arithmetic is
-// modulo 2^64 (unsigned), which gives the true value because the true value fits.
-class QuadraticKernelLine {
-public:
-    // Fills sums[x] for x in [0, n) from the values v[x * inStep].
-    template <typename In>
-    void run(const In* v, std::ptrdiff_t inStep, int n, int r, std::uint64_t* sums) {
-        p0_.resize(static_cast<std::size_t>(n) + 1);
-        p1_.resize(p0_.size());
-        p2_.resize(p0_.size());
-        std::uint64_t a0 = 0, a1 = 0, a2 = 0;
-        p0_[0] = p1_[0] = p2_[0] = 0;
-        for (int j = 0; j < n; ++j) {
-            const std::uint64_t value = static_cast<std::uint64_t>(v[j * inStep]);
-            const std::uint64_t uj = static_cast<std::uint64_t>(j);
-            a0 += value;
-            a1 += uj * value;
-            a2 += uj * uj * value;
-            p0_[j + 1] = a0;
-            p1_[j + 1] = a1;
-            p2_[j + 1] = a2;
-        }
-        for (int x = 0; x < n; ++x) {
-            const int lo = x - r > 0 ? x - r : 0;
-            const int hi = x + r < n - 1 ? x + r : n - 1;
-            // Left half, j in [lo, x]: (j + c)^2 with c = r - x.
-            const std::uint64_t c = static_cast<std::uint64_t>(static_cast<std::int64_t>(r) - x);
-            const std::uint64_t l0 = p0_[x + 1] - p0_[lo];
-            const std::uint64_t l1 = p1_[x + 1] - p1_[lo];
-            const std::uint64_t l2 = p2_[x + 1] - p2_[lo];
-            // Right half, j in [x + 1, hi]: (e - j)^2 with e = r + x.
-            const std::uint64_t e = static_cast<std::uint64_t>(r) + static_cast<std::uint64_t>(x);
-            const std::uint64_t r0 = p0_[hi + 1] - p0_[x + 1];
-            const std::uint64_t r1 = p1_[hi + 1] - p1_[x + 1];
-            const std::uint64_t r2 = p2_[hi + 1] - p2_[x + 1];
-            sums[x] = c * c * l0 + 2 * c * l1 + l2 + e * e * r0 - 2 * e * r1 + r2;
-        }
-    }
-
-private:
-    std::vector<std::uint64_t> p0_, p1_, p2_;
-};
-
-// Total kernel weight at every position of a line of n values (the weights that fall inside it).
+// Total kernel weight at every position of a line of n values: the weights (r - d)^2 at
+// distance d that fall inside the line, from prefix sums of the weights by distance.
 std::vector<std::uint64_t> kernelTotals(int n, int r) {
-    std::vector<std::uint64_t> ones(static_cast<std::size_t>(n), 1);
+    std::vector<std::uint64_t> upTo(static_cast<std::size_t>(r) + 1);  // weights at distances 0..k
+    std::uint64_t sum = 0;
+    for (int d = 0; d <= r; ++d) upTo[static_cast<std::size_t>(d)] = sum += static_cast<std::uint64_t>(r - d) * (r - d);
     std::vector<std::uint64_t> totals(static_cast<std::size_t>(n));
-    QuadraticKernelLine line;
-    line.run(ones.data(), 1, n, r, totals.data());
+    for (int x = 0; x < n; ++x) {
+        const int left = std::min(x, r), right = std::min(n - 1 - x, r);  // reach on each side
+        totals[static_cast<std::size_t>(x)] =
+            upTo[static_cast<std::size_t>(left)] + upTo[static_cast<std::size_t>(right)] - upTo[0];
+    }
     return totals;
 }
 
-// Division by a divisor that stays the same for a whole row or column (a kernel total), as a
-// multiplication: for 0 < t < 2^32 and shift = 32 + ceil(log2 t), m = ceil(2^shift / t) gives
-// floor(s / t) = floor(s * m / 2^shift) for every 0 <= s < 2^32 (Granlund and Montgomery's
-// invariant-divisor method). The kernel sums stay below 2^32 (see HighPass).
-struct Divisor {
-    std::uint64_t multiplier = 1;
-    int shift = 32;
-
-    explicit Divisor(std::uint64_t t) {
-        int bits = 0;
-        while ((std::uint64_t{1} << bits) < t) ++bits;
-        shift = 32 + bits;
-        const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
-        multiplier = static_cast<std::uint64_t>((power + t - 1) / t);
-    }
-    int divide(std::uint64_t s) const {
-        return static_cast<int>((static_cast<unsigned __int128>(s) * multiplier) >> shift);
-    }
-};
-
-// Divisors of the kernel totals of a line.
-std::vector<Divisor> divisorsOf(const std::vector<std::uint64_t>& totals) {
-    std::vector<Divisor> out;
-    out.reserve(totals.size());
-    for (std::uint64_t t : totals) out.emplace_back(t);
-    return out;
-}
-
-// QuadraticKernelLine for eight lines side by side (the lanes), with the quotients. The sums
-// are computed modulo 2^32: the terms are the same integer expressions, and the true sums lie
-// below 2^32, so the low 32 bits are the true value. The quotients floor(s / t) are taken in
-// double, exact for s below 2^53 (a quotient that is not whole lies at least 1/t below the next
+// Kernel sums of eight lines side by side (the lanes), divided by the kernel totals. For each
+// position x of a line of n values v, with the kernel weight (r - |d|)^2 at distance d (and
+// nothing beyond the line's ends):
+//   sum(x) = sum over j in [max(0, x - r), x] of (j + r - x)^2 v[j]
+//          + sum over j in [x + 1, min(n - 1, x + r)] of (x + r - j)^2 v[j].
+// Expanding the squares turns each half into three prefix sums of v[j], j v[j] and j^2 v[j], so
+// a position costs the same whatever the radius. The sums are computed modulo 2^32: the true
+// sums lie below 2^32, so the low 32 bits are the true value. The quotients floor(s / t) are
+// taken in double, exact for s below 2^53 (a quotient that is not whole lies at least 1/t below the next
 // whole number, more than the rounding error s/t * 2^-53 can cover).
 typedef std::uint32_t Lanes __attribute__((vector_size(32)));
 typedef std::int32_t IntLanes __attribute__((vector_size(32)));
@@ -232,35 +167,28 @@ void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
     // samples inside the image (the kernel tables hold the same weights). Sums stay below
     // 255 * (2/3) r^3 < 2^32 for every radius.
 
-    // Eight rows (then eight columns) go through the kernel side by side; the lines left over
-    // go one at a time.
+    // Eight rows (then eight columns) go through the kernel side by side; in the last group the
+    // lanes past the image carry zeros and are not stored.
     const std::size_t stride = static_cast<std::size_t>(W);
     QuadraticKernelLanes lanes;
-    QuadraticKernelLine line;
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(std::max(W, H)));
 
     // Row pass into an integer plane.
     std::vector<std::int32_t> rows(stride * H);
     {
         const std::vector<std::uint64_t> totals = kernelTotals(W, r);
-        int y = 0;
-        for (; y + kLaneCount <= H; y += kLaneCount) {
+        for (int y = 0; y < H; y += kLaneCount) {
+            const int used = std::min(kLaneCount, H - y);
             const unsigned char* first = plane + static_cast<std::size_t>(y) * stride;
             std::int32_t* out = rows.data() + static_cast<std::size_t>(y) * stride;
             lanes.run(
                 W, r, totals,
                 [&](int j, Lanes& v) {
-                    for (int l = 0; l < kLaneCount; ++l) v[l] = first[l * stride + static_cast<std::size_t>(j)];
+                    for (int l = 0; l < kLaneCount; ++l)
+                        v[l] = l < used ? first[l * stride + static_cast<std::size_t>(j)] : 0;
                 },
                 [&](int x, const IntLanes& q) {
-                    for (int l = 0; l < kLaneCount; ++l) out[l * stride + static_cast<std::size_t>(x)] = q[l];
+                    for (int l = 0; l < used; ++l) out[l * stride + static_cast<std::size_t>(x)] = q[l];
                 });
-        }
-        const std::vector<Divisor> divisors = divisorsOf(totals);
-        for (; y < H; ++y) {
-            line.run(plane + static_cast<std::size_t>(y) * stride, 1, W, r, sums.data());
-            std::int32_t* t = rows.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < W; ++x) t[x] = divisors[static_cast<std::size_t>(x)].divide(sums[x]);
         }
     }
     // Column pass, then the high-pass mix of each value with its blur b.
@@ -270,24 +198,18 @@ void CFaceBeauty::HighPass(unsigned char* plane, int radius) {
         g = static_cast<unsigned char>(h < 0 ? static_cast<int>(v * 0.5) : static_cast<int>((v + h) * 0.5));
     };
     const std::vector<std::uint64_t> totals = kernelTotals(H, r);
-    int x = 0;
-    for (; x + kLaneCount <= W; x += kLaneCount) {
+    for (int x = 0; x < W; x += kLaneCount) {
+        const int used = std::min(kLaneCount, W - x);
         lanes.run(
             H, r, totals,
             [&](int j, Lanes& v) {
                 const std::int32_t* at = rows.data() + static_cast<std::size_t>(j) * stride + x;
-                for (int l = 0; l < kLaneCount; ++l) v[l] = static_cast<std::uint32_t>(at[l]);
+                for (int l = 0; l < kLaneCount; ++l) v[l] = l < used ? static_cast<std::uint32_t>(at[l]) : 0;
             },
             [&](int y, const IntLanes& q) {
                 unsigned char* g = plane + static_cast<std::size_t>(y) * stride + x;
-                for (int l = 0; l < kLaneCount; ++l) mix(g[l], q[l]);
+                for (int l = 0; l < used; ++l) mix(g[l], q[l]);
             });
-    }
-    const std::vector<Divisor> divisors = divisorsOf(totals);
-    for (; x < W; ++x) {
-        line.run(rows.data() + x, W, H, r, sums.data());
-        for (int y = 0; y < H; ++y)
-            mix(plane[static_cast<std::size_t>(y) * stride + x], divisors[static_cast<std::size_t>(y)].divide(sums[y]));
     }
 }
 
