@@ -11,6 +11,8 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libdeflate-dev
   # desktop application
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-noto-cjk xvfb xdg-utils
+  qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  appstream ccache
   # tests and benchmarks: GoogleTest, Google Benchmark, independent GIF decoders, fuzzing
   googletest libgtest-dev libbenchmark-dev imagemagick ffmpeg python3 python3-pil giflib-tools
   clang libclang-rt-14-dev hyperfine time
