@@ -1,10 +1,13 @@
 #pragma once
-// Errors as values: a Result<T> holds either a value or a one-line, user-readable message.
+// Errors as values: a Result<T> holds either a value or an error: a code that says what kind of
+// failure it is (for exit statuses, retries and tests) and a one-line, user-readable message.
 // The engine does not throw; callers test ok() and pass error() on to the user.
 
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "engine/core/ErrorCode.h"
 
 namespace nv {
 
@@ -12,8 +15,10 @@ template <typename T>
 class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
-    static Result failure(std::string message) {
+    static Result failure(std::string message) { return failure(ErrorCode::Failed, std::move(message)); }
+    static Result failure(ErrorCode code, std::string message) {
         Result r;
+        r.code_ = code;
         r.error_ = std::move(message);
         return r;
     }
@@ -28,10 +33,13 @@ public:
     const T* operator->() const { return &*value_; }
     T* operator->() { return &*value_; }
     const std::string& error() const { return error_; }
+    // ErrorCode::None when ok().
+    ErrorCode code() const { return code_; }
 
 private:
     Result() = default;
     std::optional<T> value_;
+    ErrorCode code_ = ErrorCode::None;
     std::string error_;
 };
 
@@ -39,18 +47,20 @@ private:
 class Status {
 public:
     Status() = default;
-    static Status failure(std::string message) {
+    static Status failure(std::string message) { return failure(ErrorCode::Failed, std::move(message)); }
+    static Status failure(ErrorCode code, std::string message) {
         Status s;
-        s.failed_ = true;
+        s.code_ = code == ErrorCode::None ? ErrorCode::Failed : code;
         s.error_ = std::move(message);
         return s;
     }
-    bool ok() const { return !failed_; }
+    bool ok() const { return code_ == ErrorCode::None; }
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
+    ErrorCode code() const { return code_; }
 
 private:
-    bool failed_ = false;
+    ErrorCode code_ = ErrorCode::None;
     std::string error_;
 };
 
