@@ -1,12 +1,8 @@
 #include "cli/Inputs.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <cmath>
 #include <dlfcn.h>
 #include <opencv2/core.hpp>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -18,85 +14,6 @@
 namespace nv::cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string lowerExtension(const fs::path& p) {
-    std::string e = p.extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return e;
-}
-
-bool isPicturePath(const fs::path& p) {
-    static const char* kExt[] = {".jpg", ".jpeg", ".png"};
-    const std::string e = lowerExtension(p);
-    return std::any_of(std::begin(kExt), std::end(kExt), [&](const char* k) { return e == k; });
-}
-
-}  // namespace
-
-bool isVideoPath(const fs::path& p) {
-    static const char* kExt[] = {".mp4", ".mov", ".m4v", ".avi", ".mkv", ".webm", ".mpg", ".mpeg", ".3gp"};
-    const std::string e = lowerExtension(p);
-    return std::any_of(std::begin(kExt), std::end(kExt), [&](const char* k) { return e == k; });
-}
-
-Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& inputs) {
-    using R = Result<std::vector<fs::path>>;
-    std::vector<fs::path> files;
-    for (const std::string& in : inputs) {
-        std::error_code ec;
-        if (fs::is_directory(in, ec)) {
-            std::vector<fs::path> inside;
-            for (const auto& entry : fs::directory_iterator(in, ec))
-                if (entry.is_regular_file() && isPicturePath(entry.path())) inside.push_back(entry.path());
-            if (inside.empty()) return R::failure(in + ": folder has no pictures");
-            std::sort(inside.begin(), inside.end());
-            files.insert(files.end(), inside.begin(), inside.end());
-        } else {
-            files.emplace_back(in);
-        }
-    }
-    return files;
-}
-
-Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
-    // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
-    // A failure stops the taking of files after it; the error reported is that of the first
-    // unreadable file in the given order, as when they are decoded one by one.
-    const std::size_t count = files.size();
-    std::vector<std::optional<Result<Image>>> loaded(count);
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailed{count};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
-            loaded[i] = loadImageFile(files[i]);
-            if (!*loaded[i]) {
-                std::size_t seen = firstFailed.load();
-                while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
-                }
-            }
-        }
-    };
-    std::thread helper;
-    if (count > 1 && std::thread::hardware_concurrency() > 1) {
-        try {
-            helper = std::thread(work);
-        } catch (const std::system_error&) {
-            // No helper: this thread decodes every file.
-        }
-    }
-    work();
-    if (helper.joinable()) helper.join();
-
-    // Every file before the first failure was decoded.
-    const std::size_t failed = firstFailed.load();
-    if (failed < count) return Result<std::vector<Image>>::failure(loaded[failed]->error());
-    std::vector<Image> images;
-    images.reserve(count);
-    for (auto& img : loaded) images.push_back(std::move(**img));
-    return images;
-}
 
 PictureStream::PictureStream(std::vector<fs::path> files, std::size_t ahead)
     : files_(std::move(files)), ahead_(std::max<std::size_t>(ahead, 1)) {

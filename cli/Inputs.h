@@ -1,7 +1,7 @@
 #pragma once
-// Gathering the pictures a command works on: picture files in the order given, folders (their
-// pictures sorted by name), or one video file from which a burst is taken the way the automatic
-// camera paces it.
+// Picture input the command-line tool adds to the engine's (engine/flow/Pictures.h): a video
+// file from which a burst is taken the way the automatic camera paces it, and a stream that
+// reads pictures ahead of the command working on them.
 
 #include <condition_variable>
 #include <cstddef>
@@ -22,16 +22,6 @@ struct BurstPacing {
     int count = 21;         // frames to take from a video
     double duration = 4.0;  // seconds the burst spans: one frame every duration / (count - 1)
 };
-
-// True for names that look like video files (by extension).
-bool isVideoPath(const std::filesystem::path& path);
-
-// Expands folders into their picture files (sorted by name, non-pictures skipped). A folder
-// without pictures is an error naming it.
-Result<std::vector<std::filesystem::path>> expandInputs(const std::vector<std::string>& inputs);
-
-// Loads every picture; the first unreadable one fails with its name.
-Result<std::vector<Image>> loadPictures(const std::vector<std::filesystem::path>& files);
 
 // Reads pictures in order on a helper thread while the caller works on the earlier ones,
 // keeping at most `ahead` read pictures waiting. Take(i) must be called for i = 0, 1, ... in

@@ -47,4 +47,28 @@ void ProgressBar::finish() {
     }
 }
 
+namespace {
+
+const char* stageLabel(flow::JobStage stage) {
+    switch (stage) {
+        case flow::JobStage::Reading: return "reading";
+        case flow::JobStage::Storing: return "storing frames";
+        case flow::JobStage::Processing: return "effect";
+        case flow::JobStage::Aligning: return "aligning";
+        case flow::JobStage::Composing: return "composing";
+        case flow::JobStage::Encoding: return "writing GIF";
+        case flow::JobStage::Saving: return "saving";
+    }
+    return "";
+}
+
+}  // namespace
+
+JobBar::JobBar(ProgressBar& bar) : bar_(bar), watch_([this] { cancel_.store(true); }) {}
+
+void JobBar::report(int percent, flow::JobStage stage) {
+    if (stage_.exchange(static_cast<int>(stage)) != static_cast<int>(stage)) bar_.setLabel(stageLabel(stage));
+    bar_.update(percent);
+}
+
 }  // namespace nv::cli

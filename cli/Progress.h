@@ -2,10 +2,13 @@
 // A one-line progress bar on stderr for long work, drawn only when stderr is a terminal.
 // Thread-safe: updates may come from a worker thread.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
+#include "cli/Interrupt.h"
 #include "engine/core/CGifDelegate.h"
+#include "engine/flow/JobProgress.h"
 
 namespace nv::cli {
 
@@ -39,6 +42,21 @@ public:
 private:
     ProgressBar& bar_;
     int frames_;
+};
+
+// An engine job's progress on a bar, labelled by the stage the job is in; Ctrl-C (or SIGTERM)
+// while it lives is the job's cancel request.
+class JobBar : public flow::JobProgress {
+public:
+    explicit JobBar(ProgressBar& bar);
+    void report(int percent, flow::JobStage stage) override;
+    bool cancelled() const override { return cancel_.load(); }
+
+private:
+    ProgressBar& bar_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> stage_{-1};
+    InterruptWatch watch_;  // last: its watcher thread uses cancel_
 };
 
 }  // namespace nv::cli

@@ -9,7 +9,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Inputs.h"
+#include "engine/flow/Pictures.h"
 #include "cli/Progress.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/FileUtil.h"
@@ -56,7 +56,7 @@ int runAlign(int argc, char** argv) {
     if (!still) return usageError(cmd, "--still must be a frame index from 0");
     if (args.positional().empty()) return usageError(cmd, "no frames given");
 
-    auto files = expandInputs(args.positional());
+    auto files = flow::expandInputs(args.positional());
     if (!files) return fail(cmd, files.error());
     if (files->size() > static_cast<std::size_t>(kMaxFrames))
         return fail(cmd, "too many frames (" + std::to_string(files->size()) + "); at most " +
@@ -64,7 +64,7 @@ int runAlign(int argc, char** argv) {
     if (*still >= static_cast<long long>(files->size()))
         return fail(cmd, "--still " + std::to_string(*still) + " is beyond the last frame (" +
                              std::to_string(files->size() - 1) + ")");
-    auto frames = loadPictures(*files);
+    auto frames = flow::loadPictures(*files);
     if (!frames) return fail(cmd, frames.error());
     const Image& stillFrame = (*frames)[static_cast<std::size_t>(*still)];
     for (std::size_t i = 0; i < frames->size(); ++i) {

@@ -2,20 +2,18 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
-#include "cli/EditorRun.h"
+#include "cli/EditorOptions.h"
 #include "cli/Json.h"
-#include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/ImageFile.h"
-#include "engine/frame/CGifPublicClass.h"
-#include "engine/magic/CMagicGifProcess.h"
-#include "engine/store/CNVGifPublicClass.h"
+#include "engine/flow/MagicGifJob.h"
 
 namespace nv::cli {
 
@@ -48,13 +46,8 @@ options:
   -h, --help           this help
 )";
 
-constexpr float kFrameWidth = 240, kFrameHeight = 320;
 // A magic burst is at most 32 frames; a few more pictures are accepted, not hundreds.
 constexpr std::size_t kMaxPictures = 64;
-// Landscape pictures are handled as the camera sees them when held on its side: turned a
-// quarter counter-clockwise into portrait frames, and turned back upright after compositing.
-constexpr int kToPortrait = 3;
-constexpr int kLandscapeOrientation = 4;
 
 std::optional<RectF> parseRegion(const std::string& text) {
     int v[4];
@@ -71,13 +64,67 @@ std::optional<RectF> parseRegion(const std::string& text) {
     return RectF{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
 }
 
-// An upright mask of the given size, opaque inside the rectangle (clipped to the frame).
-Image regionMask(int width, int height, const RectF& r) {
-    PixelBuffer mask(width, height);
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x)
-            mask.pixel(x, y)[0] = 255;
-    return Image(std::move(mask));
+// The request from the options; prints the error and returns its exit status, or kExitOk.
+int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest& request, BurstPacing& pacing) {
+    EditorOptions options;
+    if (int status = readEditorOptions(cmd, args, options); status != kExitOk) return status;
+    request.effect = options.effect;
+    request.order = options.order;
+    request.delay = options.delay;
+    request.addToLibrary = options.addToLibrary;
+    request.output = options.output;
+    const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
+    if (!size || (*size != 150 && *size != 180)) return usageError(cmd, "--size must be 150 or 180");
+    request.width = static_cast<int>(*size);
+    if (args.has("--mask") == args.has("--region")) return usageError(cmd, "give either --mask FILE or --region X,Y,W,H");
+    if (auto r = args.value("--region")) {
+        request.region = parseRegion(*r);
+        if (!request.region) return usageError(cmd, "--region must be X,Y,W,H in whole pixels with W and H above 0");
+    }
+    request.framesFolder = args.valueOr("--frames", "");
+    if (int status = readPacingOptions(cmd, args, {24, 28, 32}, pacing); status != kExitOk) return status;
+    if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
+    return kExitOk;
+}
+
+// The burst, the still frame (--still) and the mask file (--mask); same return rule.
+int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request) {
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources);
+    if (!gathered) return fail(cmd, gathered.error());
+    request.pictures = std::move(*gathered);
+    const int count = static_cast<int>(request.pictures.size());
+    if (auto s = args.value("--still"); s && count >= 2) {
+        auto v = parseInt(*s, 0, count - 1);
+        if (!v) return usageError(cmd, "--still must be a frame number from 0 to " + std::to_string(count - 1));
+        request.still = static_cast<int>(*v);
+    }
+    if (auto maskName = args.value("--mask")) {
+        auto loaded = loadImageFile(*maskName);
+        if (!loaded) return fail(cmd, loaded.error());
+        request.mask = std::move(*loaded);
+    }
+    return kExitOk;
+}
+
+void printOutcome(const flow::MagicGifRequest& request, const flow::MagicGifOutcome& outcome, bool json) {
+    const std::string shown = !outcome.outputFile.empty() ? outcome.outputFile.string() : outcome.libraryFile.string();
+    const int w = static_cast<int>(outcome.outputSize.width), h = static_cast<int>(outcome.outputSize.height);
+    const bool reverse = request.order == flow::FrameOrder::Reverse;
+    if (json) {
+        std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
+                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"offsets\": [",
+                    jsonString(shown).c_str(), jsonString(outcome.libraryName).c_str(),
+                    jsonString(outcome.libraryFile.string()).c_str(), outcome.frameCount, w, h, request.delay,
+                    request.effect, outcome.still, reverse ? "true" : "false");
+        for (size_t i = 0; i < outcome.offsets.size(); ++i)
+            std::printf("%s[%d, %d]", i ? ", " : "", outcome.offsets[i].x, outcome.offsets[i].y);
+        std::printf("]}\n");
+    } else {
+        std::printf("%s  (%d frames, %dx%d, delay %d, still frame %d)\n", shown.c_str(), outcome.frameCount, w, h,
+                    request.delay, outcome.still);
+        if (!outcome.libraryName.empty() && !outcome.outputFile.empty())
+            std::printf("library: %s\n", outcome.libraryFile.c_str());
+    }
 }
 
 }  // namespace
@@ -94,123 +141,25 @@ int runMagic(int argc, char** argv) {
     if (!parsed) return status;
     const Args& args = *parsed;
 
-    EditorSettings settings;
-    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
-    const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
-    if (!size || (*size != 150 && *size != 180)) return usageError(cmd, "--size must be 150 or 180");
-    if (args.has("--mask") == args.has("--region")) return usageError(cmd, "give either --mask FILE or --region X,Y,W,H");
-    std::optional<RectF> region;
-    if (auto r = args.value("--region")) {
-        region = parseRegion(*r);
-        if (!region) return usageError(cmd, "--region must be X,Y,W,H in whole pixels with W and H above 0");
-    }
+    flow::MagicGifRequest request;
     BurstPacing pacing{32, 4.0};
-    if (int status = readPacingOptions(cmd, args, {24, 28, 32}, pacing); status != kExitOk) return status;
-    if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
-    const bool json = args.has("--json");
-
-    // The burst: all pictures must show the same scene at the same size.
-    std::vector<std::string> names;
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, names);
-    if (!gathered) return fail(cmd, gathered.error());
-    std::vector<Image> pictures = std::move(*gathered);
-    if (pictures.size() < 2)
-        return fail(cmd, names.front() + ": too few frames (" + std::to_string(pictures.size()) +
-                             "); a magic GIF needs at least 2");
-    for (size_t i = 1; i < pictures.size(); ++i)
-        if (pictures[i].width() != pictures[0].width() || pictures[i].height() != pictures[0].height())
-            return fail(cmd, names[i] + ": picture is " + std::to_string(pictures[i].width()) + "x" +
-                                 std::to_string(pictures[i].height()) + ", the burst's first is " +
-                                 std::to_string(pictures[0].width()) + "x" + std::to_string(pictures[0].height()));
-    const int count = static_cast<int>(pictures.size());
-    int still = count / 2;
-    if (auto s = args.value("--still")) {
-        auto v = parseInt(*s, 0, count - 1);
-        if (!v) return usageError(cmd, "--still must be a frame number from 0 to " + std::to_string(count - 1));
-        still = static_cast<int>(*v);
-    }
-
-    const bool landscape = pictures[0].width() > pictures[0].height();
-    const int uprightW = landscape ? static_cast<int>(kFrameHeight) : static_cast<int>(kFrameWidth);
-    const int uprightH = landscape ? static_cast<int>(kFrameWidth) : static_cast<int>(kFrameHeight);
-    Image mask;
-    if (region) {
-        mask = regionMask(uprightW, uprightH, *region);
-    } else {
-        const std::string maskName = *args.value("--mask");
-        auto loaded = loadImageFile(maskName);
-        if (!loaded) return fail(cmd, loaded.error());
-        if (loaded->width() != uprightW || loaded->height() != uprightH)
-            return fail(cmd, maskName + ": mask is " + std::to_string(loaded->width()) + "x" +
-                                 std::to_string(loaded->height()) + ", frames are " + std::to_string(uprightW) + "x" +
-                                 std::to_string(uprightH));
-        mask = *loaded;
-    }
-    if (landscape) mask = CGifPublicClass::resetImage(mask, kToPortrait);
-
-    std::vector<Image> frames;
-    frames.reserve(pictures.size());
-    for (const Image& p : pictures) {
-        Image frame = CGifPublicClass::UIImageCutCenter(landscape ? CGifPublicClass::resetImage(p, kToPortrait) : p,
-                                                        {kFrameWidth, kFrameHeight});
-        if (frame.isNull()) return fail(cmd, "cannot cut a picture to a 240 x 320 frame");
-        frames.push_back(std::move(frame));
-    }
-    pictures.clear();
+    if (int s = readRequest(cmd, args, request, pacing); s != kExitOk) return s;
+    if (int s = readBurst(cmd, args, pacing, request); s != kExitOk) return s;
 
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
-    ProgressBar progress("aligning", !json && !args.has("--quiet"));
-    CMagicGifProcess process(home.tmp());
-    ProgressDelegate delegate(progress, count);
-    process.setDelegate(&delegate);
-    auto offsets = process.MoveImagesArray(frames, still);
-    if (!offsets) return fail(cmd, offsets.error());
-    progress.setLabel("composing");
-    auto composed = process.GetResultChangedImagesWithIndex(still, count, mask);
-    process.setDelegate(nullptr);
-    if (!composed || composed->size() < 2) return fail(cmd, "could not compose the aligned frames");
-
-    std::vector<Image> upright =
-        CNVGifPublicClass::RotateImageArrayWithOrientation(*composed, landscape ? kLandscapeOrientation : 1);
-    if (auto dir = args.value("--frames")) {
-        std::error_code ec;
-        std::filesystem::create_directories(*dir, ec);
-        for (size_t i = 0; i < upright.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%02zu.png", i);
-            if (Status s = savePng(upright[i], std::filesystem::path(*dir) / name); !s) return fail(cmd, s.error());
-        }
+    const bool json = args.has("--json");
+    ProgressBar bar("aligning", !json && !args.has("--quiet"));
+    JobBar progress(bar);
+    auto outcome = flow::runMagicGifJob(home, request, progress);
+    bar.finish();
+    if (!outcome) {
+        // A mask of the wrong size is the mask file's fault: name it.
+        const std::string maskName = args.valueOr("--mask", "");
+        const bool maskFault = !maskName.empty() && outcome.error().rfind("mask is ", 0) == 0;
+        return jobFailed(cmd, outcome.code(), maskFault ? maskName + ": " + outcome.error() : outcome.error());
     }
-    // Output size by the shape of the first upright frame.
-    const bool wide = upright.front().width() > upright.front().height();
-    const float shortSide = static_cast<float>(*size), longSide = *size == 150 ? 200.f : 240.f;
-    settings.outputSize = wide ? SizeF{longSide, shortSide} : SizeF{shortSide, longSide};
-    settings.librarySize = static_cast<int>(settings.outputSize.width);
-
-    auto outcome = runEditor(home, upright, settings, progress);
-    if (!outcome) return fail(cmd, outcome.error());
-    if (outcome->interrupted) {
-        std::fprintf(stderr, "nuvatgif magic: interrupted; nothing was saved\n");
-        return 130;
-    }
-    const std::string shown = !outcome->outputFile.empty() ? outcome->outputFile.string() : outcome->libraryFile.string();
-    const int w = static_cast<int>(settings.outputSize.width), h = static_cast<int>(settings.outputSize.height);
-    if (json) {
-        std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
-                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"offsets\": [",
-                    jsonString(shown).c_str(), jsonString(outcome->libraryName).c_str(),
-                    jsonString(outcome->libraryFile.string()).c_str(), outcome->frameCount, w, h, settings.delay,
-                    settings.effect, still, settings.reverse ? "true" : "false");
-        for (size_t i = 0; i < offsets->size(); ++i)
-            std::printf("%s[%d, %d]", i ? ", " : "", static_cast<int>((*offsets)[i].x), static_cast<int>((*offsets)[i].y));
-        std::printf("]}\n");
-    } else {
-        std::printf("%s  (%d frames, %dx%d, delay %d, still frame %d)\n", shown.c_str(), outcome->frameCount, w, h,
-                    settings.delay, still);
-        if (!outcome->libraryName.empty() && !outcome->outputFile.empty())
-            std::printf("library: %s\n", outcome->libraryFile.c_str());
-    }
+    printOutcome(request, *outcome, json);
     return kExitOk;
 }
 

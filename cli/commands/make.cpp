@@ -6,13 +6,13 @@
 
 #include "cli/Args.h"
 #include "cli/Commands.h"
-#include "cli/EditorRun.h"
+#include "cli/EditorOptions.h"
 #include "cli/Json.h"
-#include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "cli/Selection.h"
 #include "engine/core/AppHome.h"
-#include "engine/frame/CGifPublicClass.h"
+#include "engine/flow/EffectGifJob.h"
+#include "engine/flow/Pictures.h"
 
 namespace nv::cli {
 
@@ -48,6 +48,70 @@ options:
 constexpr std::size_t kMaxPhotos = 24;
 constexpr float kFrameSide = 240;
 
+// The request from the options; prints the error and returns its exit status, or kExitOk.
+int readRequest(const std::string& cmd, const Args& args, flow::EffectGifRequest& request, BurstPacing& pacing) {
+    EditorOptions options;
+    if (int status = readEditorOptions(cmd, args, options); status != kExitOk) return status;
+    if (auto o = args.value("--overlay")) {
+        if (Status s = flow::checkOverlay(*o); !s) return fail(cmd, s.error());
+        request.overlay = *o;
+    }
+    const auto side = parseInt(args.valueOr("--size", "220"), 1, 1000);
+    if (!side || (*side != 160 && *side != 220)) return usageError(cmd, "--size must be 160 or 220");
+    const float sidePx = static_cast<float>(*side);
+    request.outputSize = {sidePx, sidePx};
+    request.librarySize = static_cast<int>(*side);
+    request.effect = options.effect;
+    request.order = options.order;
+    request.delay = options.delay;
+    request.addToLibrary = options.addToLibrary;
+    request.output = options.output;
+    if (int status = readPacingOptions(cmd, args, {18, 21, 24}, pacing); status != kExitOk) return status;
+    if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
+    return kExitOk;
+}
+
+// The pictures as 240 x 240 frames with their kept flags (--keep); same return rule.
+int readFrames(const std::string& cmd, const Args& args, const BurstPacing& pacing,
+               flow::EffectGifRequest& request) {
+    std::vector<std::string> sources;
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPhotos, sources);
+    if (!gathered) return fail(cmd, gathered.error());
+    const int count = static_cast<int>(gathered->size());
+    int kept = count;
+    if (auto keep = args.value("--keep")) {
+        auto chosen = parseFrameSelection(*keep, count);
+        if (!chosen) return usageError(cmd, "--keep: " + chosen.error());
+        request.kept.assign(gathered->size(), false);
+        for (int i : *chosen) request.kept[static_cast<std::size_t>(i)] = true;
+        kept = static_cast<int>(chosen->size());
+    }
+    if (kept < 2)
+        return fail(cmd, (sources.size() == 1 ? sources.front() + ": " : std::string()) + "too few frames (" +
+                             std::to_string(kept) + "); a GIF needs at least 2");
+    auto frames = flow::cutToFrames(*gathered, {kFrameSide, kFrameSide});
+    if (!frames) return fail(cmd, frames.error());
+    request.frames = std::move(*frames);
+    return kExitOk;
+}
+
+void printOutcome(const flow::EffectGifRequest& request, const flow::EffectGifOutcome& outcome, bool json) {
+    const std::string shown = !outcome.outputFile.empty() ? outcome.outputFile.string() : outcome.libraryFile.string();
+    const int side = request.librarySize;
+    const bool reverse = request.order == flow::FrameOrder::Reverse;
+    if (json) {
+        std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
+                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"overlay\": %s, \"reverse\": %s}\n",
+                    jsonString(shown).c_str(), jsonString(outcome.libraryName).c_str(),
+                    jsonString(outcome.libraryFile.string()).c_str(), outcome.frameCount, side, side, request.delay,
+                    request.effect, jsonString(request.overlay).c_str(), reverse ? "true" : "false");
+    } else {
+        std::printf("%s  (%d frames, %dx%d, delay %d)\n", shown.c_str(), outcome.frameCount, side, side, request.delay);
+        if (!outcome.libraryName.empty() && !outcome.outputFile.empty())
+            std::printf("library: %s\n", outcome.libraryFile.c_str());
+    }
+}
+
 }  // namespace
 
 int runMake(int argc, char** argv) {
@@ -62,70 +126,20 @@ int runMake(int argc, char** argv) {
     const Args& args = *parsed;
 
     // Options first: nothing is read or written before they are all valid.
-    EditorSettings settings;
-    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
-    if (auto o = args.value("--overlay")) {
-        if (Status s = checkOverlay(*o); !s) return fail(cmd, s.error());
-        settings.overlay = *o;
-    }
-    const auto side = parseInt(args.valueOr("--size", "220"), 1, 1000);
-    if (!side || (*side != 160 && *side != 220)) return usageError(cmd, "--size must be 160 or 220");
-    const int sidePx = static_cast<int>(*side);
-    settings.outputSize = {static_cast<float>(sidePx), static_cast<float>(sidePx)};
-    settings.librarySize = sidePx;
+    flow::EffectGifRequest request;
     BurstPacing pacing;
-    if (int status = readPacingOptions(cmd, args, {18, 21, 24}, pacing); status != kExitOk) return status;
-    if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
-    const bool json = args.has("--json");
-
-    std::vector<std::string> sources;
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPhotos, sources);
-    if (!gathered) return fail(cmd, gathered.error());
-    std::vector<Image> pictures = std::move(*gathered);
-    if (auto keep = args.value("--keep")) {
-        auto chosen = parseFrameSelection(*keep, static_cast<int>(pictures.size()));
-        if (!chosen) return usageError(cmd, "--keep: " + chosen.error());
-        std::vector<Image> kept;
-        for (int i : *chosen) kept.push_back(pictures[static_cast<size_t>(i)]);
-        pictures = std::move(kept);
-    }
-    if (pictures.size() < 2)
-        return fail(cmd, (sources.size() == 1 ? sources.front() + ": " : std::string()) + "too few frames (" +
-                             std::to_string(pictures.size()) + "); a GIF needs at least 2");
-
-    std::vector<Image> frames;
-    frames.reserve(pictures.size());
-    for (const Image& p : pictures) {
-        Image frame = CGifPublicClass::UIImageCutCenter(p, {kFrameSide, kFrameSide});
-        if (frame.isNull()) return fail(cmd, "cannot cut a picture to a 240 x 240 frame");
-        frames.push_back(std::move(frame));
-    }
-    pictures.clear();
+    if (int s = readRequest(cmd, args, request, pacing); s != kExitOk) return s;
+    if (int s = readFrames(cmd, args, pacing, request); s != kExitOk) return s;
 
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
-    ProgressBar progress("writing GIF", !json && !args.has("--quiet"));
-    auto outcome = runEditor(home, frames, settings, progress);
-    if (!outcome) return fail(cmd, outcome.error());
-    if (outcome->interrupted) {
-        std::fprintf(stderr, "nuvatgif make: interrupted; nothing was saved\n");
-        return 130;
-    }
-
-    const std::string shown = !outcome->outputFile.empty() ? outcome->outputFile.string() : outcome->libraryFile.string();
-    if (json) {
-        std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
-                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"overlay\": %s, \"reverse\": %s}\n",
-                    jsonString(shown).c_str(), jsonString(outcome->libraryName).c_str(),
-                    jsonString(outcome->libraryFile.string()).c_str(), outcome->frameCount, sidePx, sidePx,
-                    settings.delay, settings.effect, jsonString(settings.overlay).c_str(),
-                    settings.reverse ? "true" : "false");
-    } else {
-        std::printf("%s  (%d frames, %dx%d, delay %d)\n", shown.c_str(), outcome->frameCount, sidePx, sidePx,
-                    settings.delay);
-        if (!outcome->libraryName.empty() && !outcome->outputFile.empty())
-            std::printf("library: %s\n", outcome->libraryFile.c_str());
-    }
+    const bool json = args.has("--json");
+    ProgressBar bar("writing GIF", !json && !args.has("--quiet"));
+    JobBar progress(bar);
+    auto outcome = flow::runEffectGifJob(home, request, progress);
+    bar.finish();
+    if (!outcome) return jobFailed(cmd, outcome.code(), outcome.error());
+    printOutcome(request, *outcome, json);
     return kExitOk;
 }
 

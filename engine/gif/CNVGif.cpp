@@ -1,6 +1,7 @@
 #include "engine/gif/CNVGif.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -148,6 +149,102 @@ private:
     std::thread m_thread;
 };
 
+// The stop flag of one save as its saving loop checks it. A check that finds the flag set keeps
+// the lock until the save's finish reads the flag and releases it.
+class StopChecks {
+public:
+    StopChecks(std::mutex& mutex, bool& flag) : m_mutex(mutex), m_flag(flag), m_kept(mutex, std::defer_lock) {}
+
+    bool requested() {
+        m_kept.lock();
+        if (m_flag) return true;
+        m_kept.unlock();
+        return false;
+    }
+    // The same question without keeping the lock: the flag, once set, stays set for this save.
+    bool pending() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_flag;
+    }
+    // The flag as the save ends, releasing a lock kept by requested().
+    bool atFinish() {
+        if (m_kept.owns_lock()) {
+            const bool flag = m_flag;
+            m_kept.unlock();
+            return flag;
+        }
+        return pending();
+    }
+
+private:
+    std::mutex& m_mutex;
+    bool& m_flag;
+    std::unique_lock<std::mutex> m_kept;
+};
+
+// Prepares frames strictly in order (cut, quantize, read the palette) and queues them for
+// mapping; the quantizer carries over from frame to frame.
+class FramePreparer {
+public:
+    FramePreparer(const std::function<nv::Image(std::size_t)>& frameAt, nv::SizeF size, int width, int height,
+                  MappingQueue& queue, StopChecks& stops)
+        : m_frameAt(frameAt), m_size(size), m_width(width), m_height(height), m_queue(queue), m_stops(stops) {}
+
+    std::size_t prepared() const { return m_prepared; }
+    // False after a frame that could not be prepared (or was skipped for a stop).
+    bool preparing() const { return m_preparing; }
+
+    void prepareNext(FrameWork& f) {
+        const std::size_t i = m_prepared++;
+        if (m_stops.pending()) {
+            m_preparing = false;
+            return;
+        }
+        nv::Image cut = CGifPublicClass::UIImageCutCenter(m_frameAt(i), m_size);
+        const int frameWidth = cut.isNull() ? 0 : cut.width();
+        const int frameHeight = cut.isNull() ? 0 : cut.height();
+        // The cut's pixels as a bitmap context would give them: taken over when the cut is this
+        // save's own picture, copied when it is still shared (a caller's frame already of the
+        // output size). A frame without a picture has none (and no context worth a warning).
+        f.pixels = std::move(cut).takeBuffer();
+        // Without pixels of the output size there is nothing to map: the file is ended cleanly
+        // after the frames before it rather than given a broken frame.
+        if (f.pixels.isNull() || frameWidth != m_width || frameHeight != m_height) {
+            f.pixels = nv::PixelBuffer();
+            f.state = FrameWork::State::Failed;
+            m_preparing = false;
+            return;
+        }
+        m_quantizer.ProcessImage2(f.pixels.data(), frameWidth, frameHeight);
+        m_quantizer.SetColorTable(m_palette);  // entries past the current colour count keep their bytes
+        std::memcpy(f.palette, m_palette, sizeof m_palette);
+        f.state = FrameWork::State::Ready;
+        m_queue.push(&f);
+    }
+
+private:
+    const std::function<nv::Image(std::size_t)>& m_frameAt;
+    const nv::SizeF m_size;
+    const int m_width, m_height;
+    MappingQueue& m_queue;
+    StopChecks& m_stops;
+    CQuantizer m_quantizer{256, 8};
+    unsigned char m_palette[768] = {};
+    std::size_t m_prepared = 0;
+    bool m_preparing = true;
+};
+
+// Header, logical screen (an all-zero global table) and loop extension of a new file, from
+// the encoder that then writes every frame's extension.
+void writeFileHeader(CxIOFile& file, CyImageGIF& encoder, int delayTime, int width, int height) {
+    unsigned char palette[768] = {};
+    encoder.SetDelay(delayTime);
+    encoder.SetWidth(width);
+    encoder.SetHeight(height);
+    encoder.EncodeHeader(&file, palette);
+    encoder.EncodeLoopExtension(&file);
+}
+
 }  // namespace
 
 CNVGif::CNVGif() = default;
@@ -155,6 +252,16 @@ CNVGif::CNVGif() = default;
 void CNVGif::Stop() {
     std::lock_guard<std::mutex> lock(m_pvCondition);
     m_bExit = true;
+}
+
+nv::Status CNVGif::lastError() const {
+    std::lock_guard<std::mutex> lock(m_pvCondition);
+    return m_lastError;
+}
+
+void CNVGif::setLastError(nv::Status error) {
+    std::lock_guard<std::mutex> lock(m_pvCondition);
+    m_lastError = std::move(error);
 }
 
 void CNVGif::sendMessage(int percent) {
@@ -179,117 +286,100 @@ bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std:
     {
         std::lock_guard<std::mutex> lock(m_pvCondition);
         m_bExit = false;
+        m_lastError = {};
     }
-    if (count == 0) return false;
-
+    if (count == 0) {
+        setLastError(nv::Status::failure(nv::ErrorCode::InvalidArgument, "no frames to write"));
+        return false;
+    }
     const int width = outputSide(size.width);
     const int height = outputSide(size.height);
     const auto indexBytes = nv::checkedBufferSize(width, height, 1);
     if (!indexBytes) {
         nv::logDebug("GIF writer: unusable output size for " + filePath);
+        setLastError(nv::Status::failure(nv::ErrorCode::InvalidArgument, "unusable output size"));
         return false;
     }
-
     CxIOFile file;
     if (!file.Open(filePath.c_str(), "wb+")) {
+        const int err = errno;
         nv::logDebug("GIF writer: cannot create " + filePath);
+        setLastError(nv::Status::failure(nv::ErrorCode::Io, std::string("cannot create the file: ") + std::strerror(err)));
         return false;
     }
     nv::logDebug("strFile=" + filePath + ",count=" + std::to_string(count));
-
-    unsigned char palette[768] = {};
-
     CyImageGIF encoder;
-    encoder.SetDelay(delayTime);
-    encoder.SetWidth(width);
-    encoder.SetHeight(height);
-    encoder.EncodeHeader(&file, palette);
-    encoder.EncodeLoopExtension(&file);
+    writeFileHeader(file, encoder, delayTime, width, height);
 
-    CQuantizer quantizer(256, 8);
+    const FramesWritten frames = WriteFrames(file, encoder, count, frameAt, *indexBytes, size);
+
+    // Finish: reached after the last frame, from a stop check, or after a frame failure.
+    nv::logDebug("is stop," + std::to_string(frames.stopped ? 1 : 0));
+    file.PutC(';');
+    bool written = file.Error() == 0;
+    written = file.Close() && written;
+    if (frames.lastPercent != 100) sendMessage(100);
+    {
+        std::lock_guard<std::mutex> lock(m_pvCondition);
+        m_bExit = false;
+    }
+    if (!written) {
+        nv::logDebug("GIF writer: writing " + filePath + " failed");
+        setLastError(nv::Status::failure(nv::ErrorCode::Io, "writing the file failed"));
+    } else if (frames.failedFrame) {
+        setLastError(nv::Status::failure(nv::ErrorCode::BadInput, "frame " + std::to_string(*frames.failedFrame + 1) +
+                                                                      " has no pixels of the output size"));
+    }
+    return written && !frames.failedFrame;
+}
+
+// Frames go through two stages. Preparing (cut, quantize, read the palette) runs on this thread
+// in frame order, since the quantizer carries over from frame to frame. Mapping and compressing
+// depend only on the frame's pixels and its palette snapshot, so prepared frames queue up for a
+// helper thread, and this thread maps queued frames too while it waits for the next frame to
+// write. It prepares ahead as long as the frame to write is not mapped yet, a few frames at
+// most. The file, the progress messages and the stop checks still follow the frames strictly in
+// order; work done ahead of a stop or failure is dropped.
+CNVGif::FramesWritten CNVGif::WriteFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
+                                          const std::function<nv::Image(std::size_t)>& frameAt,
+                                          std::size_t indexBytes, nv::SizeF size) {
+    const int width = outputSide(size.width);
+    const int height = outputSide(size.height);
     const float step = static_cast<float>(50.0 / static_cast<double>(count));
     float progress = 0.0f;
 
-    // A stop check that finds the flag set keeps the lock until the finish below releases it.
-    std::unique_lock<std::mutex> stopLock(m_pvCondition, std::defer_lock);
-    auto stopRequested = [&] {
-        stopLock.lock();
-        if (m_bExit) return true;
-        stopLock.unlock();
-        return false;
-    };
-    // The same question without keeping the lock: the flag, once set, stays set for this save.
-    auto stopPending = [&] {
-        std::lock_guard<std::mutex> lock(m_pvCondition);
-        return m_bExit;
-    };
-
-    // Frames go through two stages. Preparing (cut, quantize, read the palette) runs on this
-    // thread in frame order, since the quantizer carries over from frame to frame. Mapping and
-    // compressing depend only on the frame's pixels and its palette snapshot, so prepared frames
-    // queue up for a helper thread, and this thread maps queued frames too while it waits for
-    // the next frame to write. It prepares ahead as long as the frame to write is not mapped
-    // yet, a few frames at most. The file, the progress messages and the stop checks still
-    // follow the frames strictly in order; work done ahead of a stop or failure is dropped.
+    StopChecks stops(m_pvCondition, m_bExit);
     std::vector<FrameWork> work(count);
     // On the heap: the two encoders' tables are too large to add to the caller's stack.
-    const auto queueOwner = std::make_unique<MappingQueue>(width, height, *indexBytes, count > 1);
+    const auto queueOwner = std::make_unique<MappingQueue>(width, height, indexBytes, count > 1);
     MappingQueue& queue = *queueOwner;
-    const std::size_t frameBytes = *indexBytes * 4;
+    const std::size_t frameBytes = indexBytes * 4;
     const std::size_t maxAhead =
         queue.threaded() ? std::clamp<std::size_t>(kLookAheadBytes / frameBytes, 2, kLookAheadFrames) : 0;
-    std::size_t prepared = 0;    // frames prepared so far, in order
-    bool preparing = true;       // false after a frame that could not be prepared
+    FramePreparer preparer(frameAt, size, width, height, queue, stops);
 
-    auto prepare = [&](FrameWork& f) {
-        const std::size_t i = prepared++;
-        if (stopPending()) {
-            preparing = false;
-            return;
-        }
-        nv::Image cut = CGifPublicClass::UIImageCutCenter(frameAt(i), size);
-        const int frameWidth = cut.isNull() ? 0 : cut.width();
-        const int frameHeight = cut.isNull() ? 0 : cut.height();
-        // The cut's pixels as a bitmap context would give them: taken over when the cut is this
-        // save's own picture, copied when it is still shared (a caller's frame already of the
-        // output size). A frame without a picture has none (and no context worth a warning).
-        f.pixels = std::move(cut).takeBuffer();
-        // Without pixels of the output size there is nothing to map: the file is ended cleanly
-        // after the frames before it rather than given a broken frame.
-        if (f.pixels.isNull() || frameWidth != width || frameHeight != height) {
-            f.pixels = nv::PixelBuffer();
-            f.state = FrameWork::State::Failed;
-            preparing = false;
-            return;
-        }
-        quantizer.ProcessImage2(f.pixels.data(), frameWidth, frameHeight);
-        quantizer.SetColorTable(palette);  // entries past the current colour count keep their bytes
-        std::memcpy(f.palette, palette, sizeof palette);
-        f.state = FrameWork::State::Ready;
-        queue.push(&f);
-    };
-
-    bool frameFailed = false;
+    FramesWritten result;
     for (std::size_t i = 0; i < count; ++i) {
         FrameWork& frame = work[i];
-        if (preparing && prepared == i) prepare(frame);
-        while (preparing && prepared < count && prepared - i <= maxAhead && !queue.isMapped(frame))
-            prepare(work[prepared]);
+        if (preparer.preparing() && preparer.prepared() == i) preparer.prepareNext(frame);
+        while (preparer.preparing() && preparer.prepared() < count && preparer.prepared() - i <= maxAhead &&
+               !queue.isMapped(frame))
+            preparer.prepareNext(work[preparer.prepared()]);
 
-        if (stopRequested()) break;
+        if (stops.requested()) break;
         if (frame.state == FrameWork::State::Failed) {
             nv::logDebug("GIF writer: frame " + std::to_string(i + 1) + " has no pixels; file ended early");
-            frameFailed = true;
+            result.failedFrame = i;
             break;
         }
         if (frame.state != FrameWork::State::Ready) break;  // skipped for a stop
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
-        if (stopRequested()) break;
+        if (stops.requested()) break;
         queue.waitFor(frame);
-        if (stopRequested()) break;
+        if (stops.requested()) break;
         encoder.EncodeExtension(&file);
-        if (stopRequested()) break;
+        if (stops.requested()) break;
         std::vector<unsigned char>& body = frame.body.Bytes();
         file.Write(body.data(), 1, static_cast<unsigned long>(body.size()));
         file.Flush();
@@ -298,28 +388,9 @@ bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std:
         sendMessage(static_cast<int>(progress));
     }
     queue.finish();  // a frame mapped ahead of a stop or failure is finished and dropped
-
-    // Finish: reached after the last frame, from a stop check, or after a frame failure.
-    bool exitFlag;
-    if (stopLock.owns_lock()) {
-        exitFlag = m_bExit;
-        stopLock.unlock();
-    } else {
-        std::lock_guard<std::mutex> lock(m_pvCondition);
-        exitFlag = m_bExit;
-    }
-    nv::logDebug("is stop," + std::to_string(exitFlag ? 1 : 0));
-
-    file.PutC(';');
-    bool written = file.Error() == 0;
-    written = file.Close() && written;
-    if (static_cast<int>(progress) != 100) sendMessage(100);
-    {
-        std::lock_guard<std::mutex> lock(m_pvCondition);
-        m_bExit = false;
-    }
-    if (!written) nv::logDebug("GIF writer: writing " + filePath + " failed");
-    return written && !frameFailed;
+    result.stopped = stops.atFinish();
+    result.lastPercent = static_cast<int>(progress);
+    return result;
 }
 
 nv::SizeF CNVGif::GetGifSizeWithFilePath(const std::string& filePath) const {

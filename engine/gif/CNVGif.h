@@ -24,8 +24,10 @@
 // the sum does not reach it.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,11 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Image.h"
 #include "engine/core/PixelBuffer.h"
+#include "engine/core/Result.h"
 #include "engine/frame/DrawingContext.h"
+
+class CxIOFile;
+class CyImageGIF;
 
 class CNVGif {
 public:
@@ -62,6 +68,12 @@ public:
     bool GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
                        const std::string& filePath, int delayTime, nv::SizeF size);
 
+    // Why the last save returned false (success when it returned true or none ran yet):
+    // InvalidArgument for an empty list or an unusable size, Io when the file could not be
+    // created or written (with the system's reason), BadInput for a frame without pixels of the
+    // output size. Read it after the save has returned.
+    nv::Status lastError() const;
+
     // Requests that a running save end early. Safe from any thread; a request made before a save
     // begins has no effect on it.
     void Stop();
@@ -79,7 +91,20 @@ public:
     static nv::DrawingContext CreateARGBBitmapContext(const nv::Image& image);
 
 private:
+    // How the frames of one save went: the frame that had no pixels, whether a stop ended it,
+    // and the last progress value sent.
+    struct FramesWritten {
+        std::optional<std::size_t> failedFrame;
+        bool stopped = false;
+        int lastPercent = 0;
+    };
+    FramesWritten WriteFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
+                              const std::function<nv::Image(std::size_t)>& frameAt, std::size_t indexBytes,
+                              nv::SizeF size);
+    void setLastError(nv::Status error);
+
     std::atomic<CGifDelegate*> m_delegate{nullptr};
     bool m_bExit = false;
-    std::mutex m_pvCondition;  // guards m_bExit
+    nv::Status m_lastError;
+    mutable std::mutex m_pvCondition;  // guards m_bExit and m_lastError
 };

@@ -1,0 +1,29 @@
+#pragma once
+// The editor's choices as values a caller reads from its user: frame order, speed, effect and
+// overlay. Shared by the command-line tool and the app so both read them the same way.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Result.h"
+
+namespace nv::flow {
+
+// The order in which the kept frames play.
+enum class FrameOrder {
+    Forward,  // as taken
+    Reverse,  // last frame first
+};
+
+// Speed slider value -> frame delay in hundredths of a second: floor(((0.9 - v) / 0.1) * 10).
+int delayForSpeed(double speed);
+
+// An effect given as an index 0..56 or a catalogue entry's English name (case-insensitive,
+// spaces, dashes and underscores ignored) or Chinese name. nullopt for anything else.
+std::optional<int> effectFromText(const std::string& text);
+
+// Checks that an overlay name is a bundle resource that exists; the error (NotFound) names it
+// and lists the overlays there are.
+Status checkOverlay(const std::string& name);
+
+}  // namespace nv::flow

@@ -1,0 +1,48 @@
+#pragma once
+// The effect GIF job: the editor's path from frames to a finished GIF.
+//   frames -> kept frames -> frame store -> order, effect and overlay per frame -> GIF writer
+//   -> library entry with thumbnail and/or an output file.
+// Runs on the calling thread (the app calls it from a worker thread). Progress goes to one
+// JobProgress, which can also cancel: the writer is stopped at its next frame, the partial
+// file removed and a reserved library name given back; the result is then ErrorCode::Cancelled.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/AppHome.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Image.h"
+#include "engine/core/Result.h"
+#include "engine/flow/EditChoices.h"
+#include "engine/flow/JobProgress.h"
+
+namespace nv::flow {
+
+struct EffectGifRequest {
+    std::vector<Image> frames;      // the frames as received, all of one size
+    std::vector<bool> kept;         // one flag per frame; empty keeps every frame
+    FrameOrder order = FrameOrder::Forward;
+    int effect = 0;                 // catalogue index, 0 = none
+    std::string overlay;            // overlay resource name, empty = none
+    int delay = 15;                 // hundredths of a second per frame (delayForSpeed)
+    SizeF outputSize{220, 220};     // GIF size in pixels
+    int librarySize = 220;          // the size recorded in the library index
+    bool addToLibrary = true;
+    std::filesystem::path output;   // an extra copy; the only file when addToLibrary is false
+};
+
+struct EffectGifOutcome {
+    std::string libraryName;            // empty when not registered
+    std::filesystem::path libraryFile;  // empty when not registered
+    std::filesystem::path outputFile;   // empty when no output was asked for
+    int frameCount = 0;                 // frames in the GIF
+};
+
+// Refuses (InvalidArgument, touching nothing) fewer than 2 kept frames, frames of different
+// sizes, kept flags that do not match the frames, an effect outside the catalogue, a delay
+// below 1 or no file to write. Writer failures carry the writer's own reason.
+Result<EffectGifOutcome> runEffectGifJob(const AppHome& home, const EffectGifRequest& request,
+                                         JobProgress& progress);
+
+}  // namespace nv::flow

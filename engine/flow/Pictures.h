@@ -1,0 +1,39 @@
+#pragma once
+// Gathering the pictures a job works on: picture files in the order given and folders (their
+// pictures sorted by name), decoded into images; and cutting pictures to frames of one size.
+// The command-line tool adds video input on top (a plugin of its own); the app's photo picker
+// hands the chosen files to the same functions.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Image.h"
+#include "engine/core/Result.h"
+
+namespace nv::flow {
+
+// True for names that look like pictures (.jpg, .jpeg, .png, any case).
+bool isPicturePath(const std::filesystem::path& path);
+
+// True for names that look like video files (by extension).
+bool isVideoPath(const std::filesystem::path& path);
+
+// Expands folders into their picture files (sorted by name, non-pictures skipped). A folder
+// without pictures is an error naming it.
+Result<std::vector<std::filesystem::path>> expandInputs(const std::vector<std::string>& inputs);
+
+// Loads every picture; the first unreadable one (in the given order) fails with its name.
+Result<std::vector<Image>> loadPictures(const std::vector<std::filesystem::path>& files);
+
+// expandInputs then loadPictures, refusing more than maxPictures files (TooLarge) before any
+// is read. `sources` receives the file each picture came from.
+Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                            std::vector<std::string>& sources);
+
+// Every picture cut to `frameSize` (scaled to cover, centred), as the editor's frames.
+Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize);
+
+}  // namespace nv::flow
