@@ -122,26 +122,42 @@ nv::Image CMagicGifProcess::GetMoveImage(const nv::Image& image, cv::Point2f poi
 nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std::vector<nv::Image>& frames,
                                                                        int maskIndex) {
     using R = nv::Result<std::vector<cv::Point2f>>;
-    const int n = static_cast<int>(frames.size());
-    auto refuse = [&](const std::string& why) {
+    if (nv::Status s = checkAlignable(frames, maskIndex); !s) {
         sendMessage(100);
-        return R::failure(why);
-    };
-    if (n == 0) return refuse("no frames to align");
-    if (maskIndex < 0 || maskIndex >= n) return refuse("still frame index out of range");
+        return R::failure(s.error());
+    }
+    int p = 0;
+    auto offsets = measureOffsets(frames, maskIndex, p);
+    if (!offsets) {
+        sendMessage(100);
+        return offsets;
+    }
+    const std::string writeErrors = writeAlignedFrames(frames, *offsets, p);
+    sendMessage(100);
+    if (!writeErrors.empty()) return R::failure(writeErrors);
+    return offsets;
+}
+
+nv::Status CMagicGifProcess::checkAlignable(const std::vector<nv::Image>& frames, int maskIndex) const {
+    const int n = static_cast<int>(frames.size());
+    if (n == 0) return nv::Status::failure("no frames to align");
+    if (maskIndex < 0 || maskIndex >= n) return nv::Status::failure("still frame index out of range");
     const nv::Image& still = frames[static_cast<std::size_t>(maskIndex)];
-    const int W = still.width(), H = still.height();
     for (int i = 0; i < n; ++i) {
         const nv::Image& f = frames[static_cast<std::size_t>(i)];
-        if (f.isNull()) return refuse("frame " + std::to_string(i) + " is missing");
-        if (f.width() != W || f.height() != H)
-            return refuse("frame " + std::to_string(i) + " is not the still frame's size");
+        if (f.isNull()) return nv::Status::failure("frame " + std::to_string(i) + " is missing");
+        if (f.width() != still.width() || f.height() != still.height())
+            return nv::Status::failure("frame " + std::to_string(i) + " is not the still frame's size");
     }
-    if (auto folder = ensureFolder(tempFolder_); !folder) return refuse(folder.error());
+    return ensureFolder(tempFolder_);
+}
 
+nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::measureOffsets(const std::vector<nv::Image>& frames,
+                                                                      int maskIndex, int& p) {
+    using R = nv::Result<std::vector<cv::Point2f>>;
+    const int n = static_cast<int>(frames.size());
     std::vector<cv::Point2f> offsets(static_cast<std::size_t>(n), cv::Point2f(0, 0));
     const int s = (100 - n) / (n + 1);
-    int p = 0;
 
     // Offsets are measured, logged and reported in this order: the frames before the still
     // frame downwards, then the still frame (no measurement) and the frames after it upwards.
@@ -153,7 +169,7 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
     // The still frame's grey spectrum and the window are the same for every frame. Frames are
     // independent of each other, so a second thread measures some of them; the calling thread
     // still sends every log line and progress value itself, in the order above.
-    nv::magic::PhaseCorrelator correlator(CVMat(still));
+    nv::magic::PhaseCorrelator correlator(CVMat(frames[static_cast<std::size_t>(maskIndex)]));
     std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[static_cast<std::size_t>(n)]);
     for (int i = 0; i < n; ++i) ready[i].store(false);
     std::atomic<int> next{0};
@@ -205,12 +221,19 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
     } catch (const cv::Exception& e) {
         next.store(total);
         if (helper.joinable()) helper.join();
-        return refuse(std::string("alignment failed: ") + e.what());
+        return R::failure(std::string("alignment failed: ") + e.what());
     }
+    return offsets;
+}
 
+std::string CMagicGifProcess::writeAlignedFrames(const std::vector<nv::Image>& frames,
+                                                 const std::vector<cv::Point2f>& offsets, int p) {
     // Each frame's pixels as the still frame's W x H ARGB bytes: moved frames are drawn on white
     // (GetMoveImage) into one reused surface, the others are written from their own bytes,
-    // which is what drawing them at (0, 0) gives (GetARGBFromUIImage).
+    // which is what drawing them at (0, 0) gives (GetARGBFromUIImage). The first failure is
+    // returned; the run carries on past it.
+    const int n = static_cast<int>(frames.size());
+    const int W = frames.front().width(), H = frames.front().height();
     nv::DrawingContext moved(W, H);
     std::string writeErrors;
     for (int i = 0; i < n; ++i) {
@@ -228,9 +251,7 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
         }
         sendMessage(progressBelowEnd(p + 1 + i));
     }
-    sendMessage(100);
-    if (!writeErrors.empty()) return R::failure(writeErrors);
-    return offsets;
+    return writeErrors;
 }
 
 // ---- compositing --------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -93,6 +94,13 @@ public:
     static cv::Point2f offsetForDisplacement(cv::Point2d displacement);
 
 private:
+    // The stages of MoveImagesArray: the frames and folder checked, every offset measured (the
+    // progress value p carried on), the aligned frames written (the first write error, or "").
+    nv::Status checkAlignable(const std::vector<nv::Image>& frames, int maskIndex) const;
+    nv::Result<std::vector<cv::Point2f>> measureOffsets(const std::vector<nv::Image>& frames, int maskIndex, int& p);
+    std::string writeAlignedFrames(const std::vector<nv::Image>& frames, const std::vector<cv::Point2f>& offsets,
+                                   int p);
+
     std::filesystem::path tempFolder_;
     CGifDelegate* delegate_ = nullptr;
 };
