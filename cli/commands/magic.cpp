@@ -102,6 +102,7 @@ int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacin
         auto loaded = loadImageFile(*maskName);
         if (!loaded) return fail(cmd, loaded.error());
         request.mask = std::move(*loaded);
+        request.maskSource = *maskName;
     }
     return kExitOk;
 }
@@ -153,12 +154,7 @@ int runMagic(int argc, char** argv) {
     JobBar progress(bar);
     auto outcome = flow::runMagicGifJob(home, request, progress);
     bar.finish();
-    if (!outcome) {
-        // A mask of the wrong size is the mask file's fault: name it.
-        const std::string maskName = args.valueOr("--mask", "");
-        const bool maskFault = !maskName.empty() && outcome.error().rfind("mask is ", 0) == 0;
-        return jobFailed(cmd, outcome.code(), maskFault ? maskName + ": " + outcome.error() : outcome.error());
-    }
+    if (!outcome) return jobFailed(cmd, outcome.code(), outcome.error());
     printOutcome(request, *outcome, json);
     return kExitOk;
 }

@@ -78,8 +78,9 @@ Result<Image> portraitMask(const MagicGifRequest& r) {
     const int w = static_cast<int>(upright.width), h = static_cast<int>(upright.height);
     Image mask = r.region ? regionMask(w, h, *r.region) : r.mask;
     if (mask.width() != w || mask.height() != h)
-        return Result<Image>::failure(ErrorCode::InvalidArgument, "mask is " + sizeText(mask.width(), mask.height()) +
-                                                                      ", frames are " + sizeText(w, h));
+        return Result<Image>::failure(ErrorCode::InvalidArgument,
+                                      (r.maskSource.empty() ? std::string() : r.maskSource + ": ") + "mask is " +
+                                          sizeText(mask.width(), mask.height()) + ", frames are " + sizeText(w, h));
     if (isLandscape(r)) mask = CGifPublicClass::resetImage(mask, kToPortrait);
     return mask;
 }

@@ -26,6 +26,7 @@ struct MagicGifRequest {
     // What moves, in upright frame pixels (240 x 320, or 320 x 240 for a landscape burst):
     // either a mask picture of that size (alpha >= 128 moves) or a rectangle.
     Image mask;
+    std::string maskSource;             // optional: where the mask came from, for messages
     std::optional<RectF> region;
     FrameOrder order = FrameOrder::Forward;
     int effect = 0;                     // catalogue index, 0 = none
