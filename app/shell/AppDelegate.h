@@ -4,7 +4,6 @@
 // home screen and hands it to a window host.
 
 #include <QString>
-#include <Qt>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -21,6 +20,10 @@ public:
     virtual ~WindowHost() = default;
     // Makes the navigation controller the window's content and shows the window.
     virtual void showRoot(NavigationController& navigation) = 0;
+    // Whether the window is on screen: shown and not minimised.
+    virtual bool isOnScreen() const { return true; }
+    // Told the new value each time the window is shown, restored, minimised, hidden or closed.
+    std::function<void(bool onScreen)> onScreenChanged;
 };
 
 class AppDelegate {
@@ -41,7 +44,8 @@ public:
 
     enum class WeChatResponse { SendMessage, Other };
     // onResp: a successful send from the save screen arms the rating prompt and shows it when
-    // it is armed and the network is there.
+    // it is armed and the network is there. Any other response leaves the prompt alone, even
+    // one armed earlier by the launch timer.
     void onResp(WeChatResponse kind, int errorCode);
 
     NavigationController& navigationController() { return *navigation_; }
@@ -52,12 +56,12 @@ public:
     std::function<bool(const QUrl&)> sinaHandleOpenURL;
     std::function<bool(const QUrl&)> tencentHandleOpenURL;
 
-    // Follows the application's state: active -> applicationDidBecomeActive, inactive or
-    // hidden -> applicationDidEnterBackground (once per activation), quitting ->
-    // applicationWillTerminate. Call after didFinishLaunching; an application that is already
-    // active counts as activated now.
+    // Follows the window: shown or restored -> applicationDidBecomeActive, minimised, hidden or
+    // closed -> applicationDidEnterBackground (once each way), quitting ->
+    // applicationWillTerminate. Focus moving to another window is neither. Call after
+    // didFinishLaunching; a window already on screen counts as activated now.
     void attach(QGuiApplication& app);
-    void applicationStateChanged(Qt::ApplicationState state);
+    void windowOnScreenChanged(bool onScreen);
 
     static QString channelForPartnerCode(const QString& code);
     static constexpr int kCommentPromptDelayMs = 180 * 1000;
