@@ -16,6 +16,7 @@ AppDelegate::AppDelegate(AppContext& context, WindowHost& window)
 
 AppDelegate::~AppDelegate() {
     window_.onScreenChanged = nullptr;
+    QObject::disconnect(quitConnection_);
 }
 
 QString AppDelegate::channelForPartnerCode(const QString& code) {
@@ -115,7 +116,7 @@ void AppDelegate::windowOnScreenChanged(bool onScreen) {
 
 void AppDelegate::attach(QGuiApplication& app) {
     window_.onScreenChanged = [this](bool onScreen) { windowOnScreenChanged(onScreen); };
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
+    quitConnection_ = QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
     windowOnScreenChanged(window_.isOnScreen());
 }
 

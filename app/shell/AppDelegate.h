@@ -3,6 +3,7 @@
 // URLs from the social apps and the WeChat response. It owns the navigation stack rooted at the
 // home screen and hands it to a window host.
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -73,6 +74,7 @@ private:
     AppContext& context_;
     WindowHost& window_;
     std::unique_ptr<NavigationController> navigation_;
+    QMetaObject::Connection quitConnection_;
     bool active_ = false;
 };
 

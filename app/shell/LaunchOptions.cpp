@@ -1,5 +1,6 @@
 #include "app/shell/LaunchOptions.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -29,8 +30,18 @@ bool needsNoWindow(const QStringList& arguments) {
     return false;
 }
 
+bool refusesGeometry(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption height(QStringLiteral("screen-height"), QString(), QStringLiteral("POINTS"));
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("Z"));
+    parser.addOptions({height, zoom});
+    parser.parse(arguments);  // other options are the full parser's business
+    return (parser.isSet(height) && !checkScreenHeight(parser.value(height)).ok()) ||
+           (parser.isSet(zoom) && !checkZoom(parser.value(zoom)).ok());
+}
+
 void useOffscreenPlatformWhenNoWindow(const QStringList& arguments) {
-    if (needsNoWindow(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if ((needsNoWindow(arguments) || refusesGeometry(arguments)) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 

@@ -18,9 +18,13 @@ QStringList commandLineArguments(int argc, char** argv);
 // --version), so no window is ever shown.
 bool needsNoWindow(const QStringList& arguments);
 
-// For a command line that needs no window, picks Qt's offscreen platform unless the user chose
-// one (QT_QPA_PLATFORM): such runs then work without a display and never open a window. Call
-// before the application object is built.
+// True when --screen-height or --zoom has a value that will be refused: the program then only
+// prints a message.
+bool refusesGeometry(const QStringList& arguments);
+
+// For a command line that needs no window (a file or text mode, or a refused value), picks Qt's
+// offscreen platform unless the user chose one (QT_QPA_PLATFORM): such runs then work without a
+// display and never open a window. Call before the application object is built.
 void useOffscreenPlatformWhenNoWindow(const QStringList& arguments);
 
 // --screen-height: 480 or 568 points, nothing else.

@@ -36,7 +36,12 @@ MainWindow::MainWindow() {
         auto* shortcut = new QShortcut(back, this);
         QObject::connect(shortcut, &QShortcut::activated, this, [this] { goBack(); });
     }
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    // The platform's quit key, and Ctrl+Q where the platform names none (Windows-like key
+    // schemes, the offscreen platform).
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quitKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q))) quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    auto* quit = new QShortcut(this);
+    quit->setKeys(quitKeys);
     QObject::connect(quit, &QShortcut::activated, this, [this] { close(); });
 }
 
@@ -49,9 +54,11 @@ void MainWindow::showRoot(NavigationController& navigation) {
 
 bool MainWindow::goBack() {
     if (!navigation_) return false;
-    const auto panels = findChildren<NVOverlay*>();
-    for (const NVOverlay* panel : panels)
-        if (panel->isVisible()) return false;  // the panel is answered first
+    // dynamic_cast, not findChildren<NVOverlay*>: the panels have no meta-object of their own,
+    // so Qt's cast would take every widget for one.
+    const auto children = findChildren<QWidget*>();
+    for (const QWidget* child : children)
+        if (dynamic_cast<const NVOverlay*>(child) && child->isVisible()) return false;  // the panel is answered first
     return goBackOneScreen(*navigation_);
 }
 

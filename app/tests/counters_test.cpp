@@ -449,7 +449,7 @@ std::string plistTypes(const QString& path) {
         "    walk('', plistlib.load(f), out)\n"
         "print(' '.join(out))\n";
     QTemporaryDir dir;
-    const QString py = dir.path() + "/types.py";
+    const QString py = dir.path() + "/plist_value_types.py";  // not "types.py": that would hide a standard module
     QFile f(py);
     if (!f.open(QIODevice::WriteOnly)) return "cannot write the script";
     f.write(script);

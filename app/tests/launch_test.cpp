@@ -2,7 +2,6 @@
 // zoom that fits a screen, and the modes that write a file or print text without a display.
 
 #include <QImage>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,7 +21,9 @@ TEST(LaunchOptionsTest, ScreenHeightTakesOnly480Or568) {
     for (const Case& c : cases) {
         auto r = checkScreenHeight(c.text);
         EXPECT_EQ(r.ok(), c.height != 0) << c.text;
-        if (r.ok()) EXPECT_EQ(*r, c.height);
+        if (r.ok()) {
+            EXPECT_EQ(*r, c.height);
+        }
         if (!r.ok()) {
             EXPECT_NE(r.error().find("--screen-height"), std::string::npos) << r.error();
             EXPECT_EQ(r.error().find('\n'), std::string::npos);
@@ -40,8 +41,11 @@ TEST(LaunchOptionsTest, ZoomIsANumberFromOneToFour) {
     for (const Case& c : cases) {
         auto r = checkZoom(c.text);
         EXPECT_EQ(r.ok(), c.zoom != 0) << c.text;
-        if (r.ok()) EXPECT_DOUBLE_EQ(*r, c.zoom);
-        if (!r.ok()) EXPECT_NE(r.error().find("--zoom"), std::string::npos) << r.error();
+        if (r.ok()) {
+            EXPECT_DOUBLE_EQ(*r, c.zoom);
+        } else {
+            EXPECT_NE(r.error().find("--zoom"), std::string::npos) << r.error();
+        }
     }
 }
 
@@ -88,6 +92,10 @@ TEST(LaunchOptionsTest, OnlyTheFileAndTextModesNeedNoWindow) {
         {{"app", "--", "--icon"}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(needsNoWindow(c.arguments), c.noWindow) << c.arguments.join(' ').toStdString();
+    // A refused value only prints its message, so it needs no window either.
+    EXPECT_TRUE(refusesGeometry({"app", "--zoom", "7"}));
+    EXPECT_TRUE(refusesGeometry({"app", "--home", "h", "--screen-height=500"}));
+    EXPECT_FALSE(refusesGeometry({"app", "--zoom", "2", "--screen-height", "480", "--unknown"}));
 }
 
 // The built program, run with no display at all.
@@ -111,8 +119,12 @@ TEST_F(ProgramTest, RefusesBadGeometryWithOneLineAndStatus2) {
     for (const auto& c : cases) {
         auto r = runWithoutDisplay(c[0]);
         EXPECT_EQ(r.status, 2) << c[0] << ": " << r.err;
-        EXPECT_NE(r.err.find(c[1]), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // One line of ours (Qt may add its own notes about the environment).
+        const std::string ours = "nuvatgif-app: " + std::string(c[1]);
+        const auto at = r.err.find(ours);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("nuvatgif-app:", at + 1), std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.find('\n', at) == r.err.size() - 1) << r.err;  // a single, final line
         EXPECT_TRUE(r.out.empty());
     }
 }

@@ -409,7 +409,9 @@ TEST_P(RatingPromptAfterResponse, ShowsOnlyAfterASuccessfulSendFromTheSaveScreen
         delegate.navigationController().pushViewController(std::make_unique<ProbeScreen>(screens::kSaveScreen, &log));
     delegate.onResp(c.kind, c.errorCode);
     ASSERT_EQ(tp.alerts.shown.size(), c.shown ? 1u : 0u);
-    if (c.shown) EXPECT_EQ(tp.alerts.shown[0].buttons, (QStringList{"取消", "好的"}));
+    if (c.shown) {
+        EXPECT_EQ(tp.alerts.shown[0].buttons, (QStringList{"取消", "好的"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

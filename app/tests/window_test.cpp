@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -99,7 +100,7 @@ TEST_F(WindowTest, AnOpenPanelKeepsTheScreenUnderItAndTheQuitKeyClosesTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     nav().pushViewController(context.screens.make("A", "A", context));
     WidgetAlertPresenter alerts(&window);
-    alerts.showAlert("NuvatGIF", "x", {"确定"});
+    alerts.showAlert("NuvatGIF", "x", {"确定"}, {});
     EXPECT_FALSE(window.goBack());
     EXPECT_EQ(nav().stackDepth(), 2u);
     alerts.current()->press(0);
@@ -127,7 +128,10 @@ TEST(NoticeBannerTest, ANoticeShowsAtTheTopWithoutBlockingAndTheLatestReplacesIt
     EXPECT_EQ(banner->message(), "second");
     EXPECT_EQ(banner->geometry().top(), 0);
     EXPECT_LT(banner->height(), over.height() / 8);  // the rest of the window stays usable
-    EXPECT_EQ(over.findChildren<NVNoticeBanner*>().size(), 1);
+    const auto children = over.findChildren<QWidget*>();
+    EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                            [](QWidget* w) { return dynamic_cast<NVNoticeBanner*>(w) != nullptr; }),
+              1);
     QTest::mouseClick(banner, Qt::LeftButton);
     EXPECT_FALSE(banner->isVisible());
 }
