@@ -3,16 +3,25 @@
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
+//
+// The file-writing modes and --help need no display. A refused option value ends the program
+// with status 2. Without a zoom (option or setting) the window takes the largest that fits the
+// screen.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/platform/Platform.h"
+#include "app/platform/ProblemNotices.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
@@ -21,9 +30,23 @@
 #include "engine/core/AppHome.h"
 #include "engine/core/Memory.h"
 
+namespace {
+
+// A refused option: one line on standard error, status 2.
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "nuvatgif-app: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     nv::keepLargeBuffersOnHeap();
+    const QStringList arguments = nvapp::commandLineArguments(argc, argv);
+    nvapp::useOffscreenPlatformWhenNoWindow(arguments);
     QApplication app(argc, argv);
+    // Problems go to the window as well as to standard error, from here on.
+    nvapp::ProblemNotices problems;
     QApplication::setApplicationName(QStringLiteral("NuvatGIF"));
     QApplication::setApplicationVersion(QStringLiteral(NUVATGIF_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("nuvatgif"));
@@ -41,7 +64,19 @@ int main(int argc, char** argv) {
                                  QStringLiteral("POINTS"));
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt});
-    parser.process(app);
+    parser.process(arguments);
+    std::optional<int> screenHeight;
+    std::optional<double> zoom;
+    if (parser.isSet(heightOpt)) {
+        auto checked = nvapp::checkScreenHeight(parser.value(heightOpt));
+        if (!checked) return refuse(checked.error());
+        screenHeight = *checked;
+    }
+    if (parser.isSet(zoomOpt)) {
+        auto checked = nvapp::checkZoom(parser.value(zoomOpt));
+        if (!checked) return refuse(checked.error());
+        zoom = *checked;
+    }
 
     if (parser.isSet(iconOpt)) {
         if (!nvart::appIconImage(256).save(parser.value(iconOpt), "PNG")) {
@@ -59,11 +94,17 @@ int main(int argc, char** argv) {
 
     nvapp::PlatformServices services(home);
     nvapp::Platform& platform = services.platform();
-    // Geometry: options win over the settings.
+    // Geometry: options win over the settings; without either, the window takes the largest
+    // zoom that fits the screen (a screenshot keeps the usual 1.5).
+    const QString zoomKey = QString::fromLatin1(nvapp::config::kZoom);
     nvui::setScreenHeight(static_cast<int>(platform.settings->intValue(QString::fromLatin1(nvapp::config::kScreenHeight), 568)));
-    nvui::setZoom(platform.settings->doubleValue(QString::fromLatin1(nvapp::config::kZoom), 1.5));
-    if (parser.isSet(heightOpt)) nvui::setScreenHeight(parser.value(heightOpt).toInt());
-    if (parser.isSet(zoomOpt)) nvui::setZoom(parser.value(zoomOpt).toDouble());
+    if (screenHeight) nvui::setScreenHeight(*screenHeight);
+    if (zoom)
+        nvui::setZoom(*zoom);
+    else if (platform.settings->contains(zoomKey) || parser.isSet(shotOpt) || !QGuiApplication::primaryScreen())
+        nvui::setZoom(platform.settings->doubleValue(zoomKey, 1.5));
+    else
+        nvui::setZoom(nvapp::fittingZoom(QGuiApplication::primaryScreen()->availableGeometry(), nvui::screenHeight()));
     QApplication::setWindowIcon(nvart::appIcon());
 
     nvapp::AppContext context(platform);
@@ -71,6 +112,7 @@ int main(int argc, char** argv) {
     nvapp::MainWindow window;
     nvapp::WidgetAlertPresenter alerts(&window);
     services.setAlerts(&alerts);
+    problems.attach(&alerts);
 
     nvapp::registerAppScreens(context);
     // Declared after the window: the delegate's navigation stack lives inside the window and
@@ -92,11 +134,13 @@ int main(int argc, char** argv) {
         });
         int rc = app.exec();
         delegate.applicationWillTerminate();
+        problems.attach(nullptr);
         nvapp::AppContext::install(nullptr);
         return rc;
     }
 
     int rc = app.exec();
+    problems.attach(nullptr);
     nvapp::AppContext::install(nullptr);
     return rc;
 }

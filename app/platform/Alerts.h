@@ -16,6 +16,9 @@ public:
     // cancel button when there are two).
     virtual void showAlert(const QString& title, const QString& message, const QStringList& buttons,
                            std::function<void(int)> done = {}) = 0;
+    // A short message that asks for nothing and blocks nothing (a problem the user should know
+    // of, such as a file that could not be written). Presenters without a window drop it.
+    virtual void showNotice(const QString& message) { (void)message; }
 };
 
 // The standard alert: title "NuvatGIF", one button "确定".
@@ -33,6 +36,7 @@ public:
                    std::function<void(int)> done) override {
         shown.push_back(Shown{title, message, buttons, std::move(done)});
     }
+    void showNotice(const QString& message) override { notices.push_back(message); }
     // Presses a button of the most recent alert.
     void answer(int index) {
         if (shown.empty()) return;
@@ -40,6 +44,7 @@ public:
         if (done) done(index);
     }
     std::vector<Shown> shown;
+    std::vector<QString> notices;
 };
 
 }  // namespace nvapp

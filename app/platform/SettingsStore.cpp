@@ -1,5 +1,6 @@
 #include "app/platform/SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/platform/PlistVariant.h"
@@ -76,9 +77,14 @@ PlistSettingsStore::PlistSettingsStore(QString path) : path_(std::move(path)) {
     if (!QFileInfo::exists(path_)) return;
     if (auto loaded = loadPlistDictionary(path_)) {
         values_ = *loaded;
-    } else {
-        nv::logWarning("settings: " + path_.toStdString() + " is not a readable property list; starting empty");
+        return;
     }
+    // Kept aside rather than overwritten by the next write, so nothing is lost for good.
+    const QString aside = path_ + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    const bool kept = QFile::rename(path_, aside);
+    nv::logWarning("settings: " + path_.toStdString() + " is not a readable property list; starting with defaults" +
+                   (kept ? " (the damaged file is kept as " + aside.toStdString() + ")" : std::string()));
 }
 
 void PlistSettingsStore::synchronize() {

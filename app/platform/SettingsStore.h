@@ -56,7 +56,8 @@ protected:
 
 class PlistSettingsStore final : public MemorySettingsStore {
 public:
-    // Loads the file if it exists; an unreadable file is logged and replaced at the next write.
+    // Loads the file if it exists. An unreadable file is renamed to "<file>.damaged", logged as
+    // a warning, and the store starts empty.
     explicit PlistSettingsStore(QString path);
     const QString& path() const { return path_; }
     // The file name inside Library/Preferences/.

@@ -11,9 +11,13 @@ namespace nvapp {
 AppDelegate::AppDelegate(AppContext& context, WindowHost& window)
     : context_(context),
       window_(window),
-      navigation_(std::make_unique<NavigationController>(std::make_unique<NVPZGifMakerVC>(context))) {}
+      // The home screen appears once the start-up steps have run and the window is shown.
+      navigation_(std::make_unique<NavigationController>(std::make_unique<NVPZGifMakerVC>(context), nullptr, false)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    window_.onScreenChanged = nullptr;
+    QObject::disconnect(quitConnection_);
+}
 
 QString AppDelegate::channelForPartnerCode(const QString& code) {
     static const std::pair<const char*, const char*> table[] = {
@@ -36,6 +40,7 @@ void AppDelegate::didFinishLaunching() {
     if (loadMagicState) loadMagicState();
     if (p.scheduler)
         p.scheduler->callAfter(kCommentPromptDelayMs, [this] { context_.state.setShowCommentPromptState(true); });
+    navigation_->appear();
 }
 
 void AppDelegate::sendInstallTracking() {
@@ -94,27 +99,25 @@ bool AppDelegate::openURL(const QUrl& url) { return routeUrl(url, config::kSinaA
 bool AppDelegate::handleOpenURL(const QUrl& url) { return routeUrl(url, config::kSinaSsoAppKey); }
 
 void AppDelegate::onResp(WeChatResponse kind, int errorCode) {
-    if (kind == WeChatResponse::SendMessage && errorCode == 0) {
-        Screen* top = navigation_->topViewController();
-        if (top && top->screenName() == QLatin1String(screens::kSaveScreen)) context_.state.setShowCommentPromptState(true);
-    }
+    if (kind != WeChatResponse::SendMessage || errorCode != 0) return;
+    Screen* top = navigation_->topViewController();
+    if (!top || top->screenName() != QLatin1String(screens::kSaveScreen)) return;
+    context_.state.setShowCommentPromptState(true);
     if (context_.state.isNeedToShowCommentprompt() && context_.platform.network().isNetworkCanUse(false))
         context_.state.showCommentPrompt();
 }
 
-void AppDelegate::applicationStateChanged(Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive) {
-        if (!active_) applicationDidBecomeActive();
-    } else if (active_) {
+void AppDelegate::windowOnScreenChanged(bool onScreen) {
+    if (onScreen && !active_)
+        applicationDidBecomeActive();
+    else if (!onScreen && active_)
         applicationDidEnterBackground();
-    }
 }
 
 void AppDelegate::attach(QGuiApplication& app) {
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app,
-                     [this](Qt::ApplicationState state) { applicationStateChanged(state); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
-    applicationStateChanged(app.applicationState());
+    window_.onScreenChanged = [this](bool onScreen) { windowOnScreenChanged(onScreen); };
+    quitConnection_ = QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [this] { applicationWillTerminate(); });
+    windowOnScreenChanged(window_.isOnScreen());
 }
 
 }  // namespace nvapp

@@ -3,8 +3,8 @@
 // URLs from the social apps and the WeChat response. It owns the navigation stack rooted at the
 // home screen and hands it to a window host.
 
+#include <QObject>
 #include <QString>
-#include <Qt>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -21,6 +21,10 @@ public:
     virtual ~WindowHost() = default;
     // Makes the navigation controller the window's content and shows the window.
     virtual void showRoot(NavigationController& navigation) = 0;
+    // Whether the window is on screen: shown and not minimised.
+    virtual bool isOnScreen() const { return true; }
+    // Told the new value each time the window is shown, restored, minimised, hidden or closed.
+    std::function<void(bool onScreen)> onScreenChanged;
 };
 
 class AppDelegate {
@@ -41,7 +45,8 @@ public:
 
     enum class WeChatResponse { SendMessage, Other };
     // onResp: a successful send from the save screen arms the rating prompt and shows it when
-    // it is armed and the network is there.
+    // it is armed and the network is there. Any other response leaves the prompt alone, even
+    // one armed earlier by the launch timer.
     void onResp(WeChatResponse kind, int errorCode);
 
     NavigationController& navigationController() { return *navigation_; }
@@ -52,12 +57,12 @@ public:
     std::function<bool(const QUrl&)> sinaHandleOpenURL;
     std::function<bool(const QUrl&)> tencentHandleOpenURL;
 
-    // Follows the application's state: active -> applicationDidBecomeActive, inactive or
-    // hidden -> applicationDidEnterBackground (once per activation), quitting ->
-    // applicationWillTerminate. Call after didFinishLaunching; an application that is already
-    // active counts as activated now.
+    // Follows the window: shown or restored -> applicationDidBecomeActive, minimised, hidden or
+    // closed -> applicationDidEnterBackground (once each way), quitting ->
+    // applicationWillTerminate. Focus moving to another window is neither. Call after
+    // didFinishLaunching; a window already on screen counts as activated now.
     void attach(QGuiApplication& app);
-    void applicationStateChanged(Qt::ApplicationState state);
+    void windowOnScreenChanged(bool onScreen);
 
     static QString channelForPartnerCode(const QString& code);
     static constexpr int kCommentPromptDelayMs = 180 * 1000;
@@ -69,6 +74,7 @@ private:
     AppContext& context_;
     WindowHost& window_;
     std::unique_ptr<NavigationController> navigation_;
+    QMetaObject::Connection quitConnection_;
     bool active_ = false;
 };
 

@@ -18,12 +18,18 @@ QWidget* Screen::view() {
     return view_;
 }
 
-NavigationController::NavigationController(std::unique_ptr<Screen> root, QWidget* parent)
+NavigationController::NavigationController(std::unique_ptr<Screen> root, QWidget* parent, bool appearNow)
     : QWidget(parent), layout_(new QStackedLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     root->navigation_ = this;
     stack_.push_back(std::move(root));
-    show(nullptr, stack_.back().get());
+    if (appearNow) appear();
+}
+
+void NavigationController::appear() {
+    if (appeared_) return;
+    appeared_ = true;
+    show(nullptr, topViewController());
 }
 
 NavigationController::~NavigationController() {
@@ -38,6 +44,7 @@ Screen* NavigationController::topViewController() const {
 }
 
 void NavigationController::show(Screen* leaving, Screen* arriving) {
+    if (!appeared_) return;  // nothing is on screen yet: appear() shows the top screen
     if (leaving) leaving->viewWillDisappear();
     QWidget* v = arriving->view();
     arriving->viewWillAppear();

@@ -46,8 +46,15 @@ private:
 
 class NavigationController : public QWidget {
 public:
-    explicit NavigationController(std::unique_ptr<Screen> root, QWidget* parent = nullptr);
+    // The root screen appears at once, or, with `appearNow` false, only when appear() is called
+    // (the window holding the stack has been shown). Until then the stack changes without
+    // appearance calls.
+    explicit NavigationController(std::unique_ptr<Screen> root, QWidget* parent = nullptr, bool appearNow = true);
     ~NavigationController() override;
+
+    // Shows the top screen and runs its appearance; later calls do nothing.
+    void appear();
+    bool hasAppeared() const { return appeared_; }
 
     void pushViewController(std::unique_ptr<Screen> screen);
     // Removes the top screen of the stack; the root stays. The removed controller is destroyed
@@ -69,6 +76,7 @@ private:
     std::vector<std::unique_ptr<Screen>> stack_;
     std::vector<std::unique_ptr<Screen>> modal_;
     QStackedLayout* layout_;
+    bool appeared_ = false;
 };
 
 }  // namespace nvapp

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/platform/PlistVariant.h"
@@ -11,6 +12,7 @@
 #include "app/shell/Navigation.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/tests/TestPlatform.h"
+#include "tests/support/TestSupport.h"
 
 using namespace nvapp;
 using nvtest::CannedResponse;
@@ -49,6 +51,7 @@ TEST_F(ClickCountTest, CountsEachCodeInThePropertyListAndIgnoresAnEmptyCode) {
     ASSERT_TRUE(onDisk.has_value());
     EXPECT_EQ(onDisk->value("11").toLongLong(), 2);
     EXPECT_EQ(onDisk->value("1110301").toLongLong(), 1);
+    EXPECT_EQ(onDisk->value("11").typeId(), QMetaType::LongLong);  // an integer, not a string
     EXPECT_EQ(onDisk->size(), 2);
 
     const QByteArray before = [&] {
@@ -325,6 +328,10 @@ TEST_F(DailyReportTest, TheRecordFileHoldsTheTabledKeys) {
     EXPECT_EQ(record->value("sinaShareError").toMap(), QVariantMap());
     EXPECT_EQ(record->value("saveDate").toString(), "20260314");
     EXPECT_EQ(record->size(), 9);
+    // The counters are decimal strings on disk, the tallies integers.
+    for (const char* key : {"runTimes", "openImageTimes", "saveImageTimes", "saveDate"})
+        EXPECT_EQ(record->value(key).typeId(), QMetaType::QString) << key;
+    EXPECT_EQ(record->value("sinaLoginError").toMap().value("a b&c").typeId(), QMetaType::LongLong);
     // An error key with query characters cannot break the report's query.
     QUrl url = context.data.reportUrl(5);
     EXPECT_EQ(QUrlQuery(url.query()).queryItemValue("error", QUrl::FullyDecoded), "a b&c_1");
@@ -421,6 +428,66 @@ TEST_F(StateManagerTest, LaunchCountAndSiblingAdvertFollowTheVersion) {
     state.setBlindZELKALertShowed(false);
     EXPECT_EQ(tp.settings.dictionaryValue("zelkAlertShowInfo").value("appVersion").toString(), "1.1.0");
     EXPECT_FALSE(state.isNeedShowBlindZELKAlert());  // the flag is present, whatever its value
+}
+
+}  // namespace
+
+namespace {
+
+// Each file's values as Python's plistlib reads them: "key:type", nested keys joined by dots.
+std::string plistTypes(const QString& path) {
+    static const char* script =
+        "import plistlib, sys\n"
+        "def walk(prefix, v, out):\n"
+        "    if isinstance(v, dict):\n"
+        "        for k in sorted(v):\n"
+        "            name = prefix + '.' + k if prefix else k\n"
+        "            out.append(name + ':' + type(v[k]).__name__)\n"
+        "            walk(name, v[k], out)\n"
+        "out = []\n"
+        "with open(sys.argv[1], 'rb') as f:\n"
+        "    walk('', plistlib.load(f), out)\n"
+        "print(' '.join(out))\n";
+    QTemporaryDir dir;
+    const QString py = dir.path() + "/plist_value_types.py";  // not "types.py": that would hide a standard module
+    QFile f(py);
+    if (!f.open(QIODevice::WriteOnly)) return "cannot write the script";
+    f.write(script);
+    f.close();
+    auto run = nv::test::runCommand("/usr/bin/python3 '" + py.toStdString() + "' '" + path.toStdString() + "'");
+    return run.status == 0 ? run.out.substr(0, run.out.find_last_not_of('\n') + 1) : run.err;
+}
+
+TEST_F(DailyReportTest, StoredValuesHaveTheirTypesOnDisk) {
+    if (nv::test::runCommand("/usr/bin/python3 -c 'import plistlib'").status != 0) GTEST_SKIP() << "no python3";
+    context.data.initDataCount();
+    context.data.addRunTimes();
+    context.data.addSinaloginError("21314");
+    context.data.addSinaShareError("20019");
+    context.data.saveDataCount();
+    context.clicks.increaseCountForIndex("11");
+    context.clicks.increaseCountForIndex("1110301");
+
+    // The state manager over a settings file, as the application keeps it.
+    PlistSettingsStore settings(tp.dir.path() + "/Library/Preferences/state.plist");
+    Platform p = tp.p;
+    p.settings = &settings;
+    ClickCount clicks(p);
+    NVSetStateManager state(p, clicks);
+    state.increaseCurrentVersionLaunchTime();
+    state.setBlindZELKALertShowed(true);
+    state.setShowCommentPromptState(true);
+    settings.setDate(ClickCount::kUploadDateKey, tp.clock.now());
+
+    EXPECT_EQ(plistTypes(context.data.dataFilePath()),
+              "openImageTimes:str partner:str runTimes:str saveDate:str saveImageTimes:str "
+              "sinaLoginError:dict sinaLoginError.21314:int sinaShareError:dict sinaShareError.20019:int "
+              "software:str version:str");
+    EXPECT_EQ(plistTypes(context.clicks.countFilePath()), "11:int 1110301:int");
+    EXPECT_EQ(plistTypes(settings.path()),
+              "UploadCountData:datetime lauchInfo:dict lauchInfo.appVersion:str lauchInfo.launchTime:int "
+              "needShowCommentPrompt:bool zelkAlertShowInfo:dict zelkAlertShowInfo.appVersion:str "
+              "zelkAlertShowInfo.zelkAlertTipShowed:bool");
 }
 
 }  // namespace

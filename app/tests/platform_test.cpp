@@ -65,6 +65,10 @@ TEST(PlistSettingsStoreTest, AnUnreadableFileStartsEmptyAndIsReplacedAtTheNextWr
     EXPECT_TRUE(s.all().isEmpty());
     s.setInt("k", 1);
     EXPECT_EQ(loadPlistDictionary(path).value_or(QVariantMap()), (QVariantMap{{"k", 1LL}}));
+    // The damaged file is kept beside, unchanged.
+    QFile aside(path + ".damaged");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("\x00\x01garbage", 9));
 }
 
 TEST(PlistVariantTest, ARootThatIsNotADictionaryIsRefused) {

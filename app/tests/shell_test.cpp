@@ -173,6 +173,8 @@ TEST(NavigationControllerTest, PushPopPopToRootAndModalPresentation) {
 
 class HomeScreenTest : public ShellTest {
 protected:
+    // The window is up: the home screen is on screen.
+    HomeScreenTest() { delegate.navigationController().appear(); }
     NVPZGifMakerVC& home() { return static_cast<NVPZGifMakerVC&>(*delegate.navigationController().rootViewController()); }
     NavigationController& nav() { return delegate.navigationController(); }
 };
@@ -325,16 +327,100 @@ TEST_F(ShellTest, WindowActivationDrivesActivationAndLosingItSaves) {
     int activations = 0;
     tp.notifications.addObserver(kAppBecomeActive, [&](const QVariantMap&) { ++activations; });
     delegate.didFinishLaunching();
-    delegate.applicationStateChanged(Qt::ApplicationActive);
-    delegate.applicationStateChanged(Qt::ApplicationActive);  // still active: not a new activation
+    delegate.windowOnScreenChanged(true);
+    delegate.windowOnScreenChanged(true);  // still on screen: not a new activation
     EXPECT_EQ(activations, 1);
     tp.journal.clear();
-    delegate.applicationStateChanged(Qt::ApplicationInactive);
-    delegate.applicationStateChanged(Qt::ApplicationHidden);  // already saved
+    delegate.windowOnScreenChanged(false);
+    delegate.windowOnScreenChanged(false);  // already saved
     EXPECT_EQ(tp.journal, std::vector<std::string>{"magic:save"});
-    delegate.applicationStateChanged(Qt::ApplicationActive);
+    delegate.windowOnScreenChanged(true);
     EXPECT_EQ(activations, 2);
     EXPECT_EQ(context.data.getRunTimesString(), "2");
 }
+
+}  // namespace
+
+namespace {
+
+TEST(StartUpOrderTest, TheHomeScreenAppearsAfterTheStartUpStepsAndTheShownWindow) {
+    nvtest::TestPlatform tp;
+    LoopbackHttpServer server;
+    server.respond = [](const nvtest::ReceivedRequest&) { return nvtest::CannedResponse{200, "ok"}; };
+    tp.pointStatsAt(server.baseUrl());
+    tp.settings.setString(config::kTrackingHost, server.baseUrl() + "track/");
+    tp.settings.setString(config::kTrackingKey, "K9");
+    tp.settings.setString(config::kWeChatAppId, "wx0123");
+    tp.journal.clear();
+
+    // From the first line of the application's life: clicks left from an earlier run make the
+    // home screen's appearance visible as an upload.
+    AppContext context{tp.p};
+    context.clicks.increaseCountForIndex("11");
+    context.homeDidAppear.push_back([&](Screen&) { tp.journal.push_back("home:didAppear"); });
+    JournalWindow window{&tp.journal};
+    AppDelegate delegate{context, window};
+    delegate.loadMagicState = [&] { tp.journal.push_back("magic:load"); };
+    EXPECT_TRUE(tp.journal.empty());  // building the application runs none of it
+    delegate.didFinishLaunching();
+
+    EXPECT_EQ(tp.journal, (std::vector<std::string>{
+                              "settings:lauchInfo", "window", "http:install.php", "analytics:1:外部测试版",
+                              "settings:UMAppTrackSystemHasActivated", "http:track/ping/K9/", "wechat:wx0123",
+                              "magic:load", "schedule:180000",
+                              "http:action.php",  // the home screen appears: click upload
+                              "home:didAppear",   // then the hooks of its appearance
+                          }));
+    ASSERT_TRUE(waitFor([&] { return !context.clicks.isDataUploading(); }));
+}
+
+TEST(NavigationControllerTest, AStackThatWaitsForItsWindowAppearsOnceShown) {
+    std::vector<std::string> log;
+    NavigationController nav(std::make_unique<ProbeScreen>("root", &log), nullptr, false);
+    nav.pushViewController(std::make_unique<ProbeScreen>("a", &log));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(nav.hasAppeared());
+    nav.appear();
+    nav.appear();  // once only
+    EXPECT_EQ(log, std::vector<std::string>{"a.willAppear"});
+    nav.popViewController();
+    settle(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.willAppear", "a.willDisappear", "root.willAppear"}));
+}
+
+// The rating prompt armed by the launch timer, then one WeChat response.
+struct PromptCase {
+    const char* name;
+    bool fromSaveScreen;
+    AppDelegate::WeChatResponse kind;
+    int errorCode;
+    bool shown;
+};
+
+class RatingPromptAfterResponse : public ShellTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(RatingPromptAfterResponse, ShowsOnlyAfterASuccessfulSendFromTheSaveScreen) {
+    const PromptCase& c = GetParam();
+    std::vector<std::string> log;
+    delegate.didFinishLaunching();
+    tp.scheduler.manual.advance(AppDelegate::kCommentPromptDelayMs);
+    ASSERT_TRUE(context.state.isNeedToShowCommentprompt());
+    if (c.fromSaveScreen)
+        delegate.navigationController().pushViewController(std::make_unique<ProbeScreen>(screens::kSaveScreen, &log));
+    delegate.onResp(c.kind, c.errorCode);
+    ASSERT_EQ(tp.alerts.shown.size(), c.shown ? 1u : 0u);
+    if (c.shown) {
+        EXPECT_EQ(tp.alerts.shown[0].buttons, (QStringList{"取消", "好的"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, RatingPromptAfterResponse,
+    ::testing::Values(PromptCase{"failed_send_from_home", false, AppDelegate::WeChatResponse::SendMessage, -1, false},
+                      PromptCase{"failed_send_from_save", true, AppDelegate::WeChatResponse::SendMessage, -2, false},
+                      PromptCase{"other_response_on_save", true, AppDelegate::WeChatResponse::Other, 0, false},
+                      PromptCase{"successful_send_from_home", false, AppDelegate::WeChatResponse::SendMessage, 0, false},
+                      PromptCase{"successful_send_from_save", true, AppDelegate::WeChatResponse::SendMessage, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

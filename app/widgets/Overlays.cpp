@@ -1,5 +1,6 @@
 #include "app/widgets/Overlays.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -184,6 +185,51 @@ void NVMessageAlert::press(int index) {
     hide();
     if (done_) done_(index);
     deleteLater();
+}
+
+NVNoticeBanner::NVNoticeBanner(QWidget* over) : QWidget(over), label_(new QLabel(this)), timer_(new QTimer(this)) {
+    setAccessibleName(QCoreApplication::translate("NVNoticeBanner", "问题提示"));
+    setAccessibleDescription(QStringLiteral("noticeBanner"));
+    setCursor(Qt::PointingHandCursor);
+    label_->setFont(nvui::font(12));
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] { hide(); });
+    hide();
+}
+
+void NVNoticeBanner::showMessage(const QString& message) {
+    label_->setText(message);
+    label_->setToolTip(message);
+    const int width = parentWidget() ? parentWidget()->width() : nvui::px(nvui::kScreenWidth);
+    const int margin = nvui::px(10);
+    label_->setGeometry(margin, 0, width - 2 * margin, nvui::px(48));
+    setGeometry(0, 0, width, nvui::px(48));
+    show();
+    raise();
+    timer_->start(kShownMs);
+}
+
+QString NVNoticeBanner::message() const { return label_->text(); }
+
+void NVNoticeBanner::mousePressEvent(QMouseEvent*) {
+    timer_->stop();
+    hide();
+}
+
+void NVNoticeBanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(43, 45, 66, 230));
+    p.fillRect(QRect(0, height() - nvui::px(3), width(), nvui::px(3)), kAccent);
+}
+
+void WidgetAlertPresenter::showNotice(const QString& message) {
+    if (!over_) return;
+    if (!banner_) banner_ = new NVNoticeBanner(over_);
+    banner_->showMessage(message);
 }
 
 void WidgetAlertPresenter::showAlert(const QString& title, const QString& message, const QStringList& buttons,

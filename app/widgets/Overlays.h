@@ -11,6 +11,7 @@
 #include "app/platform/Alerts.h"
 
 class QLabel;
+class QTimer;
 
 namespace nvapp {
 
@@ -102,17 +103,38 @@ private:
     bool answered_ = false;
 };
 
-// Shows alerts over a widget (the window's content).
+// A strip across the top of its parent with one message. It blocks nothing below it and goes
+// after kShownMs or at a click; a new message replaces the one shown.
+class NVNoticeBanner : public QWidget {
+public:
+    explicit NVNoticeBanner(QWidget* over);
+    void showMessage(const QString& message);
+    QString message() const;
+    static constexpr int kShownMs = 8000;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QLabel* label_;
+    QTimer* timer_;
+};
+
+// Shows alerts over a widget (the window's content), and notices in a banner at its top.
 class WidgetAlertPresenter final : public AlertPresenter {
 public:
     explicit WidgetAlertPresenter(QWidget* over) : over_(over) {}
     void showAlert(const QString& title, const QString& message, const QStringList& buttons,
                    std::function<void(int)> done) override;
+    void showNotice(const QString& message) override;
     NVMessageAlert* current() const { return current_; }
+    NVNoticeBanner* banner() const { return banner_; }
 
 private:
     QPointer<QWidget> over_;
     QPointer<NVMessageAlert> current_;
+    QPointer<NVNoticeBanner> banner_;
 };
 
 }  // namespace nvapp
