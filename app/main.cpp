@@ -1,6 +1,6 @@
 // nuvatgif-app: the NuvatGIF desktop application.
 //
-//   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z]
+//   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
 
@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "app/platform/Platform.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/Language.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
@@ -40,8 +42,18 @@ int main(int argc, char** argv) {
     QCommandLineOption heightOpt(QStringLiteral("screen-height"), QStringLiteral("Screen height in points: 480 or 568."),
                                  QStringLiteral("POINTS"));
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt});
+    QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
+                               QStringLiteral("LANG"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
     parser.process(app);
+    std::optional<nvapp::Language> langOption;
+    if (parser.isSet(langOpt)) {
+        langOption = nvapp::parseLanguageCode(parser.value(langOpt));
+        if (!langOption) {
+            std::fprintf(stderr, "--lang %s: the language must be zh or en\n", qPrintable(parser.value(langOpt)));
+            return 2;
+        }
+    }
 
     if (parser.isSet(iconOpt)) {
         if (!nvart::appIconImage(256).save(parser.value(iconOpt), "PNG")) {
@@ -65,6 +77,9 @@ int main(int argc, char** argv) {
     if (parser.isSet(heightOpt)) nvui::setScreenHeight(parser.value(heightOpt).toInt());
     if (parser.isSet(zoomOpt)) nvui::setZoom(parser.value(zoomOpt).toDouble());
     QApplication::setWindowIcon(nvart::appIcon());
+    nvapp::Translations translations;
+    translations.install(nvapp::chooseLanguage(
+        QLocale::system(), platform.settings->stringValue(QString::fromLatin1(nvapp::config::kLanguage)), langOption));
 
     nvapp::AppContext context(platform);
     nvapp::AppContext::install(&context);

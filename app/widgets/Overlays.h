@@ -19,6 +19,8 @@ class NVProgressView;
 
 // Covers its parent, dims it, and centres a white panel.
 class NVOverlay : public QWidget {
+    Q_OBJECT
+
 public:
     explicit NVOverlay(QWidget* over);
     QWidget* panel() const { return panel_; }
@@ -37,6 +39,8 @@ private:
 // initWithTitle:cancelButton:okButton:. The pressed button goes to buttonClicked (0 cancel,
 // 1 OK); the panel then removes itself.
 class NVAlertView : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVAlertView(QWidget* over, const QString& title, const QString& cancelButton, const QString& okButton);
     std::function<void(NVAlertView*, int)> buttonClicked;
@@ -54,6 +58,8 @@ private:
 // Title, progress bar, activity indicator and one button in cancel ("取消") or OK ("确定") mode.
 // The button calls onCancel or onOk, then hides the panel.
 class NVProgressHud : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVProgressHud(QWidget* over, const QString& title);
     std::function<void(NVProgressHud*)> onCancel;  // the delegate's cancel:
@@ -92,6 +98,8 @@ private:
 
 // A message with one or two buttons, for alerts of fixed text.
 class NVMessageAlert : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVMessageAlert(QWidget* over, const QString& title, const QString& message, const QStringList& buttons,
                    std::function<void(int)> done);
