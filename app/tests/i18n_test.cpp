@@ -91,7 +91,7 @@ TEST(LanguageTest, EveryTranslationFileIsCompleteAndCompiledIn) {
         QString context, source;
         int messages = 0;
         while (!xml.atEnd()) {
-            if (!xml.readNextStartElement()) continue;
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             if (xml.name() == QLatin1String("name")) context = xml.readElementText();
             if (xml.name() == QLatin1String("source")) source = xml.readElementText();
             if (xml.name() == QLatin1String("translation")) {
@@ -104,7 +104,7 @@ TEST(LanguageTest, EveryTranslationFileIsCompleteAndCompiledIn) {
                 EXPECT_FALSE(hasHan(text)) << name.toStdString() << ": " << source.toStdString();
             }
         }
-        EXPECT_FALSE(xml.hasError()) << name.toStdString();
+        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
         EXPECT_GT(messages, 0) << name.toStdString();
     }
 }
