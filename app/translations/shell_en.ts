@@ -40,11 +40,11 @@
     </message>
     <message>
         <source>连拍一组，一键成图</source>
-        <translation>Shoot a burst, get a GIF in one tap</translation>
+        <translation>A burst becomes a GIF</translation>
     </message>
     <message>
         <source>只让画面一处动起来</source>
-        <translation>Bring just one part of the picture to life</translation>
+        <translation>Make one spot move</translation>
     </message>
     <message>
         <source>浏览、保存与分享做好的动图</source>
