@@ -1,6 +1,6 @@
 // nuvatgif-app: the NuvatGIF desktop application.
 //
-//   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z]
+//   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
 //
@@ -21,6 +21,7 @@
 #include "app/platform/ProblemNotices.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Navigation.h"
@@ -63,8 +64,16 @@ int main(int argc, char** argv) {
     QCommandLineOption heightOpt(QStringLiteral("screen-height"), QStringLiteral("Screen height in points: 480 or 568."),
                                  QStringLiteral("POINTS"));
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt});
+    QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
+                               QStringLiteral("LANG"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
     parser.process(arguments);
+    std::optional<nvapp::Language> langOption;
+    if (parser.isSet(langOpt)) {
+        langOption = nvapp::parseLanguageCode(parser.value(langOpt));
+        if (!langOption)
+            return refuse("--lang " + parser.value(langOpt).toStdString() + ": the language must be zh or en");
+    }
     std::optional<int> screenHeight;
     std::optional<double> zoom;
     if (parser.isSet(heightOpt)) {
@@ -106,6 +115,9 @@ int main(int argc, char** argv) {
     else
         nvui::setZoom(nvapp::fittingZoom(QGuiApplication::primaryScreen()->availableGeometry(), nvui::screenHeight()));
     QApplication::setWindowIcon(nvart::appIcon());
+    nvapp::Translations translations;
+    translations.install(nvapp::chooseLanguage(
+        QLocale::system(), platform.settings->stringValue(QString::fromLatin1(nvapp::config::kLanguage)), langOption));
 
     nvapp::AppContext context(platform);
     nvapp::AppContext::install(&context);

@@ -1,9 +1,11 @@
 #include "app/platform/Alerts.h"
 
+#include <QCoreApplication>
+
 namespace nvapp {
 
 void ShowAlertViewWithString(AlertPresenter& alerts, const QString& message) {
-    alerts.showAlert(QStringLiteral("NuvatGIF"), message, {QStringLiteral("确定")});
+    alerts.showAlert(QStringLiteral("NuvatGIF"), message, {QCoreApplication::translate("AlertPresenter", "确定")});
 }
 
 }  // namespace nvapp

@@ -2,8 +2,45 @@
 
 namespace nvapp {
 
+struct InertServices {
+    InertServices() {
+        camera.available = false;
+        mail.available = false;
+    }
+    SystemClock clock;
+    MemorySettingsStore settings;
+    ManualScheduler scheduler;
+    NotificationCenter notifications;
+    RecordingHttpClient http;
+    FixedReachability reachability{false, false};
+    RecordingAlertPresenter alerts;
+    RecordingUrlOpener urlOpener;
+    LocalAnalytics analytics;
+    WeChatStandIn wechat;
+    ManualCameraSource camera;
+    PresetPhotoPicker photoPicker;
+    RecordingMailComposer mail;
+    RecordingMediaPlayer mediaPlayer;
+};
+
+Platform::Platform() : inert_(std::make_shared<InertServices>()) {
+    clock = &inert_->clock;
+    settings = &inert_->settings;
+    scheduler = &inert_->scheduler;
+    notifications = &inert_->notifications;
+    http = &inert_->http;
+    reachability = &inert_->reachability;
+    alerts = &inert_->alerts;
+    urlOpener = &inert_->urlOpener;
+    analytics = &inert_->analytics;
+    wechat = &inert_->wechat;
+    camera = &inert_->camera;
+    photoPicker = &inert_->photoPicker;
+    mail = &inert_->mail;
+    mediaPlayer = &inert_->mediaPlayer;
+}
+
 QUrl Platform::serviceUrl(const char* hostKey, const QString& pathAndQuery) const {
-    if (!settings) return {};
     QString base = settings->stringValue(QString::fromLatin1(hostKey)).trimmed();
     if (base.isEmpty()) return {};
     QUrl baseUrl(base, QUrl::StrictMode);
@@ -33,6 +70,16 @@ PlatformServices::PlatformServices(const nv::AppHome& home)
     platform_.urlOpener = &urlOpener_;
     platform_.analytics = &analytics_;
     platform_.wechat = &wechat_;
+    // A video or a photo folder named by the settings plays as the camera (machines without one).
+    const QString cameraFile = settings_->stringValue(QString::fromLatin1(config::kCameraFile)).trimmed();
+    if (cameraFile.isEmpty())
+        camera_ = std::make_unique<QtCameraSource>();
+    else
+        camera_ = std::make_unique<FileCameraSource>(cameraFile);
+    platform_.camera = camera_.get();
+    platform_.photoPicker = &photoPicker_;
+    platform_.mail = &mail_;
+    platform_.mediaPlayer = &mediaPlayer_;
     platform_.info = SystemInfo::current();
 }
 

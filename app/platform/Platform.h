@@ -1,16 +1,23 @@
 #pragma once
 // The bundle of platform services the shell and the screens run on. The application fills it
-// with the real stand-ins (PlatformServices); tests fill it with doubles.
+// with the real stand-ins (PlatformServices); tests fill it with doubles. A Platform made by
+// its default constructor is complete: every service points at an inert stand-in (settings in
+// memory, no network, no camera, alerts recorded and never shown, timers that never fire), so
+// no caller checks a member for null.
 
 #include <QString>
 #include <QUrl>
 #include <memory>
 
 #include "app/platform/Alerts.h"
+#include "app/platform/CameraSource.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HttpClient.h"
+#include "app/platform/MailComposer.h"
 #include "app/platform/MainLoop.h"
+#include "app/platform/MediaPlayer.h"
 #include "app/platform/NotificationCenter.h"
+#include "app/platform/PhotoPicker.h"
 #include "app/platform/Reachability.h"
 #include "app/platform/Services.h"
 #include "app/platform/SettingsStore.h"
@@ -33,23 +40,33 @@ inline constexpr const char* kAppStoreId = "nvgif_appstore_id";
 inline constexpr const char* kStorePageUrl = "nvgif_store_page_url";   // where "好的" of the rating prompt goes
 inline constexpr const char* kScreenHeight = "nvgif_screen_height";    // 480 or 568 points
 inline constexpr const char* kZoom = "nvgif_zoom";                     // pixels per point
+inline constexpr const char* kLanguage = "nvgif_language";             // "zh" or "en"; unset: the system's
+inline constexpr const char* kCameraFile = "nvgif_camera_file";        // a video or photo folder played as the camera
 }  // namespace config
 
 // The build's partner code; it picks the analytics channel and ends the reported version.
 inline constexpr const char* kPartnerCode = "0007";
 
+struct InertServices;
+
 struct Platform {
+    Platform();
+
     nv::AppHome home{std::filesystem::path("/nonexistent")};
-    Clock* clock = nullptr;
-    SettingsStore* settings = nullptr;
-    Scheduler* scheduler = nullptr;
-    NotificationCenter* notifications = nullptr;
-    HttpClient* http = nullptr;
-    Reachability* reachability = nullptr;
-    AlertPresenter* alerts = nullptr;
-    UrlOpener* urlOpener = nullptr;
-    AnalyticsSink* analytics = nullptr;
-    WeChatApi* wechat = nullptr;
+    Clock* clock;
+    SettingsStore* settings;
+    Scheduler* scheduler;
+    NotificationCenter* notifications;
+    HttpClient* http;
+    Reachability* reachability;
+    AlertPresenter* alerts;
+    UrlOpener* urlOpener;
+    AnalyticsSink* analytics;
+    WeChatApi* wechat;
+    CameraSource* camera;
+    PhotoPicker* photoPicker;
+    MailComposer* mail;
+    MediaPlayer* mediaPlayer;
     SystemInfo info;
 
     NetInterface network() const { return NetInterface(*reachability, alerts); }
@@ -57,6 +74,10 @@ struct Platform {
     // The URL of `pathAndQuery` on the server named by the setting `hostKey` ("http://host:port/
     // base/"). Empty when the setting is unset or is not an http(s) URL.
     QUrl serviceUrl(const char* hostKey, const QString& pathAndQuery) const;
+
+private:
+    // The inert stand-ins the members start with; shared by copies of this Platform.
+    std::shared_ptr<InertServices> inert_;
 };
 
 // The real services for the running application, over an app home.
@@ -78,6 +99,10 @@ private:
     DesktopUrlOpener urlOpener_;
     LocalAnalytics analytics_;
     WeChatStandIn wechat_;
+    std::unique_ptr<CameraSource> camera_;
+    FolderPhotoPicker photoPicker_;
+    XdgMailComposer mail_;
+    QtMediaPlayer mediaPlayer_;
     Platform platform_;
 };
 

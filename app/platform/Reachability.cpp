@@ -1,5 +1,6 @@
 #include "app/platform/Reachability.h"
 
+#include <QCoreApplication>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
@@ -50,8 +51,9 @@ bool SystemReachability::isUnmetered() const {
 bool NetInterface::isNetworkCanUse(bool showAlert) const {
     bool ok = isNetworkCanUse();
     if (!ok && showAlert && alerts_)
-        alerts_->showAlert(QStringLiteral("提示"), QStringLiteral("当前无网络可以使用，请确保您已经开启GPRS或WIFI"),
-                           {QStringLiteral("确定")});
+        alerts_->showAlert(QCoreApplication::translate("NetInterface", "提示"),
+                           QCoreApplication::translate("NetInterface", "当前无网络可以使用，请确保您已经开启GPRS或WIFI"),
+                           {QCoreApplication::translate("NetInterface", "确定")});
     return ok;
 }
 

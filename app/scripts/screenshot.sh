@@ -1,7 +1,8 @@
 #!/bin/sh
-# Renders the home screen offscreen to docs/home-screen.png and the application icon to
-# app/resources/nuvatgif.png, from a fresh temporary app home (no settings, so nothing is sent
-# anywhere).
+# Renders the home screen offscreen in Chinese and in English (docs/screens/home-zh.png,
+# docs/screens/home-en.png; docs/home-screen.png is the Chinese one) and the application icon
+# to app/resources/nuvatgif.png, from a fresh temporary app home (no settings, so nothing is
+# sent anywhere).
 #   app/scripts/screenshot.sh [path/to/nuvatgif-app]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,6 +14,10 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export QT_QPA_PLATFORM=offscreen
-"$app" --home "$home" --screen-height 568 --zoom 1.5 --screenshot "$root/docs/home-screen.png"
+mkdir -p "$root/docs/screens"
+for lang in zh en; do
+  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
+done
+cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 "$app" --icon "$root/app/resources/nuvatgif.png"
-echo "wrote $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
+echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

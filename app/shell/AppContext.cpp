@@ -16,30 +16,10 @@ struct InertContext {
     InertContext() {
         platform.home = nv::AppHome(home.path().toStdString(), (home.path() + "/album").toStdString());
         platform.home.ensureLayout();
-        platform.clock = &clock;
-        platform.settings = &settings;
-        platform.scheduler = &scheduler;
-        platform.notifications = &notifications;
-        platform.http = &http;
-        platform.reachability = &reachability;
-        platform.alerts = &alerts;
-        platform.urlOpener = &urlOpener;
-        platform.analytics = &analytics;
-        platform.wechat = &wechat;
         platform.info = SystemInfo::current();
     }
     QTemporaryDir home;
-    SystemClock clock;
-    MemorySettingsStore settings;
-    ManualScheduler scheduler;
-    NotificationCenter notifications;
-    RecordingHttpClient http;
-    FixedReachability reachability{false, false};
-    RecordingAlertPresenter alerts;
-    RecordingUrlOpener urlOpener;
-    LocalAnalytics analytics;
-    WeChatStandIn wechat;
-    Platform platform;
+    Platform platform;  // its inert stand-ins
     AppContext context{platform};
 };
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/shell/AppContext.h"
+#include "app/widgets/Accessible.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Ui.h"
@@ -29,26 +30,22 @@ public:
         const double wideY = cardsY + cardH + 14, wideH = 66;
         const double tileY = wideY + wideH + 14, tileH = tall ? 86 : 78;
 
-        auto add = [&](NVImageButton* b, QRect r, void (NVPZGifMakerVC::*action)()) {
-            b->setParent(this);
+        auto add = [&](int entry, NVImageButton::Style style, Glyph glyph, QColor tint, QRect r,
+                       void (NVPZGifMakerVC::*action)()) {
+            auto* b = new NVImageButton(style, glyph, tint, NVPZGifMakerVC::entryTitle(entry),
+                                        NVPZGifMakerVC::entryCaption(entry), this);
             b->setGeometry(r);
+            nvui::setAccessible(b, b->text(), NVPZGifMakerVC::entryAction(entry));
             QObject::connect(b, &QAbstractButton::clicked, this, [&vc, action] { (vc.*action)(); });
+            return b;
         };
-        add(new NVImageButton(NVImageButton::Style::Card, Glyph::Camera, c::kAccent, NVPZGifMakerVC::entryTitle(kNormal),
-                              QStringLiteral("连拍一组，一键成图")),
-            ptRect(16, cardsY, 140, cardH), &NVPZGifMakerVC::normalGif);
-        magic_ = new NVImageButton(NVImageButton::Style::Card, Glyph::Magic, c::kViolet,
-                                   NVPZGifMakerVC::entryTitle(kMagic), QStringLiteral("只让画面一处动起来"));
-        add(magic_, ptRect(164, cardsY, 140, cardH), &NVPZGifMakerVC::magicGif);
-        add(new NVImageButton(NVImageButton::Style::Wide, Glyph::Library, c::kTeal, NVPZGifMakerVC::entryTitle(kLibrary),
-                              QStringLiteral("浏览、保存与分享做好的动图")),
-            ptRect(16, wideY, 288, wideH), &NVPZGifMakerVC::manageGifFiles);
-        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Help, c::kSky, NVPZGifMakerVC::entryTitle(kHelp), {}),
-            ptRect(16, tileY, 90, tileH), &NVPZGifMakerVC::help);
-        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Settings, c::kInk, NVPZGifMakerVC::entryTitle(kSettings), {}),
-            ptRect(115, tileY, 90, tileH), &NVPZGifMakerVC::setting);
-        add(new NVImageButton(NVImageButton::Style::Tile, Glyph::Apps, c::kAccent2, NVPZGifMakerVC::entryTitle(kApps), {}),
-            ptRect(214, tileY, 90, tileH), &NVPZGifMakerVC::about);
+        using S = NVImageButton::Style;
+        add(kNormal, S::Card, Glyph::Camera, c::kAccent, ptRect(16, cardsY, 140, cardH), &NVPZGifMakerVC::normalGif);
+        magic_ = add(kMagic, S::Card, Glyph::Magic, c::kViolet, ptRect(164, cardsY, 140, cardH), &NVPZGifMakerVC::magicGif);
+        add(kLibrary, S::Wide, Glyph::Library, c::kTeal, ptRect(16, wideY, 288, wideH), &NVPZGifMakerVC::manageGifFiles);
+        add(kHelp, S::Tile, Glyph::Help, c::kSky, ptRect(16, tileY, 90, tileH), &NVPZGifMakerVC::help);
+        add(kSettings, S::Tile, Glyph::Settings, c::kInk, ptRect(115, tileY, 90, tileH), &NVPZGifMakerVC::setting);
+        add(kApps, S::Tile, Glyph::Apps, c::kAccent2, ptRect(214, tileY, 90, tileH), &NVPZGifMakerVC::about);
 
         auto label = [&](const QString& text, QRect r, Qt::Alignment align) {
             auto* l = new QLabel(text, this);
@@ -62,6 +59,8 @@ public:
         version_ = label(version, ptRect(160, h - 30, 140, 20), Qt::AlignRight | Qt::AlignVCenter);
         edition_->setObjectName(QStringLiteral("editionLabel"));
         version_->setObjectName(QStringLiteral("versionLabel"));
+        nvui::setAccessible(edition_, edition_->text(), QStringLiteral("editionLabel"));
+        nvui::setAccessible(version_, version_->text(), QStringLiteral("versionLabel"));
     }
 
 
@@ -74,7 +73,7 @@ protected:
         p.setFont(nvui::font(13));
         p.setPen(QColor(43, 45, 66, 160));
         p.drawText(nvui::ptRect(0, markTop_ + 56, nvui::kScreenWidth, 22), Qt::AlignCenter,
-                   QStringLiteral("把一组照片，变成会动的图"));
+                   NVPZGifMakerVC::tr("把一组照片，变成会动的图"));
         // A small film strip under the subtitle.
         p.setRenderHint(QPainter::Antialiasing);
         const double y = markTop_ + 88;
@@ -97,14 +96,28 @@ private:
 
 QString NVPZGifMakerVC::entryTitle(int entry) {
     switch (entry) {
-        case kNormal: return QStringLiteral("拍摄GIF");
-        case kMagic: return QStringLiteral("魔法GIF");
-        case kLibrary: return QStringLiteral("我的GIF");
-        case kHelp: return QStringLiteral("使用帮助");
-        case kSettings: return QStringLiteral("设置");
-        case kApps: return QStringLiteral("精品推荐");
+        case kNormal: return tr("拍摄GIF");
+        case kMagic: return tr("魔法GIF");
+        case kLibrary: return tr("我的GIF");
+        case kHelp: return tr("使用帮助");
+        case kSettings: return tr("设置");
+        case kApps: return tr("精品推荐");
         default: return {};
     }
+}
+
+QString NVPZGifMakerVC::entryCaption(int entry) {
+    switch (entry) {
+        case kNormal: return tr("连拍一组，一键成图");
+        case kMagic: return tr("只让画面一处动起来");
+        case kLibrary: return tr("浏览、保存与分享做好的动图");
+        default: return {};
+    }
+}
+
+QString NVPZGifMakerVC::entryAction(int entry) {
+    static const char* const actions[] = {"normalGif:", "magicGif:", "manageGifFiles:", "help:", "setting:", "about:"};
+    return entry >= 0 && entry < 6 ? QString::fromLatin1(actions[entry]) : QString();
 }
 
 QString NVPZGifMakerVC::versionText() const { return QStringLiteral("V%1").arg(context_.platform.info.bundleVersion); }
@@ -131,10 +144,7 @@ void NVPZGifMakerVC::normalGif() { open("11", screens::kBurstCapture, kNormal); 
 
 void NVPZGifMakerVC::magicGif() {
     if (isOldPhone()) {
-        if (context_.platform.alerts)
-            context_.platform.alerts->showAlert(QStringLiteral("提示"),
-                                                QStringLiteral("\"vuRIR\" 功能仅支持 iPhone 3GS及以上机型"),
-                                                {QStringLiteral("确定")});
+        context_.platform.alerts->showAlert(tr("提示"), tr("\"vuRIR\" 功能仅支持 iPhone 3GS及以上机型"), {tr("确定")});
         return;
     }
     open("16", screens::kMagicCapture, kMagic);

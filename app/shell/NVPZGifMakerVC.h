@@ -3,6 +3,8 @@
 // recommended apps), the edition and version labels. Each entry counts its event code and
 // pushes its screen.
 
+#include <QCoreApplication>
+
 #include "app/shell/Navigation.h"
 
 namespace nvapp {
@@ -10,6 +12,8 @@ namespace nvapp {
 struct AppContext;
 
 class NVPZGifMakerVC final : public Screen {
+    Q_DECLARE_TR_FUNCTIONS(NVPZGifMakerVC)
+
 public:
     explicit NVPZGifMakerVC(AppContext& context) : context_(context) {}
     QString screenName() const override { return QStringLiteral("NVPZGifMakerVC"); }
@@ -22,7 +26,7 @@ public:
     void setting();         // "14" -> settings
     void about();           // "15" -> recommended apps
 
-    static QString editionText() { return QStringLiteral("正式版"); }
+    static QString editionText() { return tr("正式版"); }
     QString versionText() const;
     // The old phone model on which the magic mode is refused.
     bool isOldPhone() const;
@@ -30,8 +34,11 @@ public:
     void viewWillAppear() override;
     void viewDidAppear() override;
 
-    // Entry titles as shown on the buttons (also the titles of the screens they open).
+    // Entry titles as shown on the buttons (also the titles of the screens they open), the
+    // captions under them, and the names of the actions they run ("normalGif:").
     static QString entryTitle(int entry);
+    static QString entryCaption(int entry);
+    static QString entryAction(int entry);
 
 protected:
     QWidget* loadView() override;

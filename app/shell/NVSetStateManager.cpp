@@ -78,9 +78,8 @@ QUrl NVSetStateManager::reviewUrl() const {
 
 void NVSetStateManager::showCommentPrompt() {
     clicks_.increaseCountForIndex(QStringLiteral("411"));
-    if (!platform_.alerts) return;
-    platform_.alerts->showAlert(QString(), QStringLiteral("觉得不错,就赏个好评吧!\n 我们会努力做的更好!"),
-                                {QStringLiteral("取消"), QStringLiteral("好的")}, [this](int index) {
+    platform_.alerts->showAlert(QString(), tr("觉得不错,就赏个好评吧!\n 我们会努力做的更好!"), {tr("取消"), tr("好的")},
+                                [this](int index) {
                                     if (index == 0) {
                                         clicks_.increaseCountForIndex(QStringLiteral("513"));
                                         setShowCommentPromptState(false);
@@ -89,7 +88,7 @@ void NVSetStateManager::showCommentPrompt() {
                                     clicks_.increaseCountForIndex(QStringLiteral("514"));
                                     setShowCommentPromptState(false);
                                     QUrl url = reviewUrl();
-                                    if (!url.isEmpty() && platform_.urlOpener) platform_.urlOpener->openUrl(url);
+                                    if (!url.isEmpty()) platform_.urlOpener->openUrl(url);
                                 });
 }
 

@@ -2,6 +2,7 @@
 // Small per-version facts in the settings store (launch count, whether the sibling-app advert
 // was shown) and the one-time prompt asking the user to rate the application.
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "app/platform/Platform.h"
@@ -11,6 +12,8 @@ namespace nvapp {
 class ClickCount;
 
 class NVSetStateManager {
+    Q_DECLARE_TR_FUNCTIONS(NVSetStateManager)
+
 public:
     NVSetStateManager(const Platform& platform, ClickCount& clicks);
 

@@ -18,6 +18,15 @@ QWidget* Screen::view() {
     return view_;
 }
 
+void Screen::goBack() {
+    NavigationController* nav = navigation_;
+    if (!nav || nav->topViewController() != this) return;
+    if (nav->modalDepth() > 0)
+        nav->dismissModalViewController();
+    else
+        nav->popViewController();
+}
+
 NavigationController::NavigationController(std::unique_ptr<Screen> root, QWidget* parent, bool appearNow)
     : QWidget(parent), layout_(new QStackedLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,9 @@ public:
     QWidget* view();
     bool isViewLoaded() const { return !view_.isNull(); }
     NavigationController* navigationController() const { return navigation_; }
+    // Leaves this screen: dismisses it when it is the presented modal screen on top, else pops
+    // it off the stack. Does nothing for the root or for a screen not on top.
+    void goBack();
 
     virtual void viewWillAppear() {}
     virtual void viewDidAppear() {}

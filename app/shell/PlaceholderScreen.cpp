@@ -3,25 +3,22 @@
 #include <QPainter>
 
 #include "app/widgets/Art.h"
-#include "app/widgets/Controls.h"
+#include "app/widgets/ScreenFrame.h"
 #include "app/widgets/Ui.h"
 
 namespace nvapp {
 
 namespace {
 
-class PlaceholderView final : public QWidget {
+class PlaceholderView final : public NVScreenFrame {
 public:
-    PlaceholderView(const QString& title, std::function<void()> onBack) : title_(title) {
-        setFixedSize(nvui::px(nvui::kScreenWidth), nvui::px(nvui::screenHeight()));
-        auto* bar = new NVNavBar(title, std::move(onBack), this);
-        bar->setGeometry(nvui::ptRect(0, 0, nvui::kScreenWidth, 44));
-    }
+    PlaceholderView(const QString& title, std::function<void()> onBack)
+        : NVScreenFrame(title, std::move(onBack)), title_(title) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
+        NVScreenFrame::paintEvent(e);
         QPainter p(this);
-        nvart::drawHomeBackground(p, rect());
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         QRectF card = nvui::ptRect(30, 150, 260, 190);
@@ -48,14 +45,7 @@ private:
 }  // namespace
 
 QWidget* PlaceholderScreen::loadView() {
-    return new PlaceholderView(title_, [this] {
-        if (auto* nav = navigationController()) {
-            if (nav->topViewController() == this && nav->modalDepth() > 0)
-                nav->dismissModalViewController();
-            else
-                nav->popViewController();
-        }
-    });
+    return new PlaceholderView(title_, [this] { goBack(); });
 }
 
 }  // namespace nvapp

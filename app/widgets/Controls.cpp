@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include "app/widgets/Accessible.h"
 #include "app/widgets/Ui.h"
 
 namespace nvapp {
@@ -108,27 +109,67 @@ void NVImageButton::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+// A flat text button of the navigation bar, with an optional back chevron before the text.
+class NavBarButton final : public QAbstractButton {
+public:
+    NavBarButton(bool chevron, QWidget* parent) : QAbstractButton(parent), chevron_(chevron) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        double x = nvui::px(6);
+        if (chevron_) {
+            const double s = height() * 0.42;
+            nvart::drawGlyph(p, QRectF(x, (height() - s) / 2, s, s), nvart::Glyph::Back, isDown() ? kAccent : kInk);
+            x += s;
+        }
+        p.setPen(isDown() ? kAccent : kInk);
+        p.setFont(nvui::font(14, !chevron_));
+        const QRectF box(x, 0, width() - x - nvui::px(6), height());
+        p.drawText(box, Qt::AlignVCenter | (chevron_ ? Qt::AlignLeft : Qt::AlignRight), text());
+    }
+
+private:
+    bool chevron_;
+};
+
+}  // namespace
+
 NVNavBar::NVNavBar(const QString& title, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), title_(title) {
-    struct BackButton : QAbstractButton {
-        using QAbstractButton::QAbstractButton;
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            double s = height() * 0.42;
-            nvart::drawGlyph(p, QRectF(nvui::px(6), (height() - s) / 2, s, s), nvart::Glyph::Back, kInk);
-            p.setPen(kInk);
-            p.setFont(nvui::font(14));
-            p.drawText(QRectF(nvui::px(6) + s, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        }
-    };
-    back_ = new BackButton(this);
-    back_->setText(QStringLiteral("返回"));
-    back_->setGeometry(nvui::ptRect(4, 0, 76, 44));
-    back_->setCursor(Qt::PointingHandCursor);
+    back_ = new NavBarButton(true, this);
+    back_->setText(tr("返回"));
+    back_->setGeometry(nvui::ptRect(4, 0, 76, kHeight));
+    nvui::setAccessible(back_, back_->text(), QStringLiteral("back:"));
     QObject::connect(back_, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack) onBack();
     });
+    setAccessibleName(title);
+}
+
+void NVNavBar::setTitle(const QString& title) {
+    title_ = title;
+    setAccessibleName(title);
+    update();
+}
+
+QAbstractButton* NVNavBar::setRightButton(const QString& text, const QString& description, std::function<void()> onClick) {
+    delete right_;
+    right_ = new NavBarButton(false, this);
+    right_->setText(text);
+    right_->setGeometry(nvui::ptRect(nvui::kScreenWidth - 84, 0, 80, kHeight));
+    nvui::setAccessible(right_, text, description);
+    QObject::connect(right_, &QAbstractButton::clicked, this, [onClick = std::move(onClick)] {
+        if (onClick) onClick();
+    });
+    right_->show();
+    return right_;
 }
 
 void NVNavBar::paintEvent(QPaintEvent*) {

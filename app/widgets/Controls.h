@@ -31,11 +31,22 @@ private:
     QString caption_;
 };
 
-// A top bar with a title and a back button.
+// A top bar 44 points high with a title, a back button ("返回") and an optional text button at
+// the right end.
 class NVNavBar : public QWidget {
+    Q_OBJECT
+
 public:
     NVNavBar(const QString& title, std::function<void()> onBack, QWidget* parent = nullptr);
     QAbstractButton* backButton() const { return back_; }
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
+    // Adds (or replaces) the right-hand button; `description` is its accessible description
+    // (the action it runs). Returns the button.
+    QAbstractButton* setRightButton(const QString& text, const QString& description, std::function<void()> onClick);
+    QAbstractButton* rightButton() const { return right_; }
+
+    static constexpr double kHeight = 44;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -43,6 +54,7 @@ protected:
 private:
     QString title_;
     QAbstractButton* back_;
+    QAbstractButton* right_ = nullptr;
 };
 
 // A progress bar from 0 to 1.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/widgets/Accessible.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Ui.h"
 
@@ -77,8 +78,10 @@ NVAlertView::NVAlertView(QWidget* over, const QString& title, const QString& can
     title_->setGeometry(nvui::ptRect(16, 12, 238, 70));
     cancel_ = makeButton(panel(), cancelButton, false, true);
     cancel_->setGeometry(nvui::ptRect(0, 86, 135, 44));
+    nvui::setAccessible(cancel_, cancelButton, QStringLiteral("cancelButton"));
     ok_ = makeButton(panel(), okButton, true);
     ok_->setGeometry(nvui::ptRect(135, 86, 135, 44));
+    nvui::setAccessible(ok_, okButton, QStringLiteral("okButton"));
     QObject::connect(cancel_, &QPushButton::clicked, this, [this] { press(0); });
     QObject::connect(ok_, &QPushButton::clicked, this, [this] { press(1); });
 }
@@ -102,8 +105,9 @@ NVProgressHud::NVProgressHud(QWidget* over, const QString& title) : NVOverlay(ov
     activity_ = new NVActivityIndicator(panel());
     activity_->setGeometry(nvui::ptRect(120, 52, 30, 30));
     activity_->hide();
-    button_ = makeButton(panel(), QStringLiteral("取消"), false);
+    button_ = makeButton(panel(), QString(), false);
     button_->setGeometry(nvui::ptRect(0, 106, 270, 44));
+    changeButtonToCancel();
     QObject::connect(button_, &QPushButton::clicked, this, [this] { pressButton(); });
     QWidget::hide();
 }
@@ -120,15 +124,20 @@ bool NVProgressHud::isProgressShown() const { return !bar_->isHidden(); }
 
 void NVProgressHud::changeButtonToCancel() {
     okMode_ = false;
-    button_->setText(QStringLiteral("取消"));
+    setButtonTitle(tr("取消"));
+    button_->setAccessibleDescription(QStringLiteral("cancel:"));
 }
 
 void NVProgressHud::changeButtonToOK() {
     okMode_ = true;
-    button_->setText(QStringLiteral("确定"));
+    setButtonTitle(tr("确定"));
+    button_->setAccessibleDescription(QStringLiteral("nvprogressHub:clickedOnOk:"));
 }
 
-void NVProgressHud::setButtonTitle(const QString& t) { button_->setText(t); }
+void NVProgressHud::setButtonTitle(const QString& t) {
+    button_->setText(t);
+    button_->setAccessibleName(t);
+}
 void NVProgressHud::showButton() { button_->show(); }
 void NVProgressHud::hideButton() { button_->hide(); }
 
@@ -170,11 +179,12 @@ NVMessageAlert::NVMessageAlert(QWidget* over, const QString& title, const QStrin
     }
     auto* m = makeLabel(panel(), message, 13.5, false);
     m->setGeometry(nvui::ptRect(16, messageTop, 238, 70));
-    const QStringList labels = buttons.isEmpty() ? QStringList{QStringLiteral("确定")} : buttons;
+    const QStringList labels = buttons.isEmpty() ? QStringList{tr("确定")} : buttons;
     const double w = 270.0 / labels.size();
     for (int i = 0; i < labels.size(); ++i) {
         auto* b = makeButton(panel(), labels[i], i == labels.size() - 1, i + 1 < labels.size());
         b->setGeometry(nvui::ptRect(i * w, messageTop + 74, w, 44));
+        nvui::setAccessible(b, labels[i], QStringLiteral("clickedButtonAtIndex:%1").arg(i));
         QObject::connect(b, &QPushButton::clicked, this, [this, i] { press(i); });
     }
 }

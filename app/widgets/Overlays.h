@@ -20,6 +20,8 @@ class NVProgressView;
 
 // Covers its parent, dims it, and centres a white panel.
 class NVOverlay : public QWidget {
+    Q_OBJECT
+
 public:
     explicit NVOverlay(QWidget* over);
     QWidget* panel() const { return panel_; }
@@ -38,6 +40,8 @@ private:
 // initWithTitle:cancelButton:okButton:. The pressed button goes to buttonClicked (0 cancel,
 // 1 OK); the panel then removes itself.
 class NVAlertView : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVAlertView(QWidget* over, const QString& title, const QString& cancelButton, const QString& okButton);
     std::function<void(NVAlertView*, int)> buttonClicked;
@@ -55,6 +59,8 @@ private:
 // Title, progress bar, activity indicator and one button in cancel ("取消") or OK ("确定") mode.
 // The button calls onCancel or onOk, then hides the panel.
 class NVProgressHud : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVProgressHud(QWidget* over, const QString& title);
     std::function<void(NVProgressHud*)> onCancel;  // the delegate's cancel:
@@ -93,6 +99,8 @@ private:
 
 // A message with one or two buttons, for alerts of fixed text.
 class NVMessageAlert : public NVOverlay {
+    Q_OBJECT
+
 public:
     NVMessageAlert(QWidget* over, const QString& title, const QString& message, const QStringList& buttons,
                    std::function<void(int)> done);

@@ -1,0 +1,72 @@
+#pragma once
+// Choosing pictures from the user's photos: up to `maxCount` picture files, returned in the
+// order the user chose them (an empty list when the user cancels).
+//
+//   FolderPhotoPicker  a dialog listing the pictures of a folder as thumbnails
+//   PresetPhotoPicker  the double: answers with preset paths
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QListWidget;
+class QLabel;
+class QPushButton;
+
+namespace nvapp {
+
+class PhotoPicker {
+public:
+    using Done = std::function<void(const QStringList& paths)>;
+    virtual ~PhotoPicker() = default;
+    // Asks for up to maxCount pictures; `done` runs on the main thread, once.
+    virtual void pickPhotos(int maxCount, Done done) = 0;
+};
+
+// The dialog of FolderPhotoPicker: the pictures of a folder, chosen by clicking; the order of
+// the clicks is the order of the answer, and no more than maxCount can be chosen.
+class PhotoPickerDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    PhotoPickerDialog(const QString& folder, int maxCount, QWidget* parent = nullptr);
+    void setFolder(const QString& folder);
+    QString folder() const { return folder_; }
+    // The chosen pictures in the order they were chosen.
+    QStringList chosen() const { return chosen_; }
+    // Chooses or unchooses the picture in row `row` as a click does.
+    void toggle(int row);
+
+private:
+    void updateState();
+    QString folder_;
+    int maxCount_;
+    QStringList paths_;
+    QStringList chosen_;
+    QListWidget* list_;
+    QLabel* count_;
+    QPushButton* ok_;
+};
+
+class FolderPhotoPicker final : public PhotoPicker {
+public:
+    // `startFolder` empty: the user's Pictures folder.
+    explicit FolderPhotoPicker(QString startFolder = {}) : startFolder_(std::move(startFolder)) {}
+    void pickPhotos(int maxCount, Done done) override;
+
+private:
+    QString startFolder_;
+};
+
+class PresetPhotoPicker final : public PhotoPicker {
+public:
+    void pickPhotos(int maxCount, Done done) override {
+        requests.push_back(maxCount);
+        if (done) done(paths.mid(0, std::max(0, maxCount)));
+    }
+    QStringList paths;         // the answer (cut to maxCount); empty = the user cancelled
+    std::vector<int> requests;  // maxCount of every call
+};
+
+}  // namespace nvapp

@@ -1,0 +1,73 @@
+// Screen scaffolding: leaving a screen with goBack() and the common screen frame.
+#include <gtest/gtest.h>
+
+#include "app/shell/Navigation.h"
+#include "app/tests/LoopbackHttpServer.h"
+#include "app/widgets/ScreenFrame.h"
+#include "app/widgets/Ui.h"
+
+using namespace nvapp;
+
+namespace {
+
+class NamedScreen final : public Screen {
+public:
+    explicit NamedScreen(QString name) : name_(std::move(name)) {}
+    QString screenName() const override { return name_; }
+
+protected:
+    QWidget* loadView() override { return new NVScreenFrame(name_, [this] { goBack(); }); }
+
+private:
+    QString name_;
+};
+
+std::unique_ptr<Screen> screen(const char* name) { return std::make_unique<NamedScreen>(QString::fromLatin1(name)); }
+
+}  // namespace
+
+TEST(GoBackTest, PopsOrDismissesOnlyTheScreenOnTop) {
+    NavigationController nav(screen("root"));
+    nav.rootViewController()->goBack();  // the root stays
+    EXPECT_EQ(nav.stackDepth(), 1u);
+
+    nav.pushViewController(screen("a"));
+    nav.pushViewController(screen("b"));
+    Screen* b = nav.topViewController();
+    nav.presentModalViewController(screen("modal"));
+    b->goBack();  // covered by the modal screen: nothing happens
+    EXPECT_EQ(nav.stackDepth(), 3u);
+    EXPECT_EQ(nav.modalDepth(), 1u);
+
+    // The back button of the frame runs goBack: the modal screen is dismissed, then b popped.
+    auto* frame = static_cast<NVScreenFrame*>(nav.topViewController()->view());
+    frame->navBar()->backButton()->click();
+    EXPECT_EQ(nav.modalDepth(), 0u);
+    EXPECT_EQ(nav.topViewController()->screenName(), "b");
+    nav.topViewController()->goBack();
+    EXPECT_EQ(nav.topViewController()->screenName(), "a");
+    EXPECT_EQ(nav.stackDepth(), 2u);
+    nvtest::settle(20);
+}
+
+TEST(ScreenFrameTest, ContentFillsTheSpaceBetweenBarAndToolbar) {
+    nvui::setScreenHeight(480);
+    NVScreenFrame frame(QStringLiteral("t"), {});
+    struct Case {
+        const char* step;
+        double contentTop, contentHeight;
+    };
+    auto check = [&](const Case& c) {
+        EXPECT_EQ(frame.content()->geometry(), nvui::ptRect(0, c.contentTop, 320, c.contentHeight)) << c.step;
+        EXPECT_DOUBLE_EQ(frame.contentHeightPoints(), c.contentHeight) << c.step;
+    };
+    check({"bar only", 44, 436});
+    QWidget* toolbar = frame.addToolbar(49);
+    check({"with toolbar", 44, 387});
+    EXPECT_EQ(toolbar->geometry(), nvui::ptRect(0, 431, 320, 49));
+    EXPECT_EQ(frame.addToolbar(60), toolbar);  // one toolbar, resized
+    check({"taller toolbar", 44, 376});
+    frame.setNavBarHidden(true);
+    check({"bar hidden", 0, 420});
+    nvui::setScreenHeight(568);
+}
