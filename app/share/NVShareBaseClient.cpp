@@ -204,7 +204,8 @@ void NVShareBaseClient::stopUpdatingLocation() {
 
 void NVShareBaseClient::startRequest(HttpRequest request, std::function<void(const HttpResponse&)> handler,
                                      bool reportUpload, bool reportDownload) {
-    cancelShareRequest();
+    // The previous request is dropped; the progress delegate stays for this one.
+    dropRequestInFlight();
     auto progress = [this, alive = alive_](qint64 done, qint64 total) {
         if (*alive && progressDelegate && total > 0) progressDelegate->setProgress(double(done) / double(total));
     };
@@ -222,6 +223,10 @@ void NVShareBaseClient::startRequest(HttpRequest request, std::function<void(con
 
 void NVShareBaseClient::cancelShareRequest() {
     progressDelegate = nullptr;
+    dropRequestInFlight();
+}
+
+void NVShareBaseClient::dropRequestInFlight() {
     if (requestId_ == 0) return;
     const int id = requestId_;
     requestId_ = 0;

@@ -269,6 +269,7 @@ protected:
     ShareContext& context_;
 
 private:
+    void dropRequestInFlight();
     int type_ = -1;
     int authorizedMethod_ = 0;
     QString albumId_;

@@ -136,6 +136,8 @@ QWidget* SettingAccount::loadView() {
         if (NavigationController* nav = navigationController()) nav->popViewController();
     }, view);
     bar->setGeometry(nvui::ptRect(0, 0, nvui::kScreenWidth, 44));
+    bar->setAccessibleName(tr("帐号管理"));
+    bar->setAccessibleDescription(QStringLiteral("navigationBar"));
     bar->backButton()->setAccessibleName(tr("返回"));
     bar->backButton()->setAccessibleDescription(QStringLiteral("goBack:"));
 

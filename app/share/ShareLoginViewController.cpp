@@ -65,7 +65,10 @@ bool ShareLoginViewController::start() {
     if (started_) return state_ != State::Failed;
     started_ = true;
     QUrl page;
-    if (client_ && listener_.listen()) page = client_->oauthURLRequest(listener_.redirectUri(), stateToken_);
+    if (client_ && listener_.listen()) {
+        redirectUri_ = listener_.redirectUri();
+        page = client_->oauthURLRequest(redirectUri_, stateToken_);
+    }
     if (page.isEmpty() || !platform_.urlOpener || !platform_.urlOpener->openUrl(page)) {
         listener_.close();
         setState(State::Failed, tr("无法打开授权页面，请检查网络和帐号设置"));

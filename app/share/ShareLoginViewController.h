@@ -43,7 +43,8 @@ public:
     State state() const { return state_; }
     QString stateText() const { return stateText_; }
     bool success() const { return success_; }
-    QString redirectUri() const { return listener_.redirectUri(); }
+    // The loopback address the authorisation page redirects to (set by start()).
+    QString redirectUri() const { return redirectUri_; }
 
     // Listens for the redirect and opens the authorisation page in the browser (once; the view
     // does it when it first appears). False when the page cannot be opened.
@@ -73,6 +74,7 @@ private:
     NVShareBaseClient* client_;
     LoopbackRedirectListener listener_;
     QString stateToken_;
+    QString redirectUri_;
     State state_ = State::Idle;
     QString stateText_;
     bool success_ = false;

@@ -4,6 +4,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSet>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -326,7 +329,9 @@ TEST(SecretStoreTest, TheKeyringFallsBackToTheFileWhenNoKeyringAnswers) {
     EXPECT_EQ(keyring.read("probe"), "v1");
     keyring.remove("probe");
     EXPECT_TRUE(keyring.read("probe").isEmpty());
-    if (!keyring.keyringAvailable()) EXPECT_TRUE(QFile::exists(FileSecretStore::defaultPath(home)));
+    if (!keyring.keyringAvailable()) {
+        EXPECT_TRUE(QFile::exists(FileSecretStore::defaultPath(home)));
+    }
 }
 
 // Runs every login, nickname and post of the three networks with the settings on disk and the
@@ -343,7 +348,7 @@ TEST_F(SettingAccountTest, NoTokenOrSecretAppearsInTheLogTheSettingsOrAnyOtherFi
     QStringList log;
     capturedLog = &log;
     qInstallMessageHandler(captureMessage);
-    qputenv("QT_LOGGING_RULES", "*.debug=true");
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
 
     auto sinaClient = make(2);
     sinaClient->requestAccessTokenWith("code");
@@ -375,7 +380,7 @@ TEST_F(SettingAccountTest, NoTokenOrSecretAppearsInTheLogTheSettingsOrAnyOtherFi
     ASSERT_TRUE(rec.waitEvents(10));
     qInstallMessageHandler(nullptr);
     capturedLog = nullptr;
-    qunsetenv("QT_LOGGING_RULES");
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(rec.events.mid(0, 3), (QStringList{"loginSuccess", "userInfo", "shareSuccess:分享成功"}));
 
     const QStringList secretValues = {"SINA-TOKEN-5f1d",    "RENREN-ACCESS-0e3d",   "RENREN-SESSION-77aa",
@@ -425,10 +430,10 @@ TEST(ShareTranslationTest, EveryTextOfTheShareScreensAndClientsHasAFinishedEngli
 
     // Every file names its context once in its translate helper; its texts are tr("…") and
     // QT_TRANSLATE_NOOP("…", "…").
-    static const QRegularExpression helper(QStringLiteral(R"(translate\("(\w+)", text\))"));
-    static const QRegularExpression trCall(QStringLiteral(R"((?<![\w:])tr\("((?:[^"\\]|\\.)*)"\))"));
-    static const QRegularExpression noop(QStringLiteral(R"(QT_TRANSLATE_NOOP\("(\w+)", "((?:[^"\\]|\\.)*)"\))"));
-    static const QRegularExpression direct(QStringLiteral(R"(QCoreApplication::translate\("(\w+)", "((?:[^"\\]|\\.)*)"\))"));
+    static const QRegularExpression helper(QString::fromLatin1(R"re(translate\("(\w+)", text\))re"));
+    static const QRegularExpression trCall(QString::fromLatin1(R"re((?<![\w:])tr\("((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression noop(QString::fromLatin1(R"re(QT_TRANSLATE_NOOP\("(\w+)", "((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression direct(QString::fromLatin1(R"re(QCoreApplication::translate\("(\w+)", "((?:[^"\\]|\\.)*)"\))re"));
     int texts = 0;
     QDirIterator files(root + "/share", {"*.cpp"});
     while (files.hasNext()) {
