@@ -116,6 +116,14 @@ KeyringSecretStore::KeyringSecretStore(QString service, std::unique_ptr<SecretSt
 KeyringSecretStore::~KeyringSecretStore() = default;
 
 QString KeyringSecretStore::read(const QString& key) {
+    auto it = cache_.constFind(key);
+    if (it != cache_.constEnd()) return *it;
+    QString value = readUncached(key);
+    cache_.insert(key, value);
+    return value;
+}
+
+QString KeyringSecretStore::readUncached(const QString& key) {
     if (available_) {
         auto* job = new QKeychain::ReadPasswordJob(service_);
         job->setKey(key);
@@ -139,6 +147,7 @@ bool KeyringSecretStore::write(const QString& key, const QString& value) {
         remove(key);
         return true;
     }
+    cache_.remove(key);
     if (available_) {
         auto* job = new QKeychain::WritePasswordJob(service_);
         job->setKey(key);
@@ -149,14 +158,18 @@ bool KeyringSecretStore::write(const QString& key, const QString& value) {
         else job->setAutoDelete(true);
         if (e && *e == QKeychain::NoError) {
             fallback_->remove(key);  // no stale copy outside the keyring
+            cache_.insert(key, value);
             return true;
         }
         available_ = false;
     }
-    return fallback_->write(key, value);
+    const bool stored = fallback_->write(key, value);
+    if (stored) cache_.insert(key, value);
+    return stored;
 }
 
 void KeyringSecretStore::remove(const QString& key) {
+    cache_.insert(key, QString());
     if (available_) {
         auto* job = new QKeychain::DeletePasswordJob(service_);
         job->setKey(key);

@@ -3,6 +3,7 @@
 // or, when no keyring answers (or the setting turns it off), a JSON file of mode 0600 in the app
 // home. Secrets never pass through the settings store, and nothing here logs a value.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <memory>
@@ -58,7 +59,10 @@ public:
     bool keyringAvailable() const { return available_; }
 
 private:
+    QString readUncached(const QString& key);
     std::unique_ptr<SecretStore> fallback_;
+    // Values already read or written, so that repeated reads do not go back to the keyring.
+    QHash<QString, QString> cache_;
     QString service_;
     int timeoutMs_;
     bool available_ = true;

@@ -758,6 +758,7 @@ TEST_F(TencentTest, AWeiboPostSendsTheClientAddressAndZeroCoordinates) {
     EXPECT_EQ(f.value("latitude"), "0.000000");
     EXPECT_EQ(f.value("compatibleflag"), "0x2|0x4|0x8|0x20");
     EXPECT_EQ(f.value("pic"), "GIF89a");
+    EXPECT_DOUBLE_EQ(rec.lastProgress, 1.0);  // the upload progress outlives the address lookup
 
     // Without an address the loopback one stands in; without a picture the text-only path.
     tencent.answers["/1/getIP.php"] = {500, "x"};

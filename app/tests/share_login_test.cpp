@@ -17,6 +17,7 @@
 #include "app/share/NVShareClientSina.h"
 #include "app/share/NVShareToTencentClient.h"
 #include "app/share/SettingAccount.h"
+#include "app/share/ShareServices.h"
 #include "app/share/ShareLoginRules.h"
 #include "app/share/ShareLoginViewController.h"
 #include "app/tests/ShareTestSupport.h"
@@ -312,6 +313,16 @@ TEST(SecretStoreTest, TheFileIsPrivateAndSurvivesARestart) {
     FileSecretStore(path).read("k");
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SecretStoreTest, TheApplicationsServicesLoadTheSinaMessagesOfTheBundle) {
+    nvtest::TestPlatform tp;
+    tp.settings.setBool(shareconfig::kUseKeyring, false);
+    ShareServices services(tp.p);
+    EXPECT_TRUE(dynamic_cast<FileSecretStore*>(&services.secrets()));
+    EXPECT_EQ(services.context().sinaErrors.value("21315").toString(), "Token已经过期");
+    EXPECT_EQ(NVShareClientSina(services.context()).sinaErrorCN("20019"), "提交相同的信息");
+    EXPECT_EQ(NVShareClientSina(services.context()).sinaErrorCN("99999"), "");
 }
 
 TEST(SecretStoreTest, TheKeyringFallsBackToTheFileWhenNoKeyringAnswers) {
