@@ -131,6 +131,8 @@ QWidget* SettingAccount::loadView() {
     QPalette pal = view->palette();
     pal.setColor(QPalette::Window, QColor(0xee, 0xee, 0xee));
     view->setPalette(pal);
+    view->setAccessibleName(tr("帐号管理"));
+    view->setAccessibleDescription(QStringLiteral("SettingAccount"));
 
     auto* bar = new NVNavBar(tr("帐号管理"), [this] {
         if (NavigationController* nav = navigationController()) nav->popViewController();

@@ -206,7 +206,7 @@ QWidget* ShareLoginViewController::loadView() {
     refreshView_ = [this, spin, label] {
         if (label) {
             label->setText(stateText_);
-            label->setAccessibleName(stateText_);
+            label->setAccessibleName(stateText_.isEmpty() ? title() : stateText_);
         }
         if (!spin) return;
         const bool busy = state_ == State::WaitingForBrowser || state_ == State::LoggingIn ||
