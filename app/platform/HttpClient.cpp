@@ -90,6 +90,10 @@ int QtHttpClient::send(const HttpRequest& request, HttpCallback done) {
 
     int id = impl_->nextId++;
     impl_->replies[id] = reply;
+    if (request.uploadProgress)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, request.uploadProgress);
+    if (request.downloadProgress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, request.downloadProgress);
     Impl* impl = impl_.get();
     QObject::connect(reply, &QNetworkReply::finished, reply, [impl, id, reply, done = std::move(done)] {
         impl->replies.erase(id);
@@ -97,8 +101,11 @@ int QtHttpClient::send(const HttpRequest& request, HttpCallback done) {
         QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         r.status = status.isValid() ? status.toInt() : 0;
         r.body = reply->readAll();
-        // An HTTP error status is still a response; only a missing response is a failure.
-        if (r.status == 0) r.error = reply->errorString().isEmpty() ? QStringLiteral("no response") : reply->errorString();
+        // An HTTP error status is still a response; a missing response, or one whose connection
+        // broke before the body was complete, is a failure.
+        const bool brokenConnection = reply->error() != QNetworkReply::NoError && reply->error() < 100;
+        if (r.status == 0 || brokenConnection)
+            r.error = reply->errorString().isEmpty() ? QStringLiteral("no response") : reply->errorString();
         reply->deleteLater();
         if (done) done(r);
     });

@@ -17,7 +17,7 @@ namespace nvapp {
 struct HttpResponse {
     int status = 0;           // HTTP status, 0 when no response arrived
     QByteArray body;
-    QString error;            // transport failure (no connection, time-out); empty otherwise
+    QString error;            // transport failure (no connection, time-out, answer cut off); empty otherwise
     bool transportOk() const { return error.isEmpty(); }
 };
 
@@ -36,6 +36,9 @@ struct HttpRequest {
     QByteArray body;
     QByteArray contentType;
     int timeoutMs = 30000;
+    // Optional progress reports (bytes done, bytes expected or -1), on the main thread.
+    std::function<void(qint64, qint64)> uploadProgress;
+    std::function<void(qint64, qint64)> downloadProgress;
 
     static HttpRequest get(const QUrl& url);
     // application/x-www-form-urlencoded, every name and value percent-encoded as UTF-8.

@@ -43,6 +43,8 @@ struct ReceivedRequest {
 struct CannedResponse {
     int status = 200;
     QByteArray body;
+    int delayMs = 0;      // answer this much later (a slow server)
+    bool cutOff = false;  // promise more body than is sent, then drop the connection
 };
 
 // Pumps the event loop until pred() holds or the time runs out.
@@ -116,11 +118,23 @@ private:
             buffer->clear();
             requests_.push_back(r);
             CannedResponse answer = respond ? respond(r) : CannedResponse{};
+            const qsizetype promised = answer.body.size() + (answer.cutOff ? 100 : 0);
             QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: text/plain\r\n" +
-                             "Content-Length: " + QByteArray::number(answer.body.size()) +
+                             "Content-Length: " + QByteArray::number(promised) +
                              "\r\nConnection: close\r\n\r\n" + answer.body;
-            socket->write(out);
-            socket->disconnectFromHost();
+            auto send = [socket, out, cutOff = answer.cutOff] {
+                socket->write(out);
+                if (cutOff) {
+                    socket->flush();
+                    socket->abort();
+                } else {
+                    socket->disconnectFromHost();
+                }
+            };
+            if (answer.delayMs > 0)
+                QTimer::singleShot(answer.delayMs, socket, send);
+            else
+                send();
         });
     }
 
