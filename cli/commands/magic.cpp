@@ -95,7 +95,7 @@ int runMagic(int argc, char** argv) {
     const Args& args = *parsed;
 
     EditorSettings settings;
-    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
+    if (int code = readEditorOptions(cmd, args, settings); code != kExitOk) return code;
     const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
     if (!size || (*size != 150 && *size != 180)) return usageError(cmd, "--size must be 150 or 180");
     if (args.has("--mask") == args.has("--region")) return usageError(cmd, "give either --mask FILE or --region X,Y,W,H");
@@ -105,7 +105,7 @@ int runMagic(int argc, char** argv) {
         if (!region) return usageError(cmd, "--region must be X,Y,W,H in whole pixels with W and H above 0");
     }
     BurstPacing pacing{32, 4.0};
-    if (int status = readPacingOptions(cmd, args, {24, 28, 32}, pacing); status != kExitOk) return status;
+    if (int code = readPacingOptions(cmd, args, {24, 28, 32}, pacing); code != kExitOk) return code;
     if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
     const bool json = args.has("--json");
 

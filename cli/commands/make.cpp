@@ -63,7 +63,7 @@ int runMake(int argc, char** argv) {
 
     // Options first: nothing is read or written before they are all valid.
     EditorSettings settings;
-    if (int status = readEditorOptions(cmd, args, settings); status != kExitOk) return status;
+    if (int code = readEditorOptions(cmd, args, settings); code != kExitOk) return code;
     if (auto o = args.value("--overlay")) {
         if (Status s = checkOverlay(*o); !s) return fail(cmd, s.error());
         settings.overlay = *o;
@@ -74,7 +74,7 @@ int runMake(int argc, char** argv) {
     settings.outputSize = {static_cast<float>(sidePx), static_cast<float>(sidePx)};
     settings.librarySize = sidePx;
     BurstPacing pacing;
-    if (int status = readPacingOptions(cmd, args, {18, 21, 24}, pacing); status != kExitOk) return status;
+    if (int code = readPacingOptions(cmd, args, {18, 21, 24}, pacing); code != kExitOk) return code;
     if (args.positional().empty()) return usageError(cmd, "no input pictures or video");
     const bool json = args.has("--json");
 
