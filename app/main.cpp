@@ -20,12 +20,13 @@
 #include "app/widgets/Ui.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Version.h"
 
 int main(int argc, char** argv) {
     nv::keepLargeBuffersOnHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NuvatGIF"));
-    QApplication::setApplicationVersion(QStringLiteral(NUVATGIF_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(nv::version().data(), static_cast<qsizetype>(nv::version().size())));
     QApplication::setDesktopFileName(QStringLiteral("nuvatgif"));
 
     QCommandLineParser parser;
