@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Writes the bash completion of a program from its --help texts, so the completion never drifts
 # from the commands: its subcommands (the "commands:" list), each command's options and
-# subcommands ("subcommands:" list), and what an option's value is (a folder for DIR, a file for
-# FILE/OUT..., the listed numbers for 160|220).
+# subcommands ("subcommands:" list), and what an option's value is (a capitalised word after it:
+# a folder for DIR, a file for FILE/OUT..., the listed numbers for 160|220).
 #   usage: scripts/make-completion.sh PROGRAM NAME > completion-file
 # NAME is the command the completion is for (nuvatgif, nuvatgif-app).
 set -euo pipefail
@@ -37,7 +37,7 @@ scan() {
         if (alias) { pending = pending " " w; continue }
         v = $(i + 1); gsub(/^<|>$|]+$/, "", v)
         kind = "option"; extra = ""
-        if (described && i < NF && v ~ /^[A-Z0-9][A-Za-z0-9_.|,]*$/) {
+        if (described && i < NF && v ~ /^[A-Z0-9][A-Z0-9_|,x]*([.][a-z]+)?$/) {
           kind = value_kind(v)
           if (kind == "choice") { extra = v; gsub(/\|/, " ", extra) }
         }
