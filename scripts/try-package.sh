@@ -21,6 +21,7 @@ snapshot() {
      -o -path ./var/lib/apt -o -path ./var/lib/dpkg -o -path ./home \) -prune -o -print | sort)
 }
 in_root apt-get update -qq
+in_root sh -c 'id tester >/dev/null 2>&1 || useradd -m tester'
 snapshot >"$root/tmp/before.txt"
 
 cp "$deb" "$root/tmp/"
@@ -28,7 +29,6 @@ in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")"
 echo "installed: $(in_root dpkg-query -W -f='${Package} ${Version}' nuvatgif)"
 in_root dpkg -L nuvatgif >"$root/tmp/package-files.txt"
 
-in_root sh -c 'id tester >/dev/null 2>&1 || useradd -m tester'
 rm -rf "$root/home/tester/burst"
 cp -r "$src/samples/street" "$root/home/tester/burst"
 chroot "$root" chown -R tester: /home/tester/burst
