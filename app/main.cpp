@@ -30,6 +30,7 @@
 #include "app/widgets/Ui.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Version.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     // Problems go to the window as well as to standard error, from here on.
     nvapp::ProblemNotices problems;
     QApplication::setApplicationName(QStringLiteral("NuvatGIF"));
-    QApplication::setApplicationVersion(QStringLiteral(NUVATGIF_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(nv::version().data(), static_cast<qsizetype>(nv::version().size())));
     QApplication::setDesktopFileName(QStringLiteral("nuvatgif"));
 
     QCommandLineParser parser;

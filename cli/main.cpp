@@ -7,6 +7,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Version.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         return nv::cli::kExitOk;
     }
     if (first == "--version") {
-        std::printf("nuvatgif %s\n", NUVATGIF_VERSION);
+        std::printf("nuvatgif %.*s\n", static_cast<int>(nv::version().size()), nv::version().data());
         return nv::cli::kExitOk;
     }
     for (const auto& c : kCommands)

@@ -44,11 +44,11 @@ public:
         QString name;
         QString label;
     };
-    void start(const QString& appKey, int reportPolicy, const QString& channel) override {
+    void start(const QString& appKey, int reportPolicy, const QString& channelName) override {
         started = true;
         keyGiven = !appKey.isEmpty();
         policy = reportPolicy;
-        this->channel = channel;
+        channel = channelName;
     }
     void event(const QString& name, const QString& label) override { events.push_back({name, label}); }
     bool started = false;

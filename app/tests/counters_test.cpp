@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClickUploadAnswer,
                                            UploadCase{"status_201", 201, "ok", false},
                                            UploadCase{"ok_with_newline", 200, "ok\n", false},
                                            UploadCase{"server_error", 500, "ok", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ClickCountTest, AFailedConnectionKeepsTheFileAndAllowsTheNextAttempt) {
     clicks.increaseCountForIndex("11");

@@ -4,7 +4,9 @@
 #include <libdeflate.h>
 #include <memory>
 
-#if defined(__SSE2__)
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -39,7 +41,7 @@ inline std::uint8_t paeth(int a, int b, int c) {
     return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
 // Sub, Average and Paeth make every sample wait for the one a pixel to its left: undone a
 // whole pixel at a time (3 or 4 samples in 16-bit lanes), the wait is per pixel, not per
 // byte. Loads read 4 bytes, one past a 3-byte pixel: rows are followed by padding.
@@ -108,7 +110,7 @@ bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std
 
 // Undoes one row's filter in place; `above` is the previous unfiltered row (zeros for the first).
 bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t bpp) {
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
     if (type == 1 || type == 3 || type == 4) {
         if (bpp == 3) return unfilterRowWide<3>(type, row, above, length);
         if (bpp == 4) return unfilterRowWide<4>(type, row, above, length);
