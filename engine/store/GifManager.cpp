@@ -482,18 +482,21 @@ void GifManager::releaseGifName(const std::string& name) {
 void GifManager::releaseLocked(const std::string& name) {
     const fs::path gif = gifPath(name);
     std::error_code ec;
+    const bool ours = contains(reservedNames(), name);  // reserved by this object: made by this run
     bool remove = regularFileExists(gif);
     if (remove) {
         if (auto names = indexNames(indexPath())) {
             remove = !contains(*names, name);
         } else {
-            remove = fs::file_size(gif, ec) == 0 && !ec;  // without a readable index only an untouched reservation is surely unused
+            // Without a readable index only this run's file or an untouched reservation is
+            // surely unused.
+            remove = ours || (fs::file_size(gif, ec) == 0 && !ec);
         }
     }
     if (remove) {
         fs::remove(gif, ec);
         // A reserved name had no thumbnail: one there now was made by this run.
-        if (contains(reservedNames(), name)) fs::remove(thumbnailPath(name), ec);
+        if (ours) fs::remove(thumbnailPath(name), ec);
     }
     endReservation(name);
 }

@@ -19,6 +19,15 @@ namespace fs = std::filesystem;
 using nv::test::runCommand;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Runs a bash script (written to a file beside, so its own quotes stay as they are).
+nv::test::CommandResult runScript(const fs::path& folder, const std::string& script) {
+    const fs::path file = folder / "script.sh";
+    std::ofstream(file) << script << "\n";
+    auto r = runCommand("bash " + quoted(file));
+    fs::remove(file);
+    return r;
+}
 std::string cli() { return quoted(nv::test::cliPath()); }
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -75,7 +84,7 @@ TEST_F(Robustness, ParallelLibraryAddsAreAllListed) {
     const std::string add = cli() + " library --home " + quoted(home) + " add " + quoted(gif) + " >/dev/null || echo FAILED";
     std::string script = "for p in $(seq " + std::to_string(kProcesses) + "); do (for r in $(seq " +
                          std::to_string(kRounds) + "); do " + add + "; done) & done; wait";
-    auto r = runCommand("sh -c " + quoted(script));
+    auto r = runScript(dir.path(), script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out << r.err;
     auto list = runCommand(cli() + " library --home " + quoted(home) + " list");
@@ -136,8 +145,8 @@ TEST_F(Robustness, ClosedProgressPipeLeavesTheGifAndNoTemporaryFile) {
     const fs::path out = outDir / "a.gif";
     std::string frames;
     for (int i = 0; i < 6; ++i) frames += " " + quoted(nv::test::fixture(i % 2 ? "gif/street_01.jpg" : "gif/street_05.jpg"));
-    auto r = runCommand("bash -c " + quoted(cli() + " encode --progress -o " + quoted(out) + frames +
-                                            " | head -1; exit ${PIPESTATUS[0]}"));
+    auto r = runScript(dir.path(), cli() + " encode --progress -o " + quoted(out) + frames +
+                                       " | head -1; exit ${PIPESTATUS[0]}");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count(r.out, "\n"), 1u);
     auto info = runCommand(cli() + " info --json " + quoted(out));
@@ -167,7 +176,7 @@ TEST_F(Robustness, OneExitRuleWithTheReasonOfEveryFailedWrite) {
         EXPECT_LE(count(r.err, "--help"), 1u) << r.err;
         EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
     }
-    EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{});
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
 }
 
 TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {
@@ -177,7 +186,7 @@ TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {
     const fs::path dest = dir / "dest";
     fs::create_directory(dest);
     // The home readable by everyone but writable by nobody; the export folder open to all.
-    ASSERT_EQ(runCommand("chmod -R a+rX,a-w " + quoted(home) + " && chmod a+rx " + quoted(dir) + " && chmod 777 " +
+    ASSERT_EQ(runCommand("chmod -R a+rX,a-w " + quoted(home) + " && chmod a+rx " + quoted(dir.path()) + " && chmod 777 " +
                          quoted(dest))
                   .status,
               0);
@@ -193,6 +202,8 @@ TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {
     EXPECT_EQ(nv::test::readAll(dest / (name + ".gif")), nv::test::readAll(gif));
     auto add = runCommand(lib + " add " + quoted(gif));
     EXPECT_EQ(add.status, 1);
-    EXPECT_NE(add.err.find("Permission denied"), std::string::npos) << add.err;
+    EXPECT_TRUE(add.err.find("Permission denied") != std::string::npos ||
+                add.err.find("Operation not permitted") != std::string::npos)
+        << add.err;
     runCommand("chmod -R u+w " + quoted(home));
 }

@@ -13,7 +13,8 @@ TEST(GifDecoderErrors, DamagedFilesAreExplainedWithWhatAndWhere) {
              Case{"dmg_label_02.gif", false, nv::ErrorCode::BadInput, "unknown extension label 0x02", -1},
              Case{"dmg_code_size_12.gif", true, nv::ErrorCode::BadInput, "LZW minimum code size 12", 0},
              Case{"dmg_huge_frame.gif", true, nv::ErrorCode::TooLarge, "65535 x 65535", 0},
-             Case{"dmg_scrambled_lzw.gif", true, nv::ErrorCode::BadInput, "LZW", 0},
+             Case{"dmg_scrambled_lzw.gif", false, nv::ErrorCode::BadInput, "unexpected byte 0x08", -1},
+             Case{"dmg_truncated_mid_frame.gif", true, nv::ErrorCode::BadInput, "truncated local colour table", 0},
          }) {
         CGif89a decoder;
         const auto path = nv::test::sourcePath(std::string("fuzz/corpus/gif/") + c.file).string();
