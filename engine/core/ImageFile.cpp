@@ -201,6 +201,8 @@ bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& byte
 
 // ---- PNG ---------------------------------------------------------------------------------
 
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
+
 struct PngReader {
     const std::vector<std::uint8_t>* bytes;
     std::size_t offset;
@@ -233,6 +235,8 @@ Status decodePng(const std::vector<std::uint8_t>& bytes, const std::string& name
     }
     png_set_read_fn(png, &reader, pngRead);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Ancillary chunks (profiles, texts) are small; a chunk claiming more is not read whole.
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     Status fits = checkPicturePixels(w, h, name);

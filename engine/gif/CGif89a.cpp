@@ -257,9 +257,9 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
         setError(nv::ErrorCode::InvalidArgument, "no GIF open", -1, -1);
         return nullptr;
     }
-    const int frameNumber = nextFrameNumber_;
+    int frameNumber = nextFrameNumber_;
     error_ = DecodeError{};
-    auto fail = [this, frameNumber](const char* why = "damaged frame") -> FRAME* {
+    auto fail = [this, &frameNumber](const char* why = "damaged frame") -> FRAME* {
         if (error_.code == nv::ErrorCode::None) setError(nv::ErrorCode::BadInput, why, std::ftell(ifs), frameNumber);
         else error_.frame = frameNumber;
         clearFrame();
@@ -276,7 +276,7 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
             if (c == EOF && std::ferror(ifs)) return fail("read error");
             if (wrapped) return fail("no image found (the file changed while it was read)");
             wrapped = true;
-            nextFrameNumber_ = 0;
+            frameNumber = 0;
             std::clearerr(ifs);
             if (std::fseek(ifs, dataStart, SEEK_SET) != 0) return fail("cannot seek");
             continue;

@@ -57,7 +57,8 @@ int sourceFrame(int i, int n, int reverse) { return reverse == 1 ? n - 1 - i : i
 
 }  // namespace
 
-FrameStore::FrameStore(const AppHome& home) : tmp_(home.tmp()), folder_(home.tmp() / "nvgif") {}
+FrameStore::FrameStore(const AppHome& home, const std::string& folderName)
+    : tmp_(home.tmp()), folder_(home.tmp() / folderName) {}
 
 void FrameStore::SaveImageArrayToFile(const std::vector<Image>& frames) const {
     if (frames.empty()) return;

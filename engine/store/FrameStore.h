@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,9 @@ namespace nv {
 
 class FrameStore {
 public:
-    explicit FrameStore(const AppHome& home);
+    // The store of the home: tmp/nvgif. Runs that may overlap on one home (two tool runs at
+    // once) each use a folder of their own name (e.g. "nvgif-<pid>") and remove it afterwards.
+    explicit FrameStore(const AppHome& home, const std::string& folderName = "nvgif");
 
     const std::filesystem::path& folder() const { return folder_; }
 

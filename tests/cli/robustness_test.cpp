@@ -207,3 +207,26 @@ TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {
         << add.err;
     runCommand("chmod -R u+w " + quoted(home));
 }
+
+TEST_F(Robustness, StoppedOrKilledEncodingLeavesNoTemporaryFileAndNeverClaims100) {
+    const fs::path outDir = dir / "out";
+    fs::create_directory(outDir);
+    std::string frames;
+    for (int i = 0; i < 24; ++i) frames += " " + quoted(nv::test::fixture(i % 2 ? "gif/street_01.jpg" : "gif/street_05.jpg"));
+    const fs::path progress = dir / "progress.txt";
+    for (const char* signal : {"INT", "TERM", "KILL"}) {
+        // The signal lands once the first progress line is out, i.e. in the middle of the work.
+        const std::string script = cli() + " encode --progress -o " + quoted(outDir / "a.gif") + frames + " >" +
+                                   quoted(progress) + " & pid=$!\n"
+                                   "for i in $(seq 200); do [ -s " + quoted(progress) + " ] && break; sleep 0.02; done\n"
+                                   "kill -" + signal + " $pid; wait $pid; echo $?";
+        auto r = runScript(dir.path(), script);
+        const int status = std::stoi(r.out);
+        const auto bytes = nv::test::readAll(progress);
+        const std::string lines(bytes.begin(), bytes.end());
+        if (status != 0) EXPECT_EQ(lines.find("100%"), std::string::npos) << signal << ": " << lines;
+        EXPECT_EQ(hiddenFiles(outDir), std::vector<std::string>{}) << signal;
+        if (std::string(signal) == "KILL" && status != 0) EXPECT_FALSE(fs::exists(outDir / "a.gif"));
+        fs::remove(outDir / "a.gif");
+    }
+}
