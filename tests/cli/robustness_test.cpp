@@ -224,9 +224,13 @@ TEST_F(Robustness, StoppedOrKilledEncodingLeavesNoTemporaryFileAndNeverClaims100
         const int status = std::stoi(r.out);
         const auto bytes = nv::test::readAll(progress);
         const std::string lines(bytes.begin(), bytes.end());
-        if (status != 0) EXPECT_EQ(lines.find("100%"), std::string::npos) << signal << ": " << lines;
+        if (status != 0) {
+            EXPECT_EQ(lines.find("100%"), std::string::npos) << signal << ": " << lines;
+        }
         EXPECT_EQ(hiddenFiles(outDir), std::vector<std::string>{}) << signal;
-        if (std::string(signal) == "KILL" && status != 0) EXPECT_FALSE(fs::exists(outDir / "a.gif"));
+        if (std::string(signal) == "KILL" && status != 0) {
+            EXPECT_FALSE(fs::exists(outDir / "a.gif"));
+        }
         fs::remove(outDir / "a.gif");
     }
 }
