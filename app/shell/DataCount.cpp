@@ -1,5 +1,6 @@
 #include "app/shell/DataCount.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <limits>
 
@@ -51,7 +52,11 @@ QString DataCount::versionString() const {
     return QStringLiteral("%1.%2").arg(platform_.info.bundleVersion, QString::fromLatin1(kPartnerCode));
 }
 
-bool DataCount::isFirstTimeInstall() const { return !QFileInfo::exists(dataFilePath()); }
+// A damaged record kept aside under a dated name still shows an earlier run.
+bool DataCount::isFirstTimeInstall() const {
+    const QFileInfo record(dataFilePath());
+    return !record.exists() && record.dir().entryList({record.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files).isEmpty();
+}
 
 void DataCount::initDataCount() {
     // Read under the folder's lock; a damaged file is kept aside under a dated name (problem()).

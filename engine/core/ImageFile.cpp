@@ -203,6 +203,23 @@ bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& byte
 
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 
+// Every chunk's declared length fits in the bytes present (libpng allocates a text chunk's
+// declared length before reading it: a 154-byte file claiming a 1.3 GB chunk). Empty when all
+// fit, else the reason.
+std::string pngChunkProblem(const std::vector<std::uint8_t>& b) {
+    std::size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const std::size_t length = std::size_t{b[at]} << 24 | std::size_t{b[at + 1]} << 16 |
+                                   std::size_t{b[at + 2]} << 8 | b[at + 3];
+        const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+        if (length > b.size() - at - 12)
+            return "chunk " + type + " claims " + std::to_string(length) + " bytes, beyond the end of the file";
+        if (type == "IEND") return {};
+        at += 12 + length;
+    }
+    return {};  // a missing end is libpng's to report
+}
+
 struct PngReader {
     const std::vector<std::uint8_t>* bytes;
     std::size_t offset;
@@ -224,6 +241,8 @@ void pngError(png_structp png, png_const_charp message) {
 }
 
 Status decodePng(const std::vector<std::uint8_t>& bytes, const std::string& name, PixelBuffer& out) {
+    if (std::string problem = pngChunkProblem(bytes); !problem.empty())
+        return Status::failure(ErrorCode::BadInput, name + ": damaged PNG picture (" + problem + ")");
     std::string reason;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, pngError, pngWarning);
     if (!png) return Status::failure(ErrorCode::Failed, name + ": cannot start the PNG reader");
