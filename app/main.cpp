@@ -14,11 +14,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/platform/Platform.h"
 #include "app/platform/ProblemNotices.h"
+#include "app/platform/SingleInstance.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/Language.h"
@@ -102,6 +104,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // One instance per home: a second start raises the running window and ends here.
+    nvapp::SingleInstance instance(home.root());
+    std::function<void()> raiseWindow;
+    if (!parser.isSet(shotOpt) &&
+        instance.claim([&] { if (raiseWindow) raiseWindow(); }) == nvapp::SingleInstance::Claim::HandedOver)
+        return 0;
+
     nvapp::PlatformServices services(home);
     nvapp::Platform& platform = services.platform();
     // Geometry: options win over the settings; without either, the window takes the largest
@@ -126,6 +135,12 @@ int main(int argc, char** argv) {
     nvapp::WidgetAlertPresenter alerts(&window);
     services.setAlerts(&alerts);
     problems.attach(&alerts);
+
+    raiseWindow = [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
 
     nvapp::registerAppScreens(context);
     // Declared after the window: the delegate's navigation stack lives inside the window and

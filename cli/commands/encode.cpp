@@ -1,10 +1,10 @@
 // nuvatgif encode: writes picture files as the frames of a looping GIF, each cut to the output
 // size (scaled to cover, centred), with one colour quantizer for the whole file.
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/Args.h"
@@ -37,12 +37,19 @@ constexpr const char* kUsage =
 
 constexpr int kMaxSide = 4096;
 
+// Prints each percentage on its own line. After a stop nothing more is printed (the writer's
+// closing 100 would claim completion), and when the reader of stdout has gone (a closed pipe,
+// e.g. `| head -1`) the lines stop while the encoding goes on.
 class ProgressPrinter : public CGifDelegate {
 public:
     void finishPercent(int percent) override {
-        std::printf("%d%%\n", percent);
-        std::fflush(stdout);
+        if (muted_) return;
+        if (std::printf("%d%%\n", percent) < 0 || std::fflush(stdout) != 0) muted_ = true;
     }
+    void mute() { muted_ = true; }
+
+private:
+    std::atomic<bool> muted_{false};
 };
 
 }  // namespace
@@ -64,7 +71,7 @@ int runEncode(int argc, char** argv) {
     const auto size = parseSize(args->valueOr("--size", "220x220"));
     if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSide || size->second > kMaxSide)
         return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
-    if (args->positional().empty()) return fail(cmd, "no frames given");
+    if (args->positional().empty()) return usageError(cmd, "no frames given");
 
     // Pictures are read on a helper thread a few frames ahead of the encoding, so reading and
     // encoding overlap and only a few pictures are held at a time. The first unreadable one
@@ -80,9 +87,10 @@ int runEncode(int argc, char** argv) {
         return Image();
     };
 
-    // Written under a temporary name next to the output and renamed when complete, so the
-    // output name never holds a partial file.
-    const std::filesystem::path temp = siblingTempPath(output);
+    // Written into a file that gets the output name only when complete: no stop, not even a
+    // kill, leaves a partial or temporary file.
+    auto pending = PendingFile::create(output);
+    if (!pending) return fail(cmd, pending.error());
     CNVGif writer;
     ProgressPrinter printer;
     if (args->has("--progress")) writer.setDelegate(&printer);
@@ -91,26 +99,18 @@ int runEncode(int argc, char** argv) {
     bool interrupted = false;
     {
         // Ctrl-C asks the writer to stop; it then ends the file after the last piece written.
-        InterruptWatch watch([&writer] { writer.Stop(); });
-        saved = writer.GifSaveFrames(pictures.size(), frameAt, temp.string(), static_cast<int>(*delay),
+        InterruptWatch watch([&writer, &printer] {
+            printer.mute();
+            writer.Stop();
+        });
+        saved = writer.GifSaveFrames(pictures.size(), frameAt, pending->writePath().string(), static_cast<int>(*delay),
                                      SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
         interrupted = watch.interrupted();
     }
 
-    std::error_code ec;
-    if (!pictureError.empty()) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, pictureError);
-    }
-    if (!saved) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, output.string() + ": cannot write the GIF");
-    }
-    std::filesystem::rename(temp, output, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, output.string() + ": cannot write the GIF");
-    }
+    if (!pictureError.empty()) return fail(cmd, pictureError);
+    if (!saved) return fail(cmd, output.string() + ": cannot write the GIF");
+    if (Status s = pending->publish(); !s) return fail(cmd, s.error());
     if (interrupted) {
         CGif89a check;
         const unsigned written = check.open(output.c_str(), false) ? check.getGlobalInfo()->frames : 0;

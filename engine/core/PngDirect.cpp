@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/core/ByteOrder.h"
+#include "engine/core/Limits.h"
 
 // A PNG file: the 8-byte signature, then chunks of [length: 4 bytes big-endian][type: 4]
 // [data: length][CRC-32 of type and data: 4]. IHDR comes first (width, height, bit depth,
@@ -221,7 +222,8 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     }
 
     const auto pixelBytes = checkedBufferSize(width, height);
-    if (!pixelBytes) return false;
+    // Over the pixel limit: declined before any buffer is made; the libpng path gives the message.
+    if (!pixelBytes || std::uint64_t{width} * height > maxPicturePixels()) return false;
     const std::size_t rowLength = std::size_t(width) * static_cast<std::size_t>(channels);
     const std::size_t expected = std::size_t(height) * (rowLength + 1);
     const std::uint8_t* compressed = single != nullptr ? single : joined.data();

@@ -145,7 +145,7 @@ TEST_F(EncodeCommand, BadInputFailsWithOneLineAndNoOutput) {
         int status;
     };
     const Case cases[] = {
-        {" -o " + quoted(gif), 1},                                                      // no frames
+        {" -o " + quoted(gif), 2},                                                      // no frames: usage
         {" -o " + quoted(gif) + " " + quoted(dir / "missing.jpg"), 1},                   // missing file
         {" -o " + quoted(gif) + " " + quoted(notPicture), 1},                            // unreadable picture
         {" -o " + quoted(dir / "no-such-folder" / "x.gif") + frameArgs(), 1},            // cannot write
