@@ -68,6 +68,11 @@ TEST(EffectGifJob, WithoutEffectTheGifIsTheWritersOfTheKeptFramesInOrder) {
         {"some kept", FrameOrder::Forward, {true, false, true, true, false, false, false, true}, {0, 2, 3, 7}, 220},
         {"some kept, reversed", FrameOrder::Reverse, {false, true, true, false, false, false, true, false}, {6, 2, 1},
          220},
+        {"ping-pong", FrameOrder::PingPong, {}, {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1}, 220},
+        {"some kept, ping-pong", FrameOrder::PingPong, {true, false, true, true, false, false, false, true},
+         {0, 2, 3, 7, 3, 2}, 160},
+        {"two kept, ping-pong has no way back", FrameOrder::PingPong,
+         {false, true, false, false, true, false, false, false}, {1, 4}, 220},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
