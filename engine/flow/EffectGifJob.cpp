@@ -8,6 +8,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/flow/ProgressSpan.h"
+#include "engine/frame/CGifPublicClass.h"
 #include "engine/gif/CNVGif.h"
 #include "engine/store/CNVGifPublicClass.h"
 #include "engine/store/GifManager.h"
@@ -154,6 +155,24 @@ JobResult publish(Target& target, const std::vector<Image>& frames, const Effect
     return outcome;
 }
 
+// The high-quality file stores changes between neighbouring frames, so it is predicted from
+// frames cut to the output size (SteadyGif.h); only the frames the prediction reads are cut.
+Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size, SizeEstimate estimate) {
+    std::vector<Image> cut(frames.size());
+    bool failed = false;
+    auto frameAt = [&](std::size_t i) -> const std::uint8_t* {
+        if (cut[i].isNull()) cut[i] = CGifPublicClass::UIImageCutCenter(frames[i], size);
+        failed = failed || cut[i].isNull();
+        return cut[i].argb();
+    };
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    const gif::SteadyEstimate steady = gif::estimateSteadyGifBytes(frames.size(), frameAt, width, height);
+    if (failed) return Result<SizeEstimate>::failure(ErrorCode::BadInput, "cannot cut a frame to the GIF size");
+    estimate.bytes = steady.bytes;
+    estimate.sampledFrames = steady.framesRead;
+    return estimate;
+}
+
 JobResult cancelledResult() { return JobResult::failure(ErrorCode::Cancelled, "cancelled; nothing was saved"); }
 
 }  // namespace
@@ -184,8 +203,20 @@ JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, 
 Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request) {
     using R = Result<SizeEstimate>;
     if (Status s = checkRequest(request); !s) return R::failure(s.code(), s.error());
-    SilentProgress quiet;
-    const std::vector<Image> frames = storeAndProcess(home, keptFrames(request), request, quiet);
+    // Frames without an effect or overlay come out of the store as they went in, so the
+    // prediction orders them without storing them.
+    std::vector<Image> frames = keptFrames(request);
+    if (request.effect != 0 || !request.overlay.empty()) {
+        SilentProgress quiet;
+        frames = storeAndProcess(home, std::move(frames), request, quiet);
+    } else {
+        if (request.order == FrameOrder::Reverse) std::reverse(frames.begin(), frames.end());
+        if (request.order == FrameOrder::PingPong) appendWayBack(frames);
+    }
+
+    SizeEstimate estimate;
+    estimate.frameCount = static_cast<int>(frames.size());
+    if (request.quality == gif::GifQuality::High) return estimateSteady(frames, request.outputSize, estimate);
 
     // Every fifth frame from the first, at least two: the encoding of a frame depends on its
     // pixels much more than on its neighbours, so a spread-out sample has the average frame.
@@ -208,8 +239,6 @@ Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifR
     // The file's fixed part: header, screen descriptor, global table and loop extension (800
     // bytes) and the trailer; the rest is the sampled frames.
     constexpr std::uint64_t kFixed = 801;
-    SizeEstimate estimate;
-    estimate.frameCount = static_cast<int>(frames.size());
     estimate.sampledFrames = static_cast<int>(sample.size());
     const double perFrame = static_cast<double>(bytes - kFixed) / static_cast<double>(sample.size());
     estimate.bytes = kFixed + static_cast<std::uint64_t>(perFrame * static_cast<double>(frames.size()) + 0.5);

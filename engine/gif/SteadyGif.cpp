@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/gif/CxFile.h"
+#include "engine/gif/CyImageGIF.h"
+
 namespace nv::gif {
 
 namespace {
@@ -193,7 +196,7 @@ SteadyFrame SteadyFrameMapper::map(const std::uint8_t* argb) {
             for (int c = 0; c < 3; ++c) target[c] = std::clamp(src[c] + (err[c] + 8) / 16, 0, 255);
             const int index = nearest_.Find(target[0], target[1], target[2]);
             const unsigned char* entry = &palette_[3 * static_cast<std::size_t>(index)];
-            const bool looksTheSame = !first_ && entry[0] == shown[0] && entry[1] == shown[1] && entry[2] == shown[2];
+            const bool looksTheSame = !first_ && !unknownShown_ && entry[0] == shown[0] && entry[1] == shown[1] && entry[2] == shown[2];
             indices_[i] = static_cast<unsigned char>(looksTheSame ? kSteadyTransparentIndex : index);
             for (int c = 0; c < 3; ++c) {
                 shown[c] = entry[c];
@@ -218,6 +221,7 @@ SteadyFrame SteadyFrameMapper::map(const std::uint8_t* argb) {
         minX = 0, minY = 0, maxX = w - 1, maxY = h - 1;
         first_ = false;
     }
+    unknownShown_ = false;
     SteadyFrame frame;
     if (maxX < 0) {  // nothing changed: one transparent pixel keeps the frame's delay
         frame.width = frame.height = 1;
@@ -233,6 +237,58 @@ SteadyFrame SteadyFrameMapper::map(const std::uint8_t* argb) {
         std::memcpy(&frame.indices[static_cast<std::size_t>(y) * frame.width],
                     &indices_[static_cast<std::size_t>(minY + y) * w + minX], static_cast<std::size_t>(frame.width));
     return frame;
+}
+
+void SteadyFrameMapper::assumeDrawn(const std::uint8_t* argb) {
+    const std::size_t n = static_cast<std::size_t>(width_) * height_;
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&basis_[3 * i], argb + 4 * i + 1, 3);
+    first_ = false;
+    unknownShown_ = true;
+}
+
+SteadyEstimate estimateSteadyGifBytes(std::size_t count, const std::function<const std::uint8_t*(std::size_t)>& frameAt,
+                                      int width, int height) {
+    constexpr std::size_t kStride = 6;
+    constexpr std::uint64_t kFixed = 13 + 768 + 19 + 1;  // header and global table, loop, trailer
+    SteadyEstimate estimate{kFixed, 0};
+    // The sampled frames, each followed by the next one when there is one.
+    std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> pairs;
+    std::vector<const std::uint8_t*> sample;
+    for (std::size_t i = 0; i < count; i += kStride) {
+        const std::uint8_t* a = frameAt(i);
+        const std::uint8_t* b = i + 1 < count ? frameAt(i + 1) : nullptr;
+        if (a == nullptr || (i + 1 < count && b == nullptr)) return estimate;
+        pairs.emplace_back(a, b);
+        sample.push_back(a);
+        if (b != nullptr) sample.push_back(b);
+    }
+    estimate.framesRead = static_cast<int>(sample.size());
+    if (pairs.empty()) return estimate;
+    const Palette768 palette = chooseWholePalette(sample, static_cast<std::size_t>(width) * height);
+
+    CyImageGIF encoder;
+    encoder.SetWidth(width);
+    encoder.SetHeight(height);
+    auto storedBytes = [&encoder](SteadyFrame f) {
+        CxMemFile sink;
+        encoder.EncodeControl(&sink, 1, kSteadyTransparentIndex);
+        encoder.EncodeImageAt(&sink, f.left, f.top, f.width, f.height, f.indices.data());
+        return static_cast<std::uint64_t>(sink.Bytes().size());
+    };
+    SteadyFrameMapper mapper(width, height, palette);
+    estimate.bytes += storedBytes(mapper.map(pairs.front().first));
+    std::uint64_t changes = 0, sampled = 0;
+    for (const auto& [a, b] : pairs) {
+        if (b == nullptr) continue;
+        mapper.assumeDrawn(a);
+        changes += storedBytes(mapper.map(b));
+        ++sampled;
+    }
+    if (sampled > 0)
+        estimate.bytes += static_cast<std::uint64_t>(static_cast<double>(changes) / static_cast<double>(sampled) *
+                                                         static_cast<double>(count - 1) +
+                                                     0.5);
+    return estimate;
 }
 
 }  // namespace nv::gif

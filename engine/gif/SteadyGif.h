@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,15 +57,32 @@ public:
     SteadyFrameMapper(int width, int height, const Palette768& palette);
     // The next frame (width x height ARGB). The first frame is drawn whole.
     SteadyFrame map(const std::uint8_t* argb);
+    // Takes `argb` as the frame last drawn without mapping it (what is shown is then unknown,
+    // so no pixel counts as looking the same): the next map() stores what changed since it.
+    void assumeDrawn(const std::uint8_t* argb);
 
 private:
     int width_, height_;
     Palette768 palette_;
     NearestColorIndex nearest_;
     bool first_ = true;
+    bool unknownShown_ = false;  // after assumeDrawn, until the next map
     std::vector<std::uint8_t> shown_;  // RGB a viewer shows now, per pixel
     std::vector<std::uint8_t> basis_;  // RGB of the source each shown pixel was drawn from
     std::vector<unsigned char> indices_;
 };
+
+// Predicts the size of the high-quality file of `count` frames (width x height ARGB each,
+// `frameAt(i)` giving frame i, null when it has none): the first frame and the one after it,
+// and every sixth frame with the one after it, give the palette; the first frame is stored
+// whole and the change from each sampled frame to the next is stored as in the file and counted
+// for every frame after the first. Includes the header, loop extension and trailer. Frames it
+// does not need are never asked for.
+struct SteadyEstimate {
+    std::uint64_t bytes = 0;
+    int framesRead = 0;
+};
+SteadyEstimate estimateSteadyGifBytes(std::size_t count, const std::function<const std::uint8_t*(std::size_t)>& frameAt,
+                                      int width, int height);
 
 }  // namespace nv::gif
