@@ -89,6 +89,20 @@ TEST(MakeCommand, ReverseGivesTheFramesInTheOppositeOrder) {
     EXPECT_FALSE(fs::exists(dir / "home" / "Documents" / "gif" / GifManager::kIndexFileName)) << "--no-library";
 }
 
+TEST(MakeCommand, EstimatePrintsThePredictedSizeAndWritesNoGif) {
+    TempDir dir;
+    const fs::path out = dir / "never.gif";
+    auto r = runCommand(cli() + " make --home '" + (dir / "home").string() + "' --estimate --json --order pingpong -o '" +
+                        out.string() + "' " + samples());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.out.find("{\"estimated_bytes\": ");
+    ASSERT_EQ(at, 0u) << r.out;
+    EXPECT_GT(std::stol(r.out.substr(20)), 14 * 788) << r.out;  // 14 frames, each at least its tables
+    EXPECT_NE(r.out.find("\"frames\": 14"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(GifManager(nv::AppHome(dir / "home")).getGifTotalNumber(), 0);
+}
+
 TEST(MakeCommand, VideoInputTakesAPacedBurst) {
     if (!haveGifCheck() || runCommand("command -v ffmpeg").status != 0) GTEST_SKIP() << "ffmpeg or Pillow missing";
     TempDir dir;
