@@ -10,7 +10,7 @@
 # (the photos scaled up to 4032 x 3024 by bench/make_phone_photos.sh) through make --effect 6
 # to 220 x 220 against ffmpeg scale+crop with and without a palette pass.
 #
-# usage: bench/compare_encoders.sh [PHOTO_DIR] [ROUNDS]
+# usage: [PHONE_PHOTOS=DIR] bench/compare_encoders.sh [PHOTO_DIR] [ROUNDS]
 #   PHOTO_DIR  24 photos (default ../shared/data/bursts/street)   ROUNDS  default 7
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,10 +36,12 @@ mkdir -p "$work/ref480"
 for ((k = 1; k <= 24; k++)); do
   convert "${inputs[k - 1]}" -resize '480x480^' -gravity center -extent 480x480 "$(printf '%s/ref480/%02d.png' "$work" "$k")"
 done
-"$root/bench/make_phone_photos.sh" "$work/phone" "$photos"
-mapfile -t phone < <(find "$work/phone" -maxdepth 1 -name '*.jpg' | sort)
+# PHONE_PHOTOS=DIR reuses phone-sized pictures made before (making them takes a while).
+phone_dir=${PHONE_PHOTOS:-$work/phone}
+[ -n "${PHONE_PHOTOS:-}" ] || "$root/bench/make_phone_photos.sh" "$phone_dir" "$photos"
+mapfile -t phone < <(find "$phone_dir" -maxdepth 1 -name '*.jpg' | sort)
 first_phone=$(basename "${phone[0]}" .jpg)
-phone_pattern="$work/phone/${first_phone%_*}_%02d.jpg"
+phone_pattern="$phone_dir/${first_phone%_*}_%02d.jpg"
 cover220="scale=220:220:force_original_aspect_ratio=increase,crop=220:220"
 
 home="$work/home"

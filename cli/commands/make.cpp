@@ -81,7 +81,13 @@ int readRequest(const std::string& cmd, const Args& args, flow::EffectGifRequest
 int readFrames(const std::string& cmd, const Args& args, const BurstPacing& pacing,
                flow::EffectGifRequest& request) {
     std::vector<std::string> sources;
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPhotos, sources);
+    // Picture files become frames as they are read (large photos decoded reduced, never all
+    // held at full size); a video's burst is cut once taken.
+    const SizeF frameSize{kFrameSide, kFrameSide};
+    const std::vector<std::string>& inputs = args.positional();
+    const bool video = inputs.size() == 1 && flow::isVideoPath(inputs.front());
+    auto gathered = video ? gatherPictures(inputs, pacing, kMaxPhotos, sources)
+                          : flow::loadFramesFrom(inputs, kMaxPhotos, frameSize, sources);
     if (!gathered) return fail(cmd, gathered.error());
     const int count = static_cast<int>(gathered->size());
     int kept = count;
@@ -95,9 +101,13 @@ int readFrames(const std::string& cmd, const Args& args, const BurstPacing& paci
     if (kept < 2)
         return fail(cmd, (sources.size() == 1 ? sources.front() + ": " : std::string()) + "too few frames (" +
                              std::to_string(kept) + "); a GIF needs at least 2");
-    auto frames = flow::cutToFrames(*gathered, {kFrameSide, kFrameSide});
-    if (!frames) return fail(cmd, frames.error());
-    request.frames = std::move(*frames);
+    if (video) {
+        auto frames = flow::cutToFrames(*gathered, frameSize);
+        if (!frames) return fail(cmd, frames.error());
+        request.frames = std::move(*frames);
+    } else {
+        request.frames = std::move(*gathered);
+    }
     return kExitOk;
 }
 

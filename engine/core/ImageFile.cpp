@@ -102,8 +102,23 @@ void jpegErrorExit(j_common_ptr info) {
 }
 void jpegSilence(j_common_ptr, int) {}
 
+// The largest libjpeg scale denominator (1, 2, 4, 8) whose decoded picture still holds
+// minWidth x minHeight once upright (orientations 5..8 swap the sides); 1 when none is asked.
+unsigned reducedDenominator(unsigned width, unsigned height, int orientation, int minWidth, int minHeight) {
+    if (minWidth <= 0 || minHeight <= 0) return 1;
+    if (orientation >= 5 && orientation <= 8) std::swap(width, height);
+    unsigned denom = 1;
+    // libjpeg's scaled size is the size divided and rounded up.
+    while (denom < 8 && (width + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minWidth) &&
+           (height + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minHeight))
+        denom *= 2;
+    return denom;
+}
+
 // Returns false for anything libjpeg cannot read. `out` is sized before any row is decoded.
-bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& orientation, bool& tooLarge) {
+// With minWidth and minHeight given, the picture is decoded reduced (reducedDenominator).
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& orientation, bool& tooLarge,
+                int minWidth = 0, int minHeight = 0) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -125,6 +140,8 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& o
         return false;
     }
     info.out_color_space = JCS_EXT_ARGB;
+    info.scale_num = 1;
+    info.scale_denom = reducedDenominator(info.image_width, info.image_height, orientation, minWidth, minHeight);
     jpeg_start_decompress(&info);
     out = PixelBuffer(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     while (info.output_scanline < info.output_height) {
@@ -304,6 +321,20 @@ Result<Image> loadImageFile(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Result<Image>::failure(bytes.error());
     return decodeImageBytes(*bytes, path.string());
+}
+
+Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return Result<Image>::failure(bytes.error());
+    if (!looksLikeJpeg(*bytes)) return decodeImageBytes(*bytes, path.string());
+    PixelBuffer pixels;
+    int orientation = 1;
+    bool tooLarge = false;
+    if (!decodeJpeg(*bytes, pixels, orientation, tooLarge, minWidth, minHeight))
+        return Result<Image>::failure(path.string() + (tooLarge ? ": picture too large" : ": damaged JPEG picture"));
+    pixels = orientUpright(pixels, orientation);
+    if (pixels.isNull()) return Result<Image>::failure(path.string() + ": not a readable picture");
+    return Image(std::move(pixels));
 }
 
 Result<std::vector<std::uint8_t>> encodePng(const Image& image) {

@@ -227,7 +227,6 @@ Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifR
 
     const fs::path file = siblingTempPath(home.tmp() / "estimate.gif");
     CNVGif writer;
-    writer.setQuality(request.quality);
     const bool written = writer.GifSaveUIImage(sample, file.string(), request.delay, request.outputSize);
     std::error_code ec;
     const auto bytes = fs::file_size(file, ec);

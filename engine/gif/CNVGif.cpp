@@ -415,7 +415,7 @@ CNVGif::FramesWritten CNVGif::WriteSteadyFrames(CxIOFile& file, CyImageGIF& enco
     std::vector<nv::PixelBuffer> frames;
     frames.reserve(count);
     bool stopped = false;
-    for (std::size_t i = 0; i < count && !stopped; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (stops.requested()) {
             stopped = true;
             break;
