@@ -22,7 +22,7 @@ namespace nv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nuvatgif encode [--delay D] [--size WxH] [--progress] -o OUT.gif FRAME...\n"
+    "usage: nuvatgif encode [--delay D] [--size WxH] [--quality Q] [--progress] -o OUT.gif FRAME...\n"
     "\n"
     "Writes the pictures FRAME... (PNG, JPEG, ...) as the frames of an endlessly looping GIF.\n"
     "Each frame is scaled to cover the output size and cut around its centre. Ctrl-C stops\n"
@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  -o, --output OUT.gif  the GIF to write (replaced only when the encoding ends)\n"
     "  --delay D             delay of every frame in hundredths of a second (0 to 65535; 15)\n"
     "  --size WxH            output size in pixels (each side 1 to 4096; 220x220)\n"
+    "  --quality Q           standard (default) or high: one palette for the whole animation,\n"
+    "                        steady dithering, unchanged pixels left transparent\n"
     "  --progress            print the progress in percent as it comes\n"
     "  --help                show this help\n";
 
@@ -57,7 +59,7 @@ private:
 int runEncode(int argc, char** argv) {
     const std::string cmd = "encode";
     auto args = Args::parse(argc, argv, 2,
-                            {{"--output", true, "-o"}, {"--delay", true, ""}, {"--size", true, ""}, {"--progress", false, ""},
+                            {{"--output", true, "-o"}, {"--delay", true, ""}, {"--size", true, ""}, {"--quality", true, ""}, {"--progress", false, ""},
                              {"--help", false, "-h"}});
     if (!args) return usageError(cmd, args.error());
     if (args->has("--help")) {
@@ -71,6 +73,8 @@ int runEncode(int argc, char** argv) {
     const auto size = parseSize(args->valueOr("--size", "220x220"));
     if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSide || size->second > kMaxSide)
         return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
+    const auto quality = gif::gifQualityFromText(args->valueOr("--quality", "standard"));
+    if (!quality) return usageError(cmd, "--quality must be standard or high");
     if (args->positional().empty()) return usageError(cmd, "no frames given");
 
     // Pictures are read on a helper thread a few frames ahead of the encoding, so reading and
@@ -92,6 +96,7 @@ int runEncode(int argc, char** argv) {
     auto pending = PendingFile::create(output);
     if (!pending) return fail(cmd, pending.error());
     CNVGif writer;
+    writer.setQuality(*quality);
     ProgressPrinter printer;
     if (args->has("--progress")) writer.setDelegate(&printer);
 

@@ -124,9 +124,23 @@ void cmykRowToArgb(const std::uint8_t* cmyk, std::uint8_t* argb, JDIMENSION widt
     }
 }
 
+// The largest libjpeg scale denominator (1, 2, 4, 8) whose decoded picture still holds
+// minWidth x minHeight once upright (orientations 5..8 swap the sides); 1 when none is asked.
+unsigned reducedDenominator(unsigned width, unsigned height, int orientation, int minWidth, int minHeight) {
+    if (minWidth <= 0 || minHeight <= 0) return 1;
+    if (orientation >= 5 && orientation <= 8) std::swap(width, height);
+    unsigned denom = 1;
+    // libjpeg's scaled size is the size divided and rounded up.
+    while (denom < 8 && (width + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minWidth) &&
+           (height + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minHeight))
+        denom *= 2;
+    return denom;
+}
+
 // Decodes a JPEG into `out` (sized before any row is decoded, after the pixel limit is checked).
+// With minWidth and minHeight given, the picture is decoded reduced (reducedDenominator).
 Status decodeJpeg(const std::vector<std::uint8_t>& bytes, const std::string& name, PixelBuffer& out,
-                  int& orientation) {
+                  int& orientation, int minWidth = 0, int minHeight = 0) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -152,6 +166,8 @@ Status decodeJpeg(const std::vector<std::uint8_t>& bytes, const std::string& nam
     }
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = inks ? JCS_CMYK : JCS_EXT_ARGB;
+    info.scale_num = 1;
+    info.scale_denom = reducedDenominator(info.image_width, info.image_height, orientation, minWidth, minHeight);
     jpeg_start_decompress(&info);
     out = PixelBuffer(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     if (inks) inkRow.resize(std::size_t(info.output_width) * 4);
@@ -363,6 +379,19 @@ Result<Image> loadImageFile(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Result<Image>::failure(bytes.error());
     return decodeImageBytes(*bytes, path.string());
+}
+
+Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return Result<Image>::failure(bytes.error());
+    if (!looksLikeJpeg(*bytes)) return decodeImageBytes(*bytes, path.string());
+    PixelBuffer pixels;
+    int orientation = 1;
+    if (Status s = decodeJpeg(*bytes, path.string(), pixels, orientation, minWidth, minHeight); !s)
+        return Result<Image>::failure(s.code(), s.error());
+    pixels = orientUpright(pixels, orientation);
+    if (pixels.isNull()) return Result<Image>::failure(ErrorCode::BadInput, path.string() + ": not a readable picture");
+    return Image(std::move(pixels));
 }
 
 Result<std::vector<std::uint8_t>> encodePng(const Image& image) {
