@@ -3,6 +3,8 @@
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
+//   nuvatgif-app --camera-source PATH play a video file or a photo folder as the camera (kept in
+//                                     the setting nvgif_camera_source)
 //
 // The file-writing modes and --help need no display. A refused option value ends the program
 // with status 2. Without a zoom (option or setting) the window takes the largest that fits the
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -69,7 +72,10 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption cameraOpt(QStringLiteral("camera-source"),
+                                 QStringLiteral("Play PATH (a video file or a folder of photos) as the camera; remembered."),
+                                 QStringLiteral("PATH"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, cameraOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -88,6 +94,14 @@ int main(int argc, char** argv) {
         auto checked = nvapp::checkZoom(parser.value(zoomOpt));
         if (!checked) return refuse(checked.error());
         zoom = *checked;
+    }
+
+    QString cameraSource;
+    if (parser.isSet(cameraOpt)) {
+        const QFileInfo info(parser.value(cameraOpt));
+        if (!info.exists())
+            return refuse("--camera-source " + parser.value(cameraOpt).toStdString() + ": no such file or folder");
+        cameraSource = info.absoluteFilePath();
     }
 
     if (parser.isSet(iconOpt)) {
@@ -112,6 +126,7 @@ int main(int argc, char** argv) {
         return 0;
 
     nvapp::PlatformServices services(home);
+    if (!cameraSource.isEmpty()) services.setCameraSource(cameraSource);
     nvapp::Platform& platform = services.platform();
     // Geometry: options win over the settings; without either, the window takes the largest
     // zoom that fits the screen (a screenshot keeps the usual 1.5).
