@@ -3,6 +3,8 @@
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
+//   nuvatgif-app --screenshot FILE --scene NAME [--scene-data DIR]
+//                                     render a named scene (a screen with prepared data) instead
 //   nuvatgif-app --camera-source PATH play a video file or a photo folder as the camera (kept in
 //                                     the setting nvgif_camera_source)
 //
@@ -29,6 +31,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
@@ -75,7 +78,11 @@ int main(int argc, char** argv) {
     QCommandLineOption cameraOpt(QStringLiteral("camera-source"),
                                  QStringLiteral("Play PATH (a video file or a folder of photos) as the camera; remembered."),
                                  QStringLiteral("PATH"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, cameraOpt});
+    QCommandLineOption sceneOpt(QStringLiteral("scene"), QStringLiteral("With --screenshot: render the named scene."),
+                                QStringLiteral("NAME"));
+    QCommandLineOption sceneDataOpt(QStringLiteral("scene-data"),
+                                    QStringLiteral("Folder of sample pictures the scene uses."), QStringLiteral("DIR"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, cameraOpt, sceneOpt, sceneDataOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -158,6 +165,17 @@ int main(int argc, char** argv) {
     };
 
     nvapp::registerAppScreens(context);
+    nvapp::ScreenshotScenes scenes;
+    nvapp::registerScreenshotScenes(scenes);
+    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
+    if (parser.isSet(sceneOpt)) {
+        scene = scenes.find(parser.value(sceneOpt));
+        if (!scene || !parser.isSet(shotOpt))
+            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": needs --screenshot and one of: " +
+                          scenes.names().join(QStringLiteral(", ")).toStdString());
+    }
+    // Objects a scene needs until the end; declared before the delegate, whose screens use them.
+    std::vector<std::shared_ptr<void>> sceneObjects;
     // Declared after the window: the delegate's navigation stack lives inside the window and
     // must go first.
     nvapp::AppDelegate delegate(context, window);
@@ -169,7 +187,22 @@ int main(int argc, char** argv) {
         int status = 0;
         QTimer::singleShot(0, &app, [&] {
             QApplication::processEvents();
-            if (!window.grabContent().save(file, "PNG")) {
+            QImage shot;
+            if (scene) {
+                nvapp::SceneStage stage{context, delegate.navigationController(), parser.value(sceneDataOpt), {}, {},
+                                        sceneObjects};
+                if (!(*scene)(stage)) {
+                    app.exit(1);
+                    return;
+                }
+                QApplication::processEvents();
+                if (stage.beforeGrab) stage.beforeGrab();
+                QApplication::processEvents();
+                shot = stage.grabInstead ? stage.grabInstead->grab().toImage() : window.grabContent();
+            } else {
+                shot = window.grabContent();
+            }
+            if (!shot.save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));
                 status = 1;
             }
