@@ -3,6 +3,10 @@
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
+//   nuvatgif-app --screenshot FILE --scene NAME [--scene-data DIR]
+//                                     render a named scene (a screen with prepared data) instead
+//   nuvatgif-app --camera-source PATH play a video file or a photo folder as the camera (kept in
+//                                     the setting nvgif_camera_source)
 //
 // The file-writing modes and --help need no display. A refused option value ends the program
 // with status 2. Without a zoom (option or setting) the window takes the largest that fits the
@@ -10,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -26,6 +31,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
@@ -69,7 +75,14 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption cameraOpt(QStringLiteral("camera-source"),
+                                 QStringLiteral("Play PATH (a video file or a folder of photos) as the camera; remembered."),
+                                 QStringLiteral("PATH"));
+    QCommandLineOption sceneOpt(QStringLiteral("scene"), QStringLiteral("With --screenshot: render the named scene."),
+                                QStringLiteral("NAME"));
+    QCommandLineOption sceneDataOpt(QStringLiteral("scene-data"),
+                                    QStringLiteral("Folder of sample pictures the scene uses."), QStringLiteral("DIR"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, cameraOpt, sceneOpt, sceneDataOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -88,6 +101,14 @@ int main(int argc, char** argv) {
         auto checked = nvapp::checkZoom(parser.value(zoomOpt));
         if (!checked) return refuse(checked.error());
         zoom = *checked;
+    }
+
+    QString cameraSource;
+    if (parser.isSet(cameraOpt)) {
+        const QFileInfo info(parser.value(cameraOpt));
+        if (!info.exists())
+            return refuse("--camera-source " + parser.value(cameraOpt).toStdString() + ": no such file or folder");
+        cameraSource = info.absoluteFilePath();
     }
 
     if (parser.isSet(iconOpt)) {
@@ -112,6 +133,7 @@ int main(int argc, char** argv) {
         return 0;
 
     nvapp::PlatformServices services(home);
+    if (!cameraSource.isEmpty()) services.setCameraSource(cameraSource);
     nvapp::Platform& platform = services.platform();
     // Geometry: options win over the settings; without either, the window takes the largest
     // zoom that fits the screen (a screenshot keeps the usual 1.5).
@@ -143,6 +165,17 @@ int main(int argc, char** argv) {
     };
 
     nvapp::registerAppScreens(context);
+    nvapp::ScreenshotScenes scenes;
+    nvapp::registerScreenshotScenes(scenes);
+    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
+    if (parser.isSet(sceneOpt)) {
+        scene = scenes.find(parser.value(sceneOpt));
+        if (!scene || !parser.isSet(shotOpt))
+            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": needs --screenshot and one of: " +
+                          scenes.names().join(QStringLiteral(", ")).toStdString());
+    }
+    // Objects a scene needs until the end; declared before the delegate, whose screens use them.
+    std::vector<std::shared_ptr<void>> sceneObjects;
     // Declared after the window: the delegate's navigation stack lives inside the window and
     // must go first.
     nvapp::AppDelegate delegate(context, window);
@@ -154,7 +187,22 @@ int main(int argc, char** argv) {
         int status = 0;
         QTimer::singleShot(0, &app, [&] {
             QApplication::processEvents();
-            if (!window.grabContent().save(file, "PNG")) {
+            QImage shot;
+            if (scene) {
+                nvapp::SceneStage stage{context, delegate.navigationController(), parser.value(sceneDataOpt), {}, {},
+                                        sceneObjects};
+                if (!(*scene)(stage)) {
+                    app.exit(1);
+                    return;
+                }
+                QApplication::processEvents();
+                if (stage.beforeGrab) stage.beforeGrab();
+                QApplication::processEvents();
+                shot = stage.grabInstead ? stage.grabInstead->grab().toImage() : window.grabContent();
+            } else {
+                shot = window.grabContent();
+            }
+            if (!shot.save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));
                 status = 1;
             }

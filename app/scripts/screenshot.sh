@@ -2,7 +2,7 @@
 # Renders the home screen offscreen in Chinese and in English (docs/screens/home-zh.png,
 # docs/screens/home-en.png; docs/home-screen.png is the Chinese one) and the application icon
 # to app/resources/nuvatgif.png, from a fresh temporary app home (no settings, so nothing is
-# sent anywhere).
+# sent anywhere), and the named scenes listed below (docs/screens/<file>.png).
 #   app/scripts/screenshot.sh [path/to/nuvatgif-app]
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,5 +19,19 @@ for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
+
+# Named scenes (a screen staged with the sample pictures): one line per picture,
+# "scene language file"; each area adds its lines in a block of its own.
+scenes='
+camera zh camera-zh
+camera en camera-en
+selection zh selection-zh
+picker zh picker-zh
+'
+echo "$scenes" | while read -r scene lang file; do
+  [ -n "$scene" ] || continue
+  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/$file.png" \
+    --scene "$scene" --scene-data "$root/samples/street"
+done
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

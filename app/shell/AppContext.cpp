@@ -40,4 +40,13 @@ std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString&
     return std::make_unique<PlaceholderScreen>(name, title);
 }
 
+std::unique_ptr<Screen> ScreenRegistry::makeWithSession(const QString& name, const QString& title, AppContext& context,
+                                                        flow::EditSessionPtr session) const {
+    auto it = sessionFactories_.find(name);
+    if (it != sessionFactories_.end()) {
+        if (auto screen = it->second(context, std::move(session))) return screen;
+    }
+    return std::make_unique<PlaceholderScreen>(name, title);
+}
+
 }  // namespace nvapp

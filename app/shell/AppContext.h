@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/flow/EditSession.h"
 #include "app/platform/Platform.h"
 #include "app/shell/ClickCount.h"
 #include "app/shell/DataCount.h"
@@ -28,6 +29,7 @@ inline constexpr const char* kTutorial = "TutorialVC";
 inline constexpr const char* kSettings = "SettingVC";
 inline constexpr const char* kRecommendedApps = "RecommendAppsVC";
 inline constexpr const char* kSaveScreen = "SaveViewController";
+inline constexpr const char* kStylizeEditor = "StylizeViewController";
 }  // namespace screens
 
 // Screens register a factory under their name; a name without one opens a panel saying the
@@ -35,12 +37,21 @@ inline constexpr const char* kSaveScreen = "SaveViewController";
 class ScreenRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
+    // Screens that work on an effect GIF in progress take its session as well.
+    using SessionFactory = std::function<std::unique_ptr<Screen>(AppContext&, flow::EditSessionPtr)>;
     void registerScreen(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
-    bool has(const QString& name) const { return factories_.count(name) != 0; }
+    void registerSessionScreen(const QString& name, SessionFactory factory) {
+        sessionFactories_[name] = std::move(factory);
+    }
+    bool has(const QString& name) const { return factories_.count(name) != 0 || sessionFactories_.count(name) != 0; }
     std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context) const;
+    // The screen made with `session`; the placeholder when no session factory has that name.
+    std::unique_ptr<Screen> makeWithSession(const QString& name, const QString& title, AppContext& context,
+                                            flow::EditSessionPtr session) const;
 
 private:
     std::map<QString, Factory> factories_;
+    std::map<QString, SessionFactory> sessionFactories_;
 };
 
 struct AppContext {

@@ -4,10 +4,15 @@
 //                                  [](AppContext& c) { return std::make_unique<SettingVC>(c); });
 // Names without a factory open the "not available yet" panel.
 
+#include "app/capture/CameraPicVC.h"
 #include "app/shell/AppContext.h"
 
 namespace nvapp {
 
-void registerAppScreens(AppContext& context) { (void)context; }
+void registerAppScreens(AppContext& context) {
+    // Capture: the burst camera (frame selection and the album follow from it).
+    context.screens.registerScreen(QString::fromLatin1(screens::kBurstCapture),
+                                   [](AppContext& c) { return std::make_unique<CameraPicVC>(c); });
+}
 
 }  // namespace nvapp
