@@ -6,8 +6,14 @@
 
 #include "app/shell/AppContext.h"
 
+// Effect editor and save screen.
+#include "app/editor/EditorScreens.h"
+
 namespace nvapp {
 
-void registerAppScreens(AppContext& context) { (void)context; }
+void registerAppScreens(AppContext& context) {
+    // Effect editor and save screen.
+    editor::registerEditorScreens(context);
+}
 
 }  // namespace nvapp
