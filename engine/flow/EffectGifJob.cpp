@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -54,7 +55,7 @@ std::vector<Image> keptFrames(const EffectGifRequest& r) {
 
 // Where the writer writes: a reserved library name, or a temporary sibling of the output file.
 struct Target {
-    std::optional<GifManager> library;
+    std::unique_ptr<GifManager> library;  // not movable: held by pointer
     std::string name;
     fs::path file;
 
@@ -72,7 +73,7 @@ Result<Target> reserveTarget(const AppHome& home, const EffectGifRequest& r) {
         t.file = siblingTempPath(r.output);
         return t;
     }
-    t.library.emplace(home);
+    t.library = std::make_unique<GifManager>(home);
     auto reserved = t.library->newGifName();
     if (!reserved) return Result<Target>::failure(reserved.code(), reserved.error());
     t.name = *reserved;
