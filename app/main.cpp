@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("Use DIR as the app home."), QStringLiteral("DIR"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Render the home screen to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
+    QCommandLineOption sceneOpt(QStringLiteral("scene"),
+                                QStringLiteral("With --screenshot: render the named screen scene instead of the home screen."),
+                                QStringLiteral("NAME"));
     QCommandLineOption iconOpt(QStringLiteral("icon"), QStringLiteral("Write the application icon to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
     QCommandLineOption heightOpt(QStringLiteral("screen-height"), QStringLiteral("Screen height in points: 480 or 568."),
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    parser.addOptions({homeOpt, shotOpt, sceneOpt, iconOpt, heightOpt, zoomOpt, langOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -152,7 +155,19 @@ int main(int argc, char** argv) {
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
-        QTimer::singleShot(0, &app, [&] {
+        int settleMs = 0;
+        if (parser.isSet(sceneOpt)) {
+            auto scene = context.screenshotScenes.find(parser.value(sceneOpt));
+            if (scene == context.screenshotScenes.end()) {
+                QStringList names;
+                for (const auto& [name, make] : context.screenshotScenes) names << name;
+                return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": no such scene (" +
+                              names.join(QStringLiteral(", ")).toStdString() + ")");
+            }
+            QApplication::processEvents();
+            settleMs = scene->second(delegate.navigationController());
+        }
+        QTimer::singleShot(settleMs, &app, [&] {
             QApplication::processEvents();
             if (!window.grabContent().save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "app/shell/Navigation.h"
 

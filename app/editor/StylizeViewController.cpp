@@ -131,10 +131,11 @@ QWidget* StylizeViewController::loadView() {
     timeSlider_->onValueChanged = [this](float v) { timeSliderChanged(v); };
     nvui::setAccessible(timeSlider_, tr("速度"), QStringLiteral("timeSlider"));
 
-    orderButton_ = new QPushButton(tr("顺序"), c);
-    orderButton_->setGeometry(nvui::ptRect(240, 250, 70, 30));
-    QObject::connect(orderButton_, &QPushButton::clicked, [this] { showOrderView(); });
-    nvui::setAccessible(orderButton_, orderButton_->text(), QStringLiteral("showOrderView:"));
+    auto* order = new QPushButton(tr("顺序"), c);
+    order->setGeometry(nvui::ptRect(240, 250, 70, 30));
+    QObject::connect(order, &QPushButton::clicked, [this] { showOrderView(); });
+    nvui::setAccessible(order, order->text(), QStringLiteral("showOrderView:"));
+    orderButton_ = order;
 
     auto* sizeTitle = new QLabel(tr("尺寸"), c);
     sizeTitle->setFont(nvui::font(13));

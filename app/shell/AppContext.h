@@ -18,6 +18,7 @@
 namespace nvapp {
 
 class Screen;
+class NavigationController;
 struct AppContext;
 
 // Names of the screens the home screen opens.
@@ -65,6 +66,11 @@ struct AppContext {
     DataCount data;
     NVSetStateManager state;
     ScreenRegistry screens;
+
+    // Named scenes for offscreen screenshots (nuvatgif-app --screenshot FILE --scene NAME): a
+    // scene puts its screen with prepared data on the stack and answers how many milliseconds
+    // to let it settle before the picture is taken. Each screen area adds its own.
+    std::map<QString, std::function<int(NavigationController&)>> screenshotScenes;
 
     // Run by the home screen each time it has appeared (the notice checks hook in here).
     std::vector<std::function<void(Screen& home)>> homeDidAppear;

@@ -2,10 +2,12 @@
 // hint, the library shortcut, the share buttons and the controls screen readers see.
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "app/editor/SaveViewController.h"
 #include "app/tests/EditorTestSupport.h"
+#include "app/shell/PlaceholderScreen.h"
 #include "app/widgets/Overlays.h"
 
 using namespace nvapp;
