@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell/Navigation.h"
+#include "app/widgets/Overlays.h"
 
 namespace nvapp {
 

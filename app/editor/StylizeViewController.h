@@ -22,6 +22,8 @@
 #include "app/flow/EditSession.h"
 #include "app/flow/JobRunner.h"
 #include "app/shell/Navigation.h"
+#include "app/widgets/Controls.h"
+#include "app/widgets/Overlays.h"
 #include "engine/core/Image.h"
 #include "engine/flow/EffectGifJob.h"
 #include "engine/store/FrameStore.h"
