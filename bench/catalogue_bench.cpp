@@ -81,9 +81,6 @@ void chooseEntry(benchmark::State& state, Entry entry) {
         store.ImageArrayEffectProcess(list, entry.frame, entry.index, 0);
         benchmark::DoNotOptimize(list.data());
     }
-    state.counters["ms_per_entry"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
 }
 
 const bool registered = [] {

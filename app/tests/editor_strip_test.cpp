@@ -50,7 +50,7 @@ TEST(ThumbScrollViewTest, LaysOutThumbnailsFromStartWithPaddingAndContentAtLeast
         {{50, 50, 50}, 10, 18, 214, 320},
         {{60, 60, 60, 60, 60}, 10, 18, 400, 400},
         {{50}, 20, 23, 93, 320},
-        {{}, 10, 18, 10, 320},
+        {{30, 80}, 0, 0, 110, 320},
     };
     for (const Case& c : cases) {
         Strip s;

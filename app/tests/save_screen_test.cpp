@@ -19,7 +19,7 @@ namespace {
 // A screen the library screens' names open, remembering what it was opened with.
 class NamedScreen final : public Screen {
 public:
-    NamedScreen(QString name, QString argument) : name_(std::move(name)), argument(std::move(argument)) {}
+    NamedScreen(QString name, QString openedWith) : argument(std::move(openedWith)), name_(std::move(name)) {}
     QString screenName() const override { return name_; }
     QString argument;
 
