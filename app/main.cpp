@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("Use DIR as the app home."), QStringLiteral("DIR"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Render the home screen to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
+    QCommandLineOption sceneOpt(QStringLiteral("scene"),
+                                QStringLiteral("With --screenshot: render the named screen scene instead of the home screen."),
+                                QStringLiteral("NAME"));
     QCommandLineOption iconOpt(QStringLiteral("icon"), QStringLiteral("Write the application icon to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
     QCommandLineOption heightOpt(QStringLiteral("screen-height"), QStringLiteral("Screen height in points: 480 or 568."),
@@ -185,28 +188,28 @@ int main(int argc, char** argv) {
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
-        QTimer::singleShot(0, &app, [&] {
+        // Stages the scene (if any) once the window has settled, then grabs after the time the
+        // scene asks for (work it started, such as an effect, must have finished).
+        auto stage = std::make_shared<nvapp::SceneStage>(nvapp::SceneStage{
+            context, delegate.navigationController(), parser.value(sceneDataOpt), {}, {}, sceneObjects, 0});
+        auto grab = [&, stage] {
             QApplication::processEvents();
-            QImage shot;
-            if (scene) {
-                nvapp::SceneStage stage{context, delegate.navigationController(), parser.value(sceneDataOpt), {}, {},
-                                        sceneObjects};
-                if (!(*scene)(stage)) {
-                    app.exit(1);
-                    return;
-                }
-                QApplication::processEvents();
-                if (stage.beforeGrab) stage.beforeGrab();
-                QApplication::processEvents();
-                shot = stage.grabInstead ? stage.grabInstead->grab().toImage() : window.grabContent();
-            } else {
-                shot = window.grabContent();
-            }
+            if (stage->beforeGrab) stage->beforeGrab();
+            QApplication::processEvents();
+            const QImage shot = stage->grabInstead ? stage->grabInstead->grab().toImage() : window.grabContent();
             if (!shot.save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));
                 status = 1;
             }
             app.exit(status);
+        };
+        QTimer::singleShot(0, &app, [&, stage, grab] {
+            QApplication::processEvents();
+            if (scene && !(*scene)(*stage)) {
+                app.exit(1);
+                return;
+            }
+            QTimer::singleShot(stage->settleMs, &app, grab);
         });
         int rc = app.exec();
         delegate.applicationWillTerminate();

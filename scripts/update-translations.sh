@@ -12,6 +12,7 @@ cd "$root/app"
 areas='
 shell platform widgets shell
 capture capture
+editor editor
 '
 run() {
   area=$1; shift

@@ -1,3 +1,4 @@
+#include <any>
 #include "app/capture/CaptureSettings.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,9 @@ void openEditor(AppContext& context, Screen& from, std::vector<nv::Image> frames
     NavigationController* navigation = from.navigationController();
     if (!navigation) return;
     auto session = makeEditSession(*context.platform.settings, std::move(frames));
-    navigation->pushViewController(context.screens.makeWithSession(
+    navigation->pushViewController(context.screens.make(
         QString::fromLatin1(screens::kStylizeEditor), QCoreApplication::translate("CameraPicVC", "编辑"), context,
-        std::move(session)));
+        std::any(std::move(session))));
 }
 
 }  // namespace nvapp::capture

@@ -27,6 +27,9 @@ camera zh camera-zh
 camera en camera-en
 selection zh selection-zh
 picker zh picker-zh
+editor zh editor-zh
+editor en editor-en
+save zh save-zh
 '
 echo "$scenes" | while read -r scene lang file; do
   [ -n "$scene" ] || continue

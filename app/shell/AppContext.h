@@ -4,6 +4,7 @@
 // accessors (`shareClickCount`, `sharedStateManager`) reach it. Tests make their own.
 
 #include <QString>
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 namespace nvapp {
 
 class Screen;
+class NavigationController;
 struct AppContext;
 
 // Names of the screens the home screen opens.
@@ -37,21 +39,24 @@ inline constexpr const char* kStylizeEditor = "StylizeViewController";
 class ScreenRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
-    // Screens that work on an effect GIF in progress take its session as well.
-    using SessionFactory = std::function<std::unique_ptr<Screen>(AppContext&, flow::EditSessionPtr)>;
     void registerScreen(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
-    void registerSessionScreen(const QString& name, SessionFactory factory) {
-        sessionFactories_[name] = std::move(factory);
-    }
-    bool has(const QString& name) const { return factories_.count(name) != 0 || sessionFactories_.count(name) != 0; }
+    bool has(const QString& name) const { return factories_.count(name) != 0 || withArgument_.count(name) != 0; }
     std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context) const;
-    // The screen made with `session`; the placeholder when no session factory has that name.
-    std::unique_ptr<Screen> makeWithSession(const QString& name, const QString& title, AppContext& context,
-                                            flow::EditSessionPtr session) const;
+
+    // Screens that need what the opener hands them (an edit session, a GIF's name) register a
+    // factory taking it as a std::any; the factory answers null for an argument it cannot use.
+    using FactoryWithArgument = std::function<std::unique_ptr<Screen>(AppContext&, const std::any&)>;
+    void registerScreenWithArgument(const QString& name, FactoryWithArgument factory) {
+        withArgument_[name] = std::move(factory);
+    }
+    // The screen made with `argument` (a plain factory ignores it); the placeholder when there
+    // is neither factory or the factory refuses the argument.
+    std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context,
+                                 const std::any& argument) const;
 
 private:
     std::map<QString, Factory> factories_;
-    std::map<QString, SessionFactory> sessionFactories_;
+    std::map<QString, FactoryWithArgument> withArgument_;
 };
 
 struct AppContext {
@@ -62,6 +67,9 @@ struct AppContext {
     DataCount data;
     NVSetStateManager state;
     ScreenRegistry screens;
+
+    // Named scenes for offscreen screenshots (nuvatgif-app --screenshot FILE --scene NAME): a
+    // scene puts its screen with prepared data on the stack and answers how many milliseconds
 
     // Run by the home screen each time it has appeared (the notice checks hook in here).
     std::vector<std::function<void(Screen& home)>> homeDidAppear;

@@ -7,12 +7,18 @@
 #include "app/capture/CameraPicVC.h"
 #include "app/shell/AppContext.h"
 
+// Effect editor and save screen.
+#include "app/editor/EditorScreens.h"
+
 namespace nvapp {
 
 void registerAppScreens(AppContext& context) {
     // Capture: the burst camera (frame selection and the album follow from it).
     context.screens.registerScreen(QString::fromLatin1(screens::kBurstCapture),
                                    [](AppContext& c) { return std::make_unique<CameraPicVC>(c); });
+
+    // Effect editor and save screen.
+    editor::registerEditorScreens(context);
 }
 
 }  // namespace nvapp

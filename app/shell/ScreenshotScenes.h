@@ -24,6 +24,7 @@ struct SceneStage {
     std::function<void()> beforeGrab;            // runs once the staged screens have settled
     QPointer<QWidget> grabInstead;               // a window of its own (a dialog) rendered instead
     std::vector<std::shared_ptr<void>>& keepAlive;  // objects the scene needs until the program ends
+    int settleMs = 0;                            // how long work the scene started takes to show
 };
 
 class ScreenshotScenes {

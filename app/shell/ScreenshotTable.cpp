@@ -7,10 +7,15 @@ namespace nvapp {
 namespace capture {
 void registerCaptureScenes(ScreenshotScenes& scenes);
 }
+namespace editor {
+void registerEditorScenes(ScreenshotScenes& scenes);
+}
 
 void registerScreenshotScenes(ScreenshotScenes& scenes) {
     // Capture: "camera", "selection", "picker".
     capture::registerCaptureScenes(scenes);
+    // Effect editor and save screen: "editor", "save".
+    editor::registerEditorScenes(scenes);
 }
 
 }  // namespace nvapp

@@ -1,5 +1,6 @@
 // The burst camera screen driven with a camera and a clock of the test's own.
 
+#include <any>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -295,9 +296,9 @@ TEST(CameraPicVCTest, PickedPhotosGoToTheEditorAndFewerThanTwoEmptyTheList) {
         CaptureRig rig;
         rig.settings.setValue(nvapp::capture::kPicScale, 160.0);
         nvapp::flow::EditSessionPtr session;
-        rig.context->screens.registerSessionScreen(
-            nvapp::screens::kStylizeEditor, [&](nvapp::AppContext&, nvapp::flow::EditSessionPtr s) {
-                session = s;
+        rig.context->screens.registerScreenWithArgument(
+            nvapp::screens::kStylizeEditor, [&](nvapp::AppContext&, const std::any& a) {
+                session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
                 return std::make_unique<nvtest::RootScreen>();
             });
         CameraPicVC& vc = rig.pushCamera();

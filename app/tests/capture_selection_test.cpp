@@ -1,5 +1,6 @@
 // The frame selection grid, its tiles and the photo picker's limit.
 
+#include <any>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -35,9 +36,9 @@ int frameNumber(const nv::Image& frame) { return frame.argb()[1] / 10; }
 
 struct SelectionRig : CaptureRig {
     explicit SelectionRig(int n) {
-        context->screens.registerSessionScreen(nvapp::screens::kStylizeEditor,
-                                               [this](nvapp::AppContext&, nvapp::flow::EditSessionPtr s) {
-                                                   session = s;
+        context->screens.registerScreenWithArgument(nvapp::screens::kStylizeEditor,
+                                               [this](nvapp::AppContext&, const std::any& a) {
+                                                   session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
                                                    return std::make_unique<nvtest::RootScreen>();
                                                });
         auto screen = std::make_unique<CapturedPicSetVC>(*context, numberedFrames(n));

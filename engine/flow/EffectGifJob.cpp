@@ -110,8 +110,8 @@ std::vector<Image> storeAndProcess(const AppHome& home, std::vector<Image> frame
 
 // Writes the GIF; the writer is stopped as soon as the job is cancelled.
 Status encode(const std::vector<Image>& frames, const Target& target, const EffectGifRequest& r,
-              JobProgress& progress) {
-    ProgressSpan span(progress, kProcessed, kEncoded);
+              JobProgress& progress, int encodeFrom) {
+    ProgressSpan span(progress, encodeFrom, kEncoded);
     CNVGif writer;
     writer.setQuality(r.quality);
     StageDelegate delegate(span, JobStage::Encoding, [&writer] { writer.Stop(); });
@@ -176,18 +176,12 @@ Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size
 
 JobResult cancelledResult() { return JobResult::failure(ErrorCode::Cancelled, "cancelled; nothing was saved"); }
 
-}  // namespace
-
-JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
-    if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
-    if (progress.cancelled()) return cancelledResult();
-
-    const std::vector<Image> frames = storeAndProcess(home, keptFrames(request), request, progress);
-    if (progress.cancelled()) return cancelledResult();
-
+// Writes frames already in playing order and registers them; encoding starts at `encodeFrom`.
+JobResult writeFrames(const AppHome& home, const std::vector<Image>& frames, const EffectGifRequest& request,
+                      JobProgress& progress, int encodeFrom) {
     auto target = reserveTarget(home, request);
     if (!target) return JobResult::failure(target.code(), target.error());
-    if (Status s = encode(frames, *target, request, progress); !s) {
+    if (Status s = encode(frames, *target, request, progress, encodeFrom); !s) {
         target->discard();
         return JobResult::failure(s.code(), s.error());
     }
@@ -200,6 +194,28 @@ JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, 
     if (outcome) progress.report(100, JobStage::Saving);
     return outcome;
 }
+
+}  // namespace
+
+JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
+    if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
+    if (progress.cancelled()) return cancelledResult();
+
+    const std::vector<Image> frames = storeAndProcess(home, keptFrames(request), request, progress);
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(home, frames, request, progress, kProcessed);
+}
+
+JobResult writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,
+                            const EffectGifRequest& request, JobProgress& progress) {
+    EffectGifRequest checked = request;
+    checked.frames = playingFrames;
+    checked.kept.clear();
+    checked.effect = 0;
+    checked.overlay.clear();
+    if (Status s = checkRequest(checked); !s) return JobResult::failure(s.code(), s.error());
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(home, playingFrames, request, progress, 0);
 
 Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request) {
     using R = Result<SizeEstimate>;

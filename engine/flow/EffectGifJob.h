@@ -61,4 +61,12 @@ struct SizeEstimate {
 // Nothing is registered and no output file is written. Refusals as runEffectGifJob.
 Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request);
 
+// The second half of runEffectGifJob for a caller that already holds the frames as they play
+// (ordered, with effect and overlay applied; the editor's preview list): writes them with the
+// request's delay and size and registers the GIF as runEffectGifJob does. The request's frames,
+// kept flags, order, effect and overlay are not used. Given the frames runEffectGifJob would
+// produce, the file is the same, byte for byte.
+Result<EffectGifOutcome> writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,
+                                           const EffectGifRequest& request, JobProgress& progress);
+
 }  // namespace nv::flow
