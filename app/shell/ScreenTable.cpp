@@ -6,8 +6,14 @@
 
 #include "app/shell/AppContext.h"
 
+// library screens
+#include "app/library/LibraryScreens.h"
+
 namespace nvapp {
 
-void registerAppScreens(AppContext& context) { (void)context; }
+void registerAppScreens(AppContext& context) {
+    // library screens
+    registerLibraryScreens(context);
+}
 
 }  // namespace nvapp
