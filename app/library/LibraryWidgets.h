@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QMimeData;
 class QMovie;
 
 namespace nvapp {
@@ -56,7 +57,6 @@ private:
 };
 
 // The clipboard and drag payload of a library GIF: its file URL, and its bytes as "image/gif".
-class QMimeData;
 QMimeData* gifMimeData(const QString& filePath, const QByteArray& gif);
 
 }  // namespace nvapp
