@@ -24,6 +24,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption sceneOpt(QStringLiteral("scene"),
+                                QStringLiteral("With --screenshot: prepare and open the named screenshot scene first."),
+                                QStringLiteral("NAME"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, sceneOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -136,7 +140,15 @@ int main(int argc, char** argv) {
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
-        QTimer::singleShot(0, &app, [&] {
+        int settleMs = 0;
+        if (parser.isSet(sceneOpt)) {
+            const auto scenes = nvapp::appScreenshotScenes();
+            const auto scene = scenes.find(parser.value(sceneOpt));
+            if (scene == scenes.end()) return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": no such scene");
+            scene->second(context, delegate.navigationController());
+            settleMs = 300;  // deferred loads and the first frames of animations
+        }
+        QTimer::singleShot(settleMs, &app, [&] {
             QApplication::processEvents();
             if (!window.grabContent().save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));

@@ -19,5 +19,21 @@ for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
+
+# Named scenes (app/shell/ScreenshotScenes.cpp): "scene languages" per line, each in a fresh home.
+scenes='
+library-grid zh en
+library-edit zh
+library-detail zh
+'
+echo "$scenes" | while read -r scene langs; do
+  [ -n "$scene" ] || continue
+  for lang in $langs; do
+    scene_home=$(mktemp -d)
+    "$app" --home "$scene_home" --screen-height 568 --zoom 1.5 --lang "$lang" --scene "$scene" \
+      --screenshot "$root/docs/screens/$scene-$lang.png"
+    rm -rf "$scene_home"
+  done
+done
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
