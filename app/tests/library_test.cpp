@@ -269,7 +269,7 @@ TEST(GifManagerGrid, OpensTheDetailAndRebuildsWhenTheCountChanged) {
     lib.addMany(3);
     NavigationController nav(std::make_unique<GifManagerVC>(lib.context));
     auto& grid = static_cast<GifManagerVC&>(*nav.rootViewController());
-    grid.loadData();
+    lib.tp.scheduler.manual.advance(0);  // the deferred first load
     grid.toggleImageClicked(1);
     ASSERT_EQ(nav.stackDepth(), 2u);
     auto* detail = dynamic_cast<GifManagerDetailVC*>(nav.topViewController());
