@@ -68,9 +68,6 @@ int main(int argc, char** argv) {
     QCommandLineOption homeOpt(QStringLiteral("home"), QStringLiteral("Use DIR as the app home."), QStringLiteral("DIR"));
     QCommandLineOption shotOpt(QStringLiteral("screenshot"), QStringLiteral("Render the home screen to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
-    QCommandLineOption sceneOpt(QStringLiteral("scene"),
-                                QStringLiteral("With --screenshot: render the named screen scene instead of the home screen."),
-                                QStringLiteral("NAME"));
     QCommandLineOption iconOpt(QStringLiteral("icon"), QStringLiteral("Write the application icon to FILE (PNG) and exit."),
                                QStringLiteral("FILE"));
     QCommandLineOption heightOpt(QStringLiteral("screen-height"), QStringLiteral("Screen height in points: 480 or 568."),

@@ -13,6 +13,7 @@ areas='
 shell platform widgets shell
 capture capture
 editor editor
+library library
 '
 run() {
   area=$1; shift

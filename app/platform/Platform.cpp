@@ -17,6 +17,7 @@ struct InertServices {
     RecordingUrlOpener urlOpener;
     LocalAnalytics analytics;
     WeChatStandIn wechat;
+    QQStandIn qq;
     ManualCameraSource camera;
     PresetPhotoPicker photoPicker;
     RecordingMailComposer mail;
@@ -34,6 +35,7 @@ Platform::Platform() : inert_(std::make_shared<InertServices>()) {
     urlOpener = &inert_->urlOpener;
     analytics = &inert_->analytics;
     wechat = &inert_->wechat;
+    qq = &inert_->qq;
     camera = &inert_->camera;
     photoPicker = &inert_->photoPicker;
     mail = &inert_->mail;
@@ -70,6 +72,7 @@ PlatformServices::PlatformServices(const nv::AppHome& home)
     platform_.urlOpener = &urlOpener_;
     platform_.analytics = &analytics_;
     platform_.wechat = &wechat_;
+    platform_.qq = &qq_;
     // A video or a photo folder named by the settings plays as the camera (machines without one).
     const QString cameraFile = cameraSourceSetting(*settings_);
     if (cameraFile.isEmpty())

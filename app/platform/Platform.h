@@ -43,6 +43,7 @@ inline constexpr const char* kZoom = "nvgif_zoom";                     // pixels
 inline constexpr const char* kLanguage = "nvgif_language";             // "zh" or "en"; unset: the system's
 inline constexpr const char* kCameraSource = "nvgif_camera_source";    // a video or photo folder played as the camera
 inline constexpr const char* kCameraFile = "nvgif_camera_file";        // older name of kCameraSource, still read
+inline constexpr const char* kUploadHost = "nvgif_upload_host";        // the GIF upload server ("upload.php")
 }  // namespace config
 
 // The build's partner code; it picks the analytics channel and ends the reported version.
@@ -64,6 +65,7 @@ struct Platform {
     UrlOpener* urlOpener;
     AnalyticsSink* analytics;
     WeChatApi* wechat;
+    QQApi* qq;
     CameraSource* camera;
     PhotoPicker* photoPicker;
     MailComposer* mail;
@@ -103,6 +105,7 @@ private:
     DesktopUrlOpener urlOpener_;
     LocalAnalytics analytics_;
     WeChatStandIn wechat_;
+    QQStandIn qq_;
     std::unique_ptr<CameraSource> camera_;
     FolderPhotoPicker photoPicker_;
     XdgMailComposer mail_;

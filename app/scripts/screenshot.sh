@@ -20,8 +20,8 @@ for lang in zh en; do
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 
-# Named scenes (a screen staged with the sample pictures): one line per picture,
-# "scene language file"; each area adds its lines in a block of its own.
+# Named scenes (a screen staged with prepared data): one line per picture, "scene language file";
+# each area adds its lines in a block of its own. Every scene starts from a fresh app home.
 scenes='
 camera zh camera-zh
 camera en camera-en
@@ -30,11 +30,17 @@ picker zh picker-zh
 editor zh editor-zh
 editor en editor-en
 save zh save-zh
+library-grid zh library-grid-zh
+library-grid en library-grid-en
+library-edit zh library-edit-zh
+library-detail zh library-detail-zh
 '
 echo "$scenes" | while read -r scene lang file; do
   [ -n "$scene" ] || continue
-  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/$file.png" \
+  scene_home=$(mktemp -d)
+  "$app" --home "$scene_home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/$file.png" \
     --scene "$scene" --scene-data "$root/samples/street"
+  rm -rf "$scene_home"
 done
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

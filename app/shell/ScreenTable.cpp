@@ -10,6 +10,9 @@
 // Effect editor and save screen.
 #include "app/editor/EditorScreens.h"
 
+// library screens
+#include "app/library/LibraryScreens.h"
+
 namespace nvapp {
 
 void registerAppScreens(AppContext& context) {
@@ -19,6 +22,9 @@ void registerAppScreens(AppContext& context) {
 
     // Effect editor and save screen.
     editor::registerEditorScreens(context);
+
+    // library screens
+    registerLibraryScreens(context);
 }
 
 }  // namespace nvapp

@@ -10,12 +10,15 @@ void registerCaptureScenes(ScreenshotScenes& scenes);
 namespace editor {
 void registerEditorScenes(ScreenshotScenes& scenes);
 }
+void registerLibraryScenes(ScreenshotScenes& scenes);
 
 void registerScreenshotScenes(ScreenshotScenes& scenes) {
     // Capture: "camera", "selection", "picker".
     capture::registerCaptureScenes(scenes);
     // Effect editor and save screen: "editor", "save".
     editor::registerEditorScenes(scenes);
+    // Library: "library-grid", "library-edit", "library-detail".
+    registerLibraryScenes(scenes);
 }
 
 }  // namespace nvapp
