@@ -6,8 +6,14 @@
 
 #include "app/shell/AppContext.h"
 
+// settings area
+#include "app/settings/SettingsScreens.h"
+
 namespace nvapp {
 
-void registerAppScreens(AppContext& context) { (void)context; }
+void registerAppScreens(AppContext& context) {
+    // settings area: settings, help, recommended apps, the home screen's notices and banner
+    registerSettingsScreens(context);
+}
 
 }  // namespace nvapp
