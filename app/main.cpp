@@ -2,6 +2,7 @@
 //
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
+//   nuvatgif-app --screenshot FILE --scene NAME   the same after preparing a named scene
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
 //
 // The file-writing modes and --help need no display. A refused option value ends the program
@@ -24,6 +25,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption sceneOpt(QStringLiteral("scene"), QStringLiteral("With --screenshot: prepare the named scene first."),
+                                QStringLiteral("NAME"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, sceneOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -133,10 +137,25 @@ int main(int argc, char** argv) {
     delegate.didFinishLaunching();
     delegate.attach(app);
 
+    nvapp::ScreenshotScenes scenes;
+    nvapp::registerScreenshotScenes(scenes);
+    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
+    if (parser.isSet(sceneOpt)) {
+        scene = scenes.find(parser.value(sceneOpt));
+        if (!scene)
+            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": no such scene (" +
+                          scenes.names().join(QStringLiteral(", ")).toStdString() + ")");
+    }
+
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
-        QTimer::singleShot(0, &app, [&] {
+        if (scene) {
+            QApplication::processEvents();
+            (*scene)(context, delegate.navigationController());
+        }
+        // A scene's panels finish their opening animation before the grab.
+        QTimer::singleShot(scene ? 400 : 0, &app, [&] {
             QApplication::processEvents();
             if (!window.grabContent().save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));

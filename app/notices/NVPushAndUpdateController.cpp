@@ -401,9 +401,9 @@ void NVPushAndUpdateController::alertViewClickedButtonAtIndex(const NVCustomAler
         case kSiblingAdvert:
             context_.state.setBlindZELKALertShowed(true);
             if (index == 1) {
-                context_.platform.analytics->event(QStringLiteral("gifrecommend_no"), tr("GIF推荐取消"));
+                context_.platform.analytics->event(QStringLiteral("gifrecommend_no"), QStringLiteral("GIF推荐取消"));
             } else {
-                context_.platform.analytics->event(QStringLiteral("gifrecommend_yes"), tr("GIF推荐确定"));
+                context_.platform.analytics->event(QStringLiteral("gifrecommend_yes"), QStringLiteral("GIF推荐确定"));
                 openInSystem(context_.platform.settings->stringValue(QString::fromLatin1(kSiblingStoreUrl)));
             }
             break;

@@ -18,6 +18,21 @@ mkdir -p "$root/docs/screens"
 for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
+# Named scenes (nuvatgif-app --scene NAME): one line per shot, "scene language file".
+scenes='
+settings zh settings-zh
+settings en settings-en
+settings-more zh settings-more-zh
+settings-picsize zh settings-picsize-zh
+settings-about zh settings-about-zh
+help zh help-zh
+notice zh notice-zh
+'
+echo "$scenes" | while read -r scene lang file; do
+  [ -n "$scene" ] || continue
+  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --scene "$scene" \
+    --screenshot "$root/docs/screens/$file.png"
+done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 "$app" --icon "$root/app/resources/nuvatgif.png"
-echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
+echo "wrote $root/docs/screens/home-zh.png, home-en.png, the scenes' shots, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

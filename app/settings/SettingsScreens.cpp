@@ -15,6 +15,9 @@
 #include "app/share/SettingAccount.h"
 #include "app/share/ShareServices.h"
 #include "app/shell/AppContext.h"
+#include "app/shell/ScreenshotScenes.h"
+#include "app/notices/NVCustomAlertView.h"
+#include "app/widgets/Overlays.h"
 
 namespace nvapp {
 
@@ -39,6 +42,39 @@ void registerSettingsScreens(AppContext& context) {
     r.registerScreen(screens::kRecommendedApps, [](AppContext& c) { return std::make_unique<RecommendAppsVC>(c); });
     NoticeHomeHooks::install(context);
     AdBannerHook::install(context);
+}
+
+namespace {
+
+void pushNamed(AppContext& c, NavigationController& nav, const char* name, const QString& title) {
+    nav.pushViewController(c.screens.make(QString::fromLatin1(name), title, c));
+}
+
+}  // namespace
+
+void addSettingsScreenshotScenes(ScreenshotScenes& scenes) {
+    scenes.add(QStringLiteral("settings"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kSettings, {}); });
+    scenes.add(QStringLiteral("settings-more"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingMore", {}); });
+    scenes.add(QStringLiteral("settings-picsize"),
+               [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingPicSize", {}); });
+    scenes.add(QStringLiteral("settings-about"), [](AppContext& c, NavigationController& nav) {
+        pushNamed(c, nav, "SettingAbout", {});
+        // No notice server is configured for screenshots: the check's failure message is closed.
+        const auto alerts = nav.window()->findChildren<NVMessageAlert*>();
+        for (NVMessageAlert* a : alerts) a->press(0);
+        if (auto* about = dynamic_cast<SettingAbout*>(nav.topViewController())) about->versionCheckDidFinish();
+    });
+    scenes.add(QStringLiteral("help"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kTutorial, {}); });
+    scenes.add(QStringLiteral("notice"), [](AppContext&, NavigationController& nav) {
+        NVCustomAlert sample;
+        sample.mainTitle = QCoreApplication::translate("SettingsScreens", "新功能上线");
+        sample.subTitle = QCoreApplication::translate("SettingsScreens", "NuvatGIF 最新消息");
+        sample.message = NVPushAndUpdateController::numberedMessage(
+            QCoreApplication::translate("SettingsScreens", "魔法GIF支持横屏拍摄@换行@新增十款特效@换行@分享更快更稳定"));
+        sample.leftTitle = QCoreApplication::translate("SettingsScreens", "去看看");
+        sample.rightTitle = QCoreApplication::translate("SettingsScreens", "以后再说");
+        (new NVCustomAlertView(nav.window(), sample, {}))->show();
+    });
 }
 
 }  // namespace nvapp

@@ -5,7 +5,10 @@
 namespace nvapp {
 
 struct AppContext;
+class ScreenshotScenes;
 
 void registerSettingsScreens(AppContext& context);
+// Scenes "settings", "settings-more", "settings-picsize", "settings-about", "help", "notice".
+void addSettingsScreenshotScenes(ScreenshotScenes& scenes);
 
 }  // namespace nvapp

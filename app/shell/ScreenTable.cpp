@@ -5,6 +5,7 @@
 // Names without a factory open the "not available yet" panel.
 
 #include "app/shell/AppContext.h"
+#include "app/shell/ScreenshotScenes.h"
 
 // settings area
 #include "app/settings/SettingsScreens.h"
@@ -14,6 +15,11 @@ namespace nvapp {
 void registerAppScreens(AppContext& context) {
     // settings area: settings, help, recommended apps, the home screen's notices and banner
     registerSettingsScreens(context);
+}
+
+void registerScreenshotScenes(ScreenshotScenes& scenes) {
+    // settings area
+    addSettingsScreenshotScenes(scenes);
 }
 
 }  // namespace nvapp
