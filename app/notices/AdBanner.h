@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace nvapp {
 
 struct AppContext;
@@ -82,8 +84,8 @@ private:
     int current_ = 0;
     int rotateCall_ = 0;
     QImage image_;
-    class QLabel* title_;
-    class QLabel* description_;
+    QLabel* title_;
+    QLabel* description_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "app/widgets/Accessible.h"
 #include "app/widgets/Ui.h"

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <vector>
 
 #include "app/shell/Navigation.h"
 

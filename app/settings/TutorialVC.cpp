@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/settings/SettingRows.h"
 #include "app/shell/AppContext.h"
@@ -16,7 +18,7 @@ namespace nvapp {
 
 namespace {
 
-QString resourceFolder() { return QString::fromStdString(nv::resourcePath("").string()); }
+QString resourceFolder() { return QString::fromStdString(nv::resourcesFolder().string()); }
 
 // A click anywhere on the video brings the control bar back.
 class TapArea final : public QWidget {

@@ -3,6 +3,7 @@
 // forced check's messages, default topics and servers that answer garbage or nothing.
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/notices/NVPushAndUpdateController.h"
@@ -63,7 +64,6 @@ protected:
 };
 
 TEST_F(NoticeTest, TheFilterWeighsIdsVersionsSystemAndDevice) {
-    auto c = makeController();
     struct Case {
         const char* notice;
         bool shown;

@@ -96,9 +96,9 @@ TEST_F(SettingsTest, StoredCaptureValuesPickTheShownSegments) {
         {160.0, "30", 1, "1", 0, 2, 1, true},
     };
     for (const Case& k : cases) {
-        for (auto [key, v] : {std::pair{"nvgif_picScale", k.picScale}, {"nvgif_capture_count", k.count},
-                              {"nvgif_captureMode", k.mode}, {"nvgif_captureShadowOn", k.shadow}})
-            tp.settings.setValue(key, v);
+        const std::pair<const char*, QVariant> stored[] = {{"nvgif_picScale", k.picScale}, {"nvgif_capture_count", k.count},
+                                                           {"nvgif_captureMode", k.mode}, {"nvgif_captureShadowOn", k.shadow}};
+        for (const auto& [key, v] : stored) tp.settings.setValue(key, v);
         SettingMore more(context);
         EXPECT_EQ(more.sizeIndex(), k.size) << k.count.toString().toStdString();
         EXPECT_EQ(more.countIndex(), k.countIndex) << k.count.toString().toStdString();

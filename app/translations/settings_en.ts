@@ -231,6 +231,29 @@
     </message>
 </context>
 <context>
+    <name>SettingsScreens</name>
+    <message>
+        <source>新功能上线</source>
+        <translation>New features</translation>
+    </message>
+    <message>
+        <source>NuvatGIF 最新消息</source>
+        <translation>News from NuvatGIF</translation>
+    </message>
+    <message>
+        <source>魔法GIF支持横屏拍摄@换行@新增十款特效@换行@分享更快更稳定</source>
+        <translation>Magic GIFs can be shot in landscape@换行@Ten new effects@换行@Faster, steadier sharing</translation>
+    </message>
+    <message>
+        <source>去看看</source>
+        <translation>Take a look</translation>
+    </message>
+    <message>
+        <source>以后再说</source>
+        <translation>Later</translation>
+    </message>
+</context>
+<context>
     <name>SuggestionsMessageViewController</name>
     <message>
         <source>发送建议中</source>

@@ -70,7 +70,7 @@ QImage drawPage(const Page& page, int number, int count) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromStdString(nv::resourcePath("").string());
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromStdString(nv::resourcesFolder().string());
     const int count = static_cast<int>(std::size(kPages));
     for (int i = 0; i < count; ++i) {
         const QString path = folder + QStringLiteral("/help%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
