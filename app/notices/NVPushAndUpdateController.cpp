@@ -387,7 +387,9 @@ void NVPushAndUpdateController::showBlindAppInfoWithAlertIfNeed() {
 void NVPushAndUpdateController::recordAnsweredId(int id) {
     while (showedPushInfoIDArray_.size() >= kMaxShowedIds) showedPushInfoIDArray_.removeFirst();
     showedPushInfoIDArray_.append(QString::number(id));
-    context_.platform.settings->setValue(QString::fromLatin1(kShowedIdsKey), QVariant(showedPushInfoIDArray_));
+    QVariantList stored;
+    for (const QString& id : showedPushInfoIDArray_) stored << id;
+    context_.platform.settings->setValue(QString::fromLatin1(kShowedIdsKey), stored);
 }
 
 void NVPushAndUpdateController::alertViewClickedButtonAtIndex(const NVCustomAlert& alert, int index) {
