@@ -91,6 +91,16 @@ int main(int argc, char** argv) {
         zoom = *checked;
     }
 
+    nvapp::ScreenshotScenes scenes;
+    nvapp::registerScreenshotScenes(scenes);
+    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
+    if (parser.isSet(sceneOpt)) {
+        scene = scenes.find(parser.value(sceneOpt));
+        if (!scene)
+            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": no such scene (" +
+                          scenes.names().join(QStringLiteral(", ")).toStdString() + ")");
+    }
+
     if (parser.isSet(iconOpt)) {
         if (!nvart::appIconImage(256).save(parser.value(iconOpt), "PNG")) {
             std::fprintf(stderr, "%s: cannot write the icon\n", qPrintable(parser.value(iconOpt)));
@@ -136,16 +146,6 @@ int main(int argc, char** argv) {
     nvapp::AppDelegate delegate(context, window);
     delegate.didFinishLaunching();
     delegate.attach(app);
-
-    nvapp::ScreenshotScenes scenes;
-    nvapp::registerScreenshotScenes(scenes);
-    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
-    if (parser.isSet(sceneOpt)) {
-        scene = scenes.find(parser.value(sceneOpt));
-        if (!scene)
-            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": no such scene (" +
-                          scenes.names().join(QStringLiteral(", ")).toStdString() + ")");
-    }
 
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
