@@ -14,6 +14,7 @@ shell platform widgets shell
 capture capture
 editor editor
 library library
+settings settings notices
 '
 run() {
   area=$1; shift

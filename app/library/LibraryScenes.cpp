@@ -77,27 +77,17 @@ GifManagerVC* openGrid(AppContext& context, NavigationController& nav) {
 
 }  // namespace
 
-// A library scene: prepares the home and opens its screens; the first frames of the players
-// need a moment before the grab.
-ScreenshotScenes::Scene libraryScene(std::function<void(AppContext&, NavigationController&)> open) {
-    return [open](SceneStage& stage) {
-        open(stage.context, stage.navigation);
-        stage.settleMs = 300;
-        return true;
-    };
-}
-
 void registerLibraryScenes(ScreenshotScenes& scenes) {
-    scenes.add(QStringLiteral("library-grid"), libraryScene([](AppContext& c, NavigationController& nav) { openGrid(c, nav); }));
-    scenes.add(QStringLiteral("library-edit"), libraryScene([](AppContext& c, NavigationController& nav) {
+    scenes.addOpening(QStringLiteral("library-grid"), [](AppContext& c, NavigationController& nav) { openGrid(c, nav); }, 300);
+    scenes.addOpening(QStringLiteral("library-edit"), [](AppContext& c, NavigationController& nav) {
         GifManagerVC* g = openGrid(c, nav);
         g->edit();
         g->toggleImageClicked(1);
         g->toggleImageClicked(5);
-    }));
-    scenes.add(QStringLiteral("library-detail"), libraryScene([](AppContext& c, NavigationController& nav) {
+    }, 300);
+    scenes.addOpening(QStringLiteral("library-detail"), [](AppContext& c, NavigationController& nav) {
         openGrid(c, nav)->toggleImageClicked(4);
-    }));
+    }, 300);
 }
 
 }  // namespace nvapp

@@ -18,6 +18,21 @@ mkdir -p "$root/docs/screens"
 for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
+# Named scenes (nuvatgif-app --scene NAME): one line per shot, "scene language file".
+scenes='
+settings zh settings-zh
+settings en settings-en
+settings-more zh settings-more-zh
+settings-picsize zh settings-picsize-zh
+settings-about zh settings-about-zh
+help zh help-zh
+notice zh notice-zh
+'
+echo "$scenes" | while read -r scene lang file; do
+  [ -n "$scene" ] || continue
+  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --scene "$scene" \
+    --screenshot "$root/docs/screens/$file.png"
+done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 
 # Named scenes (a screen staged with prepared data): one line per picture, "scene language file";
@@ -34,6 +49,13 @@ library-grid zh library-grid-zh
 library-grid en library-grid-en
 library-edit zh library-edit-zh
 library-detail zh library-detail-zh
+settings zh settings-zh
+settings en settings-en
+settings-more zh settings-more-zh
+settings-picsize zh settings-picsize-zh
+settings-about zh settings-about-zh
+help zh help-zh
+notice zh notice-zh
 '
 echo "$scenes" | while read -r scene lang file; do
   [ -n "$scene" ] || continue
@@ -43,4 +65,4 @@ echo "$scenes" | while read -r scene lang file; do
   rm -rf "$scene_home"
 done
 "$app" --icon "$root/app/resources/nuvatgif.png"
-echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
+echo "wrote $root/docs/screens/home-zh.png, home-en.png, the scenes' shots, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

@@ -7,6 +7,9 @@
 #include "app/capture/CameraPicVC.h"
 #include "app/shell/AppContext.h"
 
+// settings area
+#include "app/settings/SettingsScreens.h"
+
 // Effect editor and save screen.
 #include "app/editor/EditorScreens.h"
 
@@ -25,6 +28,9 @@ void registerAppScreens(AppContext& context) {
 
     // library screens
     registerLibraryScreens(context);
+
+    // Settings area: settings, help, recommended apps, the home screen's notices and banner.
+    registerSettingsScreens(context);
 }
 
 }  // namespace nvapp

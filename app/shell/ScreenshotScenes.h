@@ -32,6 +32,16 @@ public:
     // Stages the scene; false when it cannot (a message on standard error says why).
     using Scene = std::function<bool(SceneStage&)>;
     void add(const QString& name, Scene scene) { scenes_[name] = std::move(scene); }
+    // A scene that only opens screens (or panels) and needs `settleMs` for them to finish
+    // opening before the grab.
+    void addOpening(const QString& name, std::function<void(AppContext&, NavigationController&)> open,
+                    int settleMs = 400) {
+        add(name, [open = std::move(open), settleMs](SceneStage& stage) {
+            open(stage.context, stage.navigation);
+            stage.settleMs = settleMs;
+            return true;
+        });
+    }
     const Scene* find(const QString& name) const {
         auto it = scenes_.find(name);
         return it == scenes_.end() ? nullptr : &it->second;

@@ -11,6 +11,7 @@ namespace editor {
 void registerEditorScenes(ScreenshotScenes& scenes);
 }
 void registerLibraryScenes(ScreenshotScenes& scenes);
+void addSettingsScreenshotScenes(ScreenshotScenes& scenes);
 
 void registerScreenshotScenes(ScreenshotScenes& scenes) {
     // Capture: "camera", "selection", "picker".
@@ -19,6 +20,8 @@ void registerScreenshotScenes(ScreenshotScenes& scenes) {
     editor::registerEditorScenes(scenes);
     // Library: "library-grid", "library-edit", "library-detail".
     registerLibraryScenes(scenes);
+    // Settings area: "settings", "settings-more", "settings-picsize", "settings-about", "help", "notice", ...
+    addSettingsScreenshotScenes(scenes);
 }
 
 }  // namespace nvapp
