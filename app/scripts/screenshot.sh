@@ -19,5 +19,12 @@ for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
+
+# Screens that need prepared data are rendered by the named scenes of the test program
+# (a table per screen area, tests "*Screens.Render"), into the same folder.
+tests=$(dirname "$app")/test_app
+if [ -x "$tests" ]; then
+  NUVATGIF_SCREENSHOT_DIR="$root/docs/screens" "$tests" --gtest_filter='*Screens.Render' >/dev/null
+fi
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
