@@ -13,7 +13,7 @@
 namespace nvapp {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("ShareAlbumsViewController", text); }
+QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareAlbumsViewController", text); }
 }  // namespace
 
 ShareAlbumsViewController::ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient,

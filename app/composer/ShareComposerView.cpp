@@ -20,7 +20,7 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ShareViewController", text); }
+QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareViewController", text); }
 
 QColor networkColor(int type) {
     switch (type) {
@@ -159,10 +159,10 @@ QWidget* ShareViewController::loadView() {
         const char* field;
         void (ShareViewController::*action)();
     };
-    const Tool tools[] = {{QT_TRANSLATE_NOOP("ShareViewController", "@提到"), "actionSearchFollowers:", &ShareViewController::actionSearchFollowers},
-                          {QT_TRANSLATE_NOOP("ShareViewController", "#话题"), "addTopic:", &ShareViewController::addTopic},
-                          {QT_TRANSLATE_NOOP("ShareViewController", "表情"), "actionAddFace:", &ShareViewController::actionAddFace},
-                          {QT_TRANSLATE_NOOP("ShareViewController", "位置"), "actionShareLocation:", &ShareViewController::actionShareLocation}};
+    const Tool tools[] = {{QT_TRANSLATE_NOOP("nvapp::ShareViewController", "@提到"), "actionSearchFollowers:", &ShareViewController::actionSearchFollowers},
+                          {QT_TRANSLATE_NOOP("nvapp::ShareViewController", "#话题"), "addTopic:", &ShareViewController::addTopic},
+                          {QT_TRANSLATE_NOOP("nvapp::ShareViewController", "表情"), "actionAddFace:", &ShareViewController::actionAddFace},
+                          {QT_TRANSLATE_NOOP("nvapp::ShareViewController", "位置"), "actionShareLocation:", &ShareViewController::actionShareLocation}};
     QList<QPointer<QPushButton>> toolButtons;
     for (int i = 0; i < 4; ++i) {
         auto* b = makeButton(view, tr(tools[i].text), QString::fromLatin1(tools[i].field), tint);

@@ -18,7 +18,7 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ShareViewController", text); }
+QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareViewController", text); }
 
 // Posted when the application leaves the front; the composer keeps its draft then.
 constexpr const char* kAppWillResignActive = "AppWillResignActive";

@@ -14,7 +14,7 @@
 namespace nvapp {
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("SinaFriendListViewController", text); }
+QString tr(const char* text) { return QCoreApplication::translate("nvapp::SinaFriendListViewController", text); }
 }  // namespace
 
 SinaFriendListViewController::SinaFriendListViewController(ShareContext& context, NVShareBaseClient* client,
