@@ -372,6 +372,12 @@ void ShareViewController::locationManagerDidUpdateToLocation(NVShareBaseClient*,
     refresh();
 }
 
+void ShareViewController::locationManagerDidFailWithError(NVShareBaseClient*, const QString&) {
+    // The client tells the user itself.
+    spinner_ = false;
+    refresh();
+}
+
 void ShareViewController::actionClickOnBackGroundView() {
     keyboardUp_ = false;
     refresh();

@@ -132,7 +132,7 @@ public:
     void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) override;
     void authenticationFailureWithClient(NVShareBaseClient*, const QString&) override;
     void locationManagerDidUpdateToLocation(NVShareBaseClient*, const ShareLocation&) override;
-    void locationManagerDidFailWithError(NVShareBaseClient*, const QString&) override { spinner_ = false, refresh(); }
+    void locationManagerDidFailWithError(NVShareBaseClient*, const QString&) override;
     void shareSuccessWithClient(NVShareBaseClient*, const QString&) override;
     void shareFailedWithClient(NVShareBaseClient*, const QString& message) override;
     void setProgress(double p) override;
