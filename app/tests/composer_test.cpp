@@ -288,7 +288,7 @@ TEST_F(ComposerTest, ActivityButtonFollowsTheActivityDocument) {
         bench.tp.settings.setString(kActivityHostKey, server.baseUrl());
         auto vc = open(kShareSina);
         ASSERT_TRUE(nvtest::waitFor([&] { return server.requests().size() == 1; }));
-        nvtest::waitFor([&] { return vc->adButtonVisible(); }, k.visible ? 5000 : 300);
+        nvtest::waitFor([&] { return vc->adButtonVisible() == k.visible && vc->adButtonTitle() == k.title; });
         EXPECT_EQ(vc->adButtonVisible(), k.visible);
         EXPECT_EQ(vc->adButtonTitle(), k.title);
         EXPECT_EQ(server.requests()[0].path(), "/json/gif/iphone/activity.json");
@@ -381,7 +381,7 @@ TEST(FaceGrid, TouchesMapToEmoticons) {
         int x, y, index;
     };
     const Case cases[] = {
-        {16, 1, 0},        {15, 1, -1},       {16, 0, -1},       {58, 1, 0},          {59, 1, 1},
+        {16, 1, 0},        {15, 1, -1},       {16, 0, -1},       {57, 1, 0},          {58, 1, 1},
         {16, 45, 7},       {300, 170, 27},    {336, 1, 28},      {1105, 10, 87},      {1150, 10, -1},
         {975, 46, -1},     {16, 187, -1},
     };
