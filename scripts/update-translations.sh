@@ -15,6 +15,7 @@ capture capture
 editor editor
 library library
 settings settings notices
+composer composer
 '
 run() {
   area=$1; shift

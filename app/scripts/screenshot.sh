@@ -35,20 +35,24 @@ echo "$scenes" | while read -r scene lang file; do
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 
-# Named scenes (a screen staged with prepared data): one line per picture, "scene language file";
-# each area adds its lines in a block of its own. Every scene starts from a fresh app home.
+# Named scenes (a screen staged with prepared data; app/shell/ScreenshotTable.cpp): one line per
+# picture, "scene language file"; each area adds its lines in a block of its own. Every scene
+# starts from a fresh app home.
 scenes='
 camera zh camera-zh
 camera en camera-en
 selection zh selection-zh
 picker zh picker-zh
+
 editor zh editor-zh
 editor en editor-en
 save zh save-zh
+
 library-grid zh library-grid-zh
 library-grid en library-grid-en
 library-edit zh library-edit-zh
 library-detail zh library-detail-zh
+
 settings zh settings-zh
 settings en settings-en
 settings-more zh settings-more-zh
@@ -64,5 +68,12 @@ echo "$scenes" | while read -r scene lang file; do
     --scene "$scene" --scene-data "$root/samples/street"
   rm -rf "$scene_home"
 done
+
+# The share composer and its pickers are rendered by the test program against its loopback
+# servers (tests "*Screens.Render"), into the same folder.
+tests=$(dirname "$app")/test_app
+if [ -x "$tests" ]; then
+  NUVATGIF_SCREENSHOT_DIR="$root/docs/screens" "$tests" --gtest_filter='*Screens.Render' >/dev/null
+fi
 "$app" --icon "$root/app/resources/nuvatgif.png"
-echo "wrote $root/docs/screens/home-zh.png, home-en.png, the scenes' shots, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
+echo "wrote $root/docs/screens/*.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

@@ -32,6 +32,7 @@ inline constexpr const char* kSettings = "SettingVC";
 inline constexpr const char* kRecommendedApps = "RecommendAppsVC";
 inline constexpr const char* kSaveScreen = "SaveViewController";
 inline constexpr const char* kStylizeEditor = "StylizeViewController";
+inline constexpr const char* kShareComposer = "ShareViewController";
 }  // namespace screens
 
 // Screens register a factory under their name; a name without one opens a panel saying the

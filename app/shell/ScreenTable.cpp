@@ -5,6 +5,7 @@
 // Names without a factory open the "not available yet" panel.
 
 #include "app/capture/CameraPicVC.h"
+#include "app/composer/ShareViewController.h"
 #include "app/shell/AppContext.h"
 
 // settings area
@@ -31,6 +32,10 @@ void registerAppScreens(AppContext& context) {
 
     // Settings area: settings, help, recommended apps, the home screen's notices and banner.
     registerSettingsScreens(context);
+    // Share composer: the opener sets the GIF and the client type before the view loads
+    // (setShareFile, setClientType), or calls makeShareViewController(context, type, gifPath).
+    context.screens.registerScreen(screens::kShareComposer,
+                                   [](AppContext& c) { return std::make_unique<ShareViewController>(c); });
 }
 
 }  // namespace nvapp
