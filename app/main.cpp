@@ -24,6 +24,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption sceneOpt(QStringLiteral("screenshot-screen"),
+                                QStringLiteral("With --screenshot: render the named screen scene instead of the home screen."),
+                                QStringLiteral("NAME"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, sceneOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -136,6 +140,15 @@ int main(int argc, char** argv) {
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
+        if (parser.isSet(sceneOpt)) {
+            const auto scenes = nvapp::screenshotScenes();
+            const nvapp::ScreenshotScene* scene = nvapp::findScreenshotScene(scenes, parser.value(sceneOpt));
+            if (!scene) {
+                std::fprintf(stderr, "%s: no such screenshot scene\n", qPrintable(parser.value(sceneOpt)));
+                return 2;
+            }
+            scene->show(context, delegate.navigationController());
+        }
         QTimer::singleShot(0, &app, [&] {
             QApplication::processEvents();
             if (!window.grabContent().save(file, "PNG")) {

@@ -11,6 +11,7 @@ cd "$root/app"
 # One line per area: the area's name, then its folders (relative to app/).
 areas='
 shell platform widgets shell
+magic magic
 '
 run() {
   area=$1; shift

@@ -6,8 +6,15 @@
 
 #include "app/shell/AppContext.h"
 
+// magic GIF
+#include "app/magic/MagicGifVC.h"
+
 namespace nvapp {
 
-void registerAppScreens(AppContext& context) { (void)context; }
+void registerAppScreens(AppContext& context) {
+    // magic GIF
+    context.screens.registerScreen(screens::kMagicCapture,
+                                   [](AppContext& c) { return std::make_unique<magic::MagicGifVC>(c); });
+}
 
 }  // namespace nvapp
