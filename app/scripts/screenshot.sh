@@ -19,5 +19,13 @@ for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
+# Named scenes (nuvatgif-app --screenshot-screen NAME), Chinese; the first of each area also in English.
+export NUVATGIF_SCENE_BURST="$root/app/tests/data/magic-burst"
+for scene in magic-capture magic-preview magic-paint magic-editor; do
+  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang zh --screenshot-screen "$scene" \
+    --screenshot "$root/docs/screens/$scene-zh.png"
+done
+"$app" --home "$home" --screen-height 568 --zoom 1.5 --lang en --screenshot-screen magic-paint \
+  --screenshot "$root/docs/screens/magic-paint-en.png"
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/home-zh.png, home-en.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"
