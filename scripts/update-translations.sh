@@ -16,6 +16,7 @@ editor editor
 library library
 settings settings notices
 composer composer
+magic magic
 '
 run() {
   area=$1; shift

@@ -18,21 +18,6 @@ mkdir -p "$root/docs/screens"
 for lang in zh en; do
   "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --screenshot "$root/docs/screens/home-$lang.png"
 done
-# Named scenes (nuvatgif-app --scene NAME): one line per shot, "scene language file".
-scenes='
-settings zh settings-zh
-settings en settings-en
-settings-more zh settings-more-zh
-settings-picsize zh settings-picsize-zh
-settings-about zh settings-about-zh
-help zh help-zh
-notice zh notice-zh
-'
-echo "$scenes" | while read -r scene lang file; do
-  [ -n "$scene" ] || continue
-  "$app" --home "$home" --screen-height 568 --zoom 1.5 --lang "$lang" --scene "$scene" \
-    --screenshot "$root/docs/screens/$file.png"
-done
 cp "$root/docs/screens/home-zh.png" "$root/docs/home-screen.png"
 
 # Named scenes (a screen staged with prepared data; app/shell/ScreenshotTable.cpp): one line per
@@ -60,7 +45,14 @@ settings-picsize zh settings-picsize-zh
 settings-about zh settings-about-zh
 help zh help-zh
 notice zh notice-zh
+
+magic-capture zh magic-capture-zh
+magic-preview zh magic-preview-zh
+magic-paint zh magic-paint-zh
+magic-paint en magic-paint-en
+magic-editor zh magic-editor-zh
 '
+export NUVATGIF_SCENE_BURST="$root/app/tests/data/magic-burst"
 echo "$scenes" | while read -r scene lang file; do
   [ -n "$scene" ] || continue
   scene_home=$(mktemp -d)

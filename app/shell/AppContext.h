@@ -15,6 +15,7 @@
 #include "app/shell/ClickCount.h"
 #include "app/shell/DataCount.h"
 #include "app/shell/NVSetStateManager.h"
+#include "app/magic/StateManager.h"
 
 namespace nvapp {
 
@@ -61,12 +62,15 @@ private:
 };
 
 struct AppContext {
-    explicit AppContext(Platform& p) : platform(p), clicks(p), data(p), state(p, clicks) {}
+    explicit AppContext(Platform& p) : platform(p), clicks(p), data(p), state(p, clicks), magicState(*p.settings, p.info.hardwareModel) {
+        magicState.loadState();
+    }
 
     Platform& platform;
     ClickCount clicks;
     DataCount data;
     NVSetStateManager state;
+    magic::StateManager magicState;
     ScreenRegistry screens;
 
     // Named scenes for offscreen screenshots (nuvatgif-app --screenshot FILE --scene NAME): a

@@ -16,6 +16,8 @@
 
 // library screens
 #include "app/library/LibraryScreens.h"
+// magic GIF
+#include "app/magic/MagicGifVC.h"
 
 namespace nvapp {
 
@@ -36,6 +38,9 @@ void registerAppScreens(AppContext& context) {
     // (setShareFile, setClientType), or calls makeShareViewController(context, type, gifPath).
     context.screens.registerScreen(screens::kShareComposer,
                                    [](AppContext& c) { return std::make_unique<ShareViewController>(c); });
+    // magic GIF
+    context.screens.registerScreen(screens::kMagicCapture,
+                                   [](AppContext& c) { return std::make_unique<magic::MagicGifVC>(c); });
 }
 
 }  // namespace nvapp

@@ -12,6 +12,7 @@ void registerEditorScenes(ScreenshotScenes& scenes);
 }
 void registerLibraryScenes(ScreenshotScenes& scenes);
 void addSettingsScreenshotScenes(ScreenshotScenes& scenes);
+void registerMagicScenes(ScreenshotScenes& scenes);
 
 void registerScreenshotScenes(ScreenshotScenes& scenes) {
     // Capture: "camera", "selection", "picker".
@@ -22,6 +23,8 @@ void registerScreenshotScenes(ScreenshotScenes& scenes) {
     registerLibraryScenes(scenes);
     // Settings area: "settings", "settings-more", "settings-picsize", "settings-about", "help", "notice", ...
     addSettingsScreenshotScenes(scenes);
+    // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-editor".
+    registerMagicScenes(scenes);
 }
 
 }  // namespace nvapp
