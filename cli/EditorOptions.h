@@ -13,6 +13,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
+#include "engine/flow/JobProgress.h"
 
 namespace nv::cli {
 
@@ -28,14 +29,20 @@ struct EditorOptions {
 // its exit status, or returns kExitOk.
 int readEditorOptions(const std::string& command, const Args& args, EditorOptions& options);
 
+// The longest span of a video burst (--duration), in seconds.
+inline constexpr double kMaxBurstSeconds = 600;
+
 // Reads --count (one of allowedCounts) and --duration into pacing; same return rule.
 int readPacingOptions(const std::string& command, const Args& args, std::initializer_list<int> allowedCounts,
                       BurstPacing& pacing);
 
-// The pictures of the positional inputs: one video (a burst paced by `pacing`), or picture files
-// and folders (at most maxPictures). `sources` receives where each picture came from.
+// The pictures of the positional inputs: one video (a burst paced by `pacing`; refused when it
+// gives fewer than 2 different frames), or picture files and folders (at most maxPictures).
+// `sources` receives where each picture came from. Reading is reported to `progress` (stage
+// Reading, a step per picture) and stops when it is cancelled.
 Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
-                                          std::size_t maxPictures, std::vector<std::string>& sources);
+                                          std::size_t maxPictures, std::vector<std::string>& sources,
+                                          flow::JobProgress& progress);
 
 // The exit status for a failed job: 130 (after "interrupted; nothing was saved") when it was
 // cancelled by Ctrl-C, else the message and kExitBadInput.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -54,7 +55,7 @@ Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& input
     return files;
 }
 
-Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
+Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files, const PictureStep& step) {
     // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
     // A failure stops the taking of files after it; the error reported is that of the first
     // unreadable file in the given order, as when they are decoded one by one.
@@ -62,9 +63,12 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     std::vector<std::optional<Result<Image>>> loaded(count);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstFailed{count};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
     auto work = [&] {
-        for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
+        for (std::size_t i = next++; i < count && i < firstFailed.load() && !stopped.load(); i = next++) {
             loaded[i] = loadImageFile(files[i]);
+            if (step && !step(++done, count)) stopped.store(true);
             if (!*loaded[i]) {
                 std::size_t seen = firstFailed.load();
                 while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -83,6 +87,7 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     work();
     if (helper.joinable()) helper.join();
 
+    if (stopped.load()) return Result<std::vector<Image>>::failure(ErrorCode::Cancelled, "cancelled");
     // Every file before the first failure was decoded.
     const std::size_t failed = firstFailed.load();
     if (failed < count) {
@@ -96,7 +101,7 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
 }
 
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
-                                            std::vector<std::string>& sources) {
+                                            std::vector<std::string>& sources, const PictureStep& step) {
     using R = Result<std::vector<Image>>;
     sources.clear();
     auto files = expandInputs(inputs);
@@ -105,7 +110,20 @@ Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inpu
         return R::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(files->size()) +
                                                    "); at most " + std::to_string(maxPictures));
     for (const auto& f : *files) sources.push_back(f.string());
-    return loadPictures(*files);
+    return loadPictures(*files, step);
+}
+
+std::size_t distinctPictureCount(const std::vector<Image>& pictures) {
+    std::vector<const Image*> distinct;
+    for (const Image& p : pictures) {
+        const std::size_t bytes = static_cast<std::size_t>(p.width()) * static_cast<std::size_t>(p.height()) * 4;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const Image* d) {
+            return d->width() == p.width() && d->height() == p.height() &&
+                   (bytes == 0 || std::memcmp(d->argb(), p.argb(), bytes) == 0);
+        });
+        if (!seen) distinct.push_back(&p);
+    }
+    return distinct.size();
 }
 
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize) {
