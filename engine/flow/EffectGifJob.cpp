@@ -222,6 +222,7 @@ JobResult runEffectGifJob(const JobStores& stores, const EffectGifRequest& reque
 
 JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
     if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
+    if (progress.cancelled()) return cancelledResult();
     RunStores run(home, request.addToLibrary);
     return runEffectGifJob(run.stores(), request, progress);
 }

@@ -220,7 +220,10 @@ JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request
 }
 
 JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, JobProgress& progress) {
+    // Everything that is refused is refused before the run's stores touch the home.
     if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
+    if (auto mask = portraitMask(request); !mask) return JobResult::failure(mask.code(), mask.error());
+    if (progress.cancelled()) return cancelledResult();
     RunStores run(home, request.addToLibrary);
     return runMagicGifJob(run.stores(), request, progress);
 }
