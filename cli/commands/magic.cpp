@@ -39,10 +39,10 @@ options:
       --reverse        the same as --order reverse
       --quality Q      standard (default) or high: one palette for the whole animation,
                        steady dithering, unchanged pixels left transparent (smaller, truer)
-      --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75)
+      --speed V        the editor's speed slider, 0 <= V <= 0.89 (default 0.75)
       --size 150|180   GIF width 150 (150 x 200) or 180 (180 x 240, default); landscape turns these
       --count N        frames taken from a video: 24, 28 or 32 (default 32)
-      --duration S     seconds the video burst spans (default 4.0)
+      --duration S     seconds the video burst spans, above 0 and at most 600 (default 4.0)
       --frames DIR     also write the composed frames (upright, before effect) as PNG into DIR
       --home DIR       app home (library, temporary files)
       --json           print the result as JSON on stdout
@@ -93,9 +93,10 @@ int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest&
 }
 
 // The burst, the still frame (--still) and the mask file (--mask); same return rule.
-int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request) {
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources);
-    if (!gathered) return fail(cmd, gathered.error());
+int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request,
+              flow::JobProgress& progress) {
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources, progress);
+    if (!gathered) return jobFailed(cmd, gathered.code(), gathered.error());
     request.pictures = std::move(*gathered);
     const int count = static_cast<int>(request.pictures.size());
     if (auto s = args.value("--still"); s && count >= 2) {
@@ -150,13 +151,13 @@ int runMagic(int argc, char** argv) {
     flow::MagicGifRequest request;
     BurstPacing pacing{32, 4.0};
     if (int s = readRequest(cmd, args, request, pacing); s != kExitOk) return s;
-    if (int s = readBurst(cmd, args, pacing, request); s != kExitOk) return s;
+    const bool json = args.has("--json");
+    ProgressBar bar("reading", !json && !args.has("--quiet"));
+    JobBar progress(bar);
+    if (int s = readBurst(cmd, args, pacing, request, progress); s != kExitOk) return s;
 
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
-    const bool json = args.has("--json");
-    ProgressBar bar("aligning", !json && !args.has("--quiet"));
-    JobBar progress(bar);
     auto outcome = flow::runMagicGifJob(home, request, progress);
     bar.finish();
     if (!outcome) return jobFailed(cmd, outcome.code(), outcome.error());

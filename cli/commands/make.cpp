@@ -38,11 +38,11 @@ options:
       --reverse        the same as --order reverse
       --quality Q      standard (default) or high: one palette for the whole animation,
                        steady dithering, unchanged pixels left transparent (smaller, truer)
-      --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75: 15/100 s a frame)
+      --speed V        the editor's speed slider, 0 <= V <= 0.89 (default 0.75: 15/100 s a frame)
       --size 160|220   GIF side in pixels (default 220)
       --keep LIST      frames to keep, e.g. 1,2,5-9 (at least 2)
       --count N        frames taken from a video: 18, 21 or 24 (default 21)
-      --duration S     seconds the video burst spans (default 4.0)
+      --duration S     seconds the video burst spans, above 0 and at most 600 (default 4.0)
       --estimate       only predict the GIF's size in bytes (nothing is written)
       --home DIR       app home (library, temporary files)
       --json           print the result as JSON on stdout
@@ -79,16 +79,15 @@ int readRequest(const std::string& cmd, const Args& args, flow::EffectGifRequest
 
 // The pictures as 240 x 240 frames with their kept flags (--keep); same return rule.
 int readFrames(const std::string& cmd, const Args& args, const BurstPacing& pacing,
-               flow::EffectGifRequest& request) {
+               flow::EffectGifRequest& request, flow::JobProgress& progress) {
     std::vector<std::string> sources;
-    // Picture files become frames as they are read (large photos decoded reduced, never all
-    // held at full size); a video's burst is cut once taken.
+    // Picture files become frames as they are read; a video's burst is cut once taken.
     const SizeF frameSize{kFrameSide, kFrameSide};
     const std::vector<std::string>& inputs = args.positional();
     const bool video = inputs.size() == 1 && flow::isVideoPath(inputs.front());
-    auto gathered = video ? gatherPictures(inputs, pacing, kMaxPhotos, sources)
-                          : flow::loadFramesFrom(inputs, kMaxPhotos, frameSize, sources);
-    if (!gathered) return fail(cmd, gathered.error());
+    auto gathered = gatherPictures(inputs, pacing, kMaxPhotos, sources, progress,
+                                   video ? std::nullopt : std::optional<SizeF>(frameSize));
+    if (!gathered) return jobFailed(cmd, gathered.code(), gathered.error());
     const int count = static_cast<int>(gathered->size());
     int kept = count;
     if (auto keep = args.value("--keep")) {
@@ -161,14 +160,17 @@ int runMake(int argc, char** argv) {
     flow::EffectGifRequest request;
     BurstPacing pacing;
     if (int s = readRequest(cmd, args, request, pacing); s != kExitOk) return s;
-    if (int s = readFrames(cmd, args, pacing, request); s != kExitOk) return s;
+    const bool json = args.has("--json");
+    ProgressBar bar("reading", !json && !args.has("--quiet"));
+    JobBar progress(bar);
+    if (int s = readFrames(cmd, args, pacing, request, progress); s != kExitOk) return s;
 
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
-    const bool json = args.has("--json");
-    if (args.has("--estimate")) return printEstimate(cmd, home, request, json);
-    ProgressBar bar("writing GIF", !json && !args.has("--quiet"));
-    JobBar progress(bar);
+    if (args.has("--estimate")) {
+        bar.finish();
+        return printEstimate(cmd, home, request, json);
+    }
     auto outcome = flow::runEffectGifJob(home, request, progress);
     bar.finish();
     if (!outcome) return jobFailed(cmd, outcome.code(), outcome.error());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Resources.h"
 #include "engine/effects/CGifEffect.h"
@@ -54,15 +55,31 @@ const char* frameOrderName(FrameOrder order) {
 
 int delayForSpeed(double speed) { return static_cast<int>(std::floor(((0.9 - speed) / 0.1) * 10)); }
 
-std::optional<int> effectFromText(const std::string& text) {
-    if (auto n = wholeNumber(text, effects::kFirstEffectIndex - 1, effects::kLastEffectIndex)) return n;
+Result<int> effectFromName(const std::string& text) {
+    if (auto n = wholeNumber(text, effects::kFirstEffectIndex - 1, effects::kLastEffectIndex)) return *n;
     const std::string wanted = normalised(text);
-    if (wanted.empty()) return std::nullopt;
-    for (int i = effects::kFirstEffectIndex; i <= effects::kLastEffectIndex; ++i) {
-        const effects::EffectInfo* info = effects::effectInfo(i);
-        if (info && info->changesFrame && (normalised(info->english) == wanted || text == info->chinese)) return i;
+    if (wanted == "none" || text == "无") return 0;
+    std::vector<int> matches;
+    if (!wanted.empty())
+        for (int i = effects::kFirstEffectIndex; i <= effects::kLastEffectIndex; ++i) {
+            const effects::EffectInfo* info = effects::effectInfo(i);
+            if (info && info->changesFrame && (normalised(info->english) == wanted || text == info->chinese))
+                matches.push_back(i);
+        }
+    if (matches.empty()) return Result<int>::failure(ErrorCode::InvalidArgument, "unknown effect '" + text + "'");
+    if (matches.size() > 1) {
+        std::string list;
+        for (int i : matches) list += (list.empty() ? "" : ", ") + std::to_string(i);
+        return Result<int>::failure(ErrorCode::InvalidArgument,
+                                    "effect name '" + text + "' is shared by indices " + list + "; give one of them");
     }
-    return std::nullopt;
+    return matches.front();
+}
+
+std::optional<int> effectFromText(const std::string& text) {
+    auto index = effectFromName(text);
+    if (!index) return std::nullopt;
+    return *index;
 }
 
 Status checkOverlay(const std::string& name) {

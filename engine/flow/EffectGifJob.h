@@ -3,8 +3,11 @@
 //   frames -> kept frames -> frame store -> order, effect and overlay per frame -> GIF writer
 //   -> library entry with thumbnail and/or an output file.
 // Runs on the calling thread (the app calls it from a worker thread). Progress goes to one
-// JobProgress, which can also cancel: the writer is stopped at its next frame, the partial
-// file removed and a reserved library name given back; the result is then ErrorCode::Cancelled.
+// JobProgress, which can also cancel: the effect step and the writer stop at their next frame,
+// the partial file is removed and a reserved library name given back; the result is then
+// ErrorCode::Cancelled.
+// The GIF is registered in the library last, once everything else (the output copy too) is
+// done: a run that fails leaves the library as it was and no file of its own behind.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "engine/flow/EditChoices.h"
 #include "engine/flow/JobProgress.h"
 #include "engine/gif/SteadyGif.h"
+#include "engine/flow/JobStores.h"
 
 namespace nv::flow {
 
@@ -45,6 +49,11 @@ struct EffectGifOutcome {
 // Refuses (InvalidArgument, touching nothing) fewer than 2 kept frames, frames of different
 // sizes, kept flags that do not match the frames, an effect outside the catalogue, a delay
 // below 1 or no file to write. Writer failures carry the writer's own reason.
+// Works in the given stores: the frames in stores.frames, the GIF in stores.library (needed
+// when request.addToLibrary is set).
+Result<EffectGifOutcome> runEffectGifJob(const JobStores& stores, const EffectGifRequest& request,
+                                         JobProgress& progress);
+// The same in a frame store of this run's own (removed at the end) and the home's library.
 Result<EffectGifOutcome> runEffectGifJob(const AppHome& home, const EffectGifRequest& request,
                                          JobProgress& progress);
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -59,9 +60,10 @@ Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& input
 namespace {
 
 // Reads every file with `load` on two threads (this one and a helper), each taking the next
-// file not yet taken.
+// file not yet taken; `step` hears of every file read and can stop the reading.
 Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
-                                    const std::function<Result<Image>(const fs::path&)>& load) {
+                                    const std::function<Result<Image>(const fs::path&)>& load,
+                                    const PictureStep& step) {
     // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
     // A failure stops the taking of files after it; the error reported is that of the first
     // unreadable file in the given order, as when they are decoded one by one.
@@ -69,9 +71,12 @@ Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
     std::vector<std::optional<Result<Image>>> loaded(count);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstFailed{count};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
     auto work = [&] {
-        for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
+        for (std::size_t i = next++; i < count && i < firstFailed.load() && !stopped.load(); i = next++) {
             loaded[i] = load(files[i]);
+            if (step && !step(++done, count)) stopped.store(true);
             if (!*loaded[i]) {
                 std::size_t seen = firstFailed.load();
                 while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -90,6 +95,7 @@ Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
     work();
     if (helper.joinable()) helper.join();
 
+    if (stopped.load()) return Result<std::vector<Image>>::failure(ErrorCode::Cancelled, "cancelled");
     // Every file before the first failure was decoded.
     const std::size_t failed = firstFailed.load();
     if (failed < count) {
@@ -115,12 +121,12 @@ Status uncuttable(SizeF frameSize) {
 
 }  // namespace
 
-Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
-    return loadEach(files, [](const fs::path& f) { return loadImageFile(f); });
+Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files, const PictureStep& step) {
+    return loadEach(files, [](const fs::path& f) { return loadImageFile(f); }, step);
 }
 
 Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
-                                          SizeF frameSize, std::vector<std::string>& sources) {
+                                          SizeF frameSize, std::vector<std::string>& sources, const PictureStep& step) {
     using R = Result<std::vector<Image>>;
     sources.clear();
     auto files = expandInputs(inputs);
@@ -143,11 +149,11 @@ Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs
             return Result<Image>::failure(s.code(), s.error());
         }
         return frame;
-    });
+    }, step);
 }
 
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
-                                            std::vector<std::string>& sources) {
+                                            std::vector<std::string>& sources, const PictureStep& step) {
     using R = Result<std::vector<Image>>;
     sources.clear();
     auto files = expandInputs(inputs);
@@ -157,7 +163,20 @@ Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inpu
         return R::failure(s.code(), s.error());
     }
     for (const auto& f : *files) sources.push_back(f.string());
-    return loadPictures(*files);
+    return loadPictures(*files, step);
+}
+
+std::size_t distinctPictureCount(const std::vector<Image>& pictures) {
+    std::vector<const Image*> distinct;
+    for (const Image& p : pictures) {
+        const std::size_t bytes = static_cast<std::size_t>(p.width()) * static_cast<std::size_t>(p.height()) * 4;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const Image* d) {
+            return d->width() == p.width() && d->height() == p.height() &&
+                   (bytes == 0 || std::memcmp(d->argb(), p.argb(), bytes) == 0);
+        });
+        if (!seen) distinct.push_back(&p);
+    }
+    return distinct.size();
 }
 
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize) {

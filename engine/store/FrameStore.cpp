@@ -1,7 +1,10 @@
 #include "engine/store/FrameStore.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/ByteOrder.h"
 #include "engine/core/FileUtil.h"
@@ -122,7 +125,12 @@ void FrameStore::ImageArrayProcess(std::vector<Image>& list, int effectIndex, in
 }
 
 void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_view overlayName, int index,
-                                                int reverse) const {
+                                         int reverse) const {
+    ImageArrayEffectProcess(list, overlayName, index, reverse, {});
+}
+
+void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_view overlayName, int index,
+                                         int reverse, const FrameStep& step) const {
     const fs::path& folder = folder_;
     const int n = static_cast<int>(list.size());
     const bool cached = fs::exists(cachePath(folder, 0, index));
@@ -155,7 +163,10 @@ void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_v
         if (cached) {
             PixelBuffer pixels = loadFrame(cachePath(folder, g, index));
             if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = Image(std::move(pixels));
-            if (!out[static_cast<std::size_t>(i)].isNull()) continue;
+            if (!out[static_cast<std::size_t>(i)].isNull()) {
+                if (step && !step(i + 1, n)) return;
+                continue;
+            }
             if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list
         }
         std::span<const std::uint8_t> frameData;
@@ -165,8 +176,39 @@ void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_v
             logWarning("frame " + std::to_string(g) + " could not be processed; list left unchanged");
             return;
         }
+        if (step && !step(i + 1, n)) return;
     }
     list = std::move(out);
+}
+
+namespace {
+
+constexpr std::string_view kRunPrefix = "nvgif-";
+
+// Removes the run folders of processes that no longer exist (a run that was killed).
+void sweepAbandonedRuns(const fs::path& tmp) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(tmp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kRunPrefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + kRunPrefix.size(), nullptr, 10);
+        std::error_code removeError;
+        if (pid > 0 && pid != ::getpid() && !processAlive(pid)) fs::remove_all(entry.path(), removeError);
+    }
+}
+
+std::string runFolderName() {
+    static std::atomic<unsigned> counter{0};
+    return std::string(kRunPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+RunFrameStore::RunFrameStore(const AppHome& home) : store_(home, runFolderName()) { sweepAbandonedRuns(home.tmp()); }
+
+RunFrameStore::~RunFrameStore() {
+    std::error_code ec;
+    fs::remove_all(store_.folder(), ec);
 }
 
 }  // namespace nv

@@ -16,6 +16,7 @@
 // CNVGifPublicClass's static calls use a store of its process-wide home.
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,9 +60,33 @@ public:
     //  - when any position cannot be produced the list is left unchanged (never a hole).
     void ImageArrayEffectProcess(std::vector<Image>& list, std::string_view framePath, int index, int reverse) const;
 
+    // Told after each position is produced (done of total); answering false stops the work,
+    // leaving the list unchanged.
+    using FrameStep = std::function<bool(int done, int total)>;
+    // The same, reporting each frame to `step` and stopping when it asks to.
+    void ImageArrayEffectProcess(std::vector<Image>& list, std::string_view framePath, int index, int reverse,
+                                 const FrameStep& step) const;
+
 private:
     std::filesystem::path tmp_;
     std::filesystem::path folder_;
+};
+
+// A frame store of one run in a folder of its own ("nvgif-<pid>-<n>", unique in the process and
+// among running processes), removed with everything in it when the object goes. Runs that
+// overlap on one home (two tool runs, a tool run beside the app) each use one. Folders left by
+// runs whose process is gone (killed) are removed when the next run starts.
+class RunFrameStore {
+public:
+    explicit RunFrameStore(const AppHome& home);
+    ~RunFrameStore();
+    RunFrameStore(const RunFrameStore&) = delete;
+    RunFrameStore& operator=(const RunFrameStore&) = delete;
+
+    const FrameStore& store() const { return store_; }
+
+private:
+    FrameStore store_;
 };
 
 }  // namespace nv

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "engine/core/AppHome.h"
 #include "engine/core/ImageFile.h"
+#include "engine/store/GifManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -233,4 +237,68 @@ TEST_F(Robustness, StoppedOrKilledEncodingLeavesNoTemporaryFileAndNeverClaims100
         }
         fs::remove(outDir / "a.gif");
     }
+}
+
+namespace {
+
+// Every file below a folder with its size ("" when it does not exist).
+std::set<std::string> filesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file())
+            files.insert(fs::relative(e.path(), folder).string() + " " + std::to_string(e.file_size()));
+    return files;
+}
+
+}  // namespace
+
+TEST_F(Robustness, MakeAndMagicRegisterOnlyOnceEverythingElseSucceeded) {
+    const std::string samples = quoted(nv::test::sourcePath("samples/street"));
+    struct Case {
+        std::string command;
+        std::string output;      // -o, empty for none
+        const char* index;       // replaces the index when not null
+        const char* says;
+    };
+    fs::create_directory(dir / "folder.gif");
+    fs::create_directory(dir / "locked");
+    ::chmod((dir / "locked").c_str(), 0555);
+    const bool canLock = ::access((dir / "locked").c_str(), W_OK) != 0;  // not as root
+    const std::string valid = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array><dict>"
+                              "<key>name</key><string>1000</string><key>size</key><string>220</string>";
+    const Case cases[] = {
+        {"make", (dir / "folder.gif").string(), nullptr, "Is a directory"},
+        {"make", (dir / "missing" / "x.gif").string(), nullptr, "No such file or directory"},
+        {"make", canLock ? (dir / "locked" / "x.gif").string() : "", nullptr, "Permission denied"},
+        {"magic --region 60,40,120,100", (dir / "missing" / "x.gif").string(), nullptr, "No such file or directory"},
+        {"make", "", "not a property list", "index"},
+        {"make", "", valid.c_str(), "index"},  // cut short
+        {"magic --region 60,40,120,100", "", valid.c_str(), "index"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        if (c.output.empty() && !c.index) continue;  // the read-only case as root
+        SCOPED_TRACE(c.command + " -o " + c.output + " index " + (c.index ? c.index : "valid"));
+        // A library holding one earlier GIF.
+        const nv::AppHome caseHome(dir / ("home" + std::to_string(round++)));
+        GifManager library(caseHome);
+        fs::copy_file(gif, library.gifPath("1000"));
+        ASSERT_TRUE(library.registerGif("1000", std::chrono::system_clock::now(), 220));
+        if (c.index) std::ofstream(library.indexPath(), std::ios::trunc) << c.index;
+        const auto before = filesUnder(caseHome.gifLibrary());
+        const auto outsideBefore = filesUnder(dir / "folder.gif");
+
+        auto r = runCommand(cli() + " " + c.command + " --json --home " + quoted(caseHome.root()) +
+                            (c.output.empty() ? "" : " -o " + quoted(fs::path(c.output))) + " " + samples);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "a library name was printed";
+        EXPECT_EQ(filesUnder(caseHome.gifLibrary()), before);
+        EXPECT_EQ(filesUnder(dir / "folder.gif"), outsideBefore);
+        EXPECT_FALSE(fs::exists(dir / "missing"));
+    }
+    ::chmod((dir / "locked").c_str(), 0755);
+    EXPECT_TRUE(fs::is_empty(dir / "locked"));
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
 }
