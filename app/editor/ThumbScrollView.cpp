@@ -143,6 +143,8 @@ void ThumbScrollView::loadThumbImages() {
         place(highlight, frame.adjusted(-kHighlightOutset, -kHighlightOutset, kHighlightOutset, kHighlightOutset));
         thumb->selectedBackgroundView = highlight;
         place(thumb, frame);
+        highlight->stackUnder(thumb);
+        highlight->hide();
         tagged_[thumb->tag] = thumb;
         const QString caption = e.text ? CatalogueText::caption(*e.text) : QString();
         nvui::setAccessible(thumb, e.text ? caption : e.image, e.image);

@@ -36,7 +36,7 @@ public:
     int tag = 0;
     // true puts the highlight just below the thumbnail in the same parent, false removes it.
     void selected(bool on);
-    bool isSelected() const { return selectedBackgroundView && selectedBackgroundView->isVisible(); }
+    bool isSelected() const { return selectedBackgroundView && !selectedBackgroundView->isHidden(); }
     void tap();
 
 protected:
