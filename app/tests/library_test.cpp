@@ -16,6 +16,7 @@
 #include "app/shell/AppContext.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/tests/TestPlatform.h"
+#include "app/widgets/Ui.h"
 #include "engine/store/CNVGifPublicClass.h"
 
 using namespace nvapp;
@@ -97,7 +98,9 @@ TEST(WeiXinUpload, AnswersOfTheUploadServer) {
         nvtest::settle(50);
         EXPECT_EQ(successes + failures, 1) << c.what;
         EXPECT_EQ(successes == 1, c.link.has_value()) << c.what;
-        if (c.link) EXPECT_EQ(link, *c.link) << c.what;
+        if (c.link) {
+            EXPECT_EQ(link, *c.link) << c.what;
+        }
         ASSERT_GE(server.requests().size(), c.delayMs ? 0u : 1u);
         if (!server.requests().empty()) {
             const nvtest::ReceivedRequest& r = server.requests().front();
@@ -297,7 +300,7 @@ TEST(GifManagerGrid, TheGridReadsThumbnailsOnlyForCellsDrawn) {
     GifManagerVC* g = grid.get();
     NavigationController nav(std::move(grid));
     nav.resize(nvui::px(320), nvui::px(480));
-    nav.show();
+    static_cast<QWidget&>(nav).show();
     lib.tp.scheduler.manual.advance(0);  // the deferred load
     nvtest::settle(50);
     EXPECT_EQ(g->entries().size(), 40u);

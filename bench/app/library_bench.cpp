@@ -56,7 +56,7 @@ void BM_LibraryGridOpen200(benchmark::State& state) {
         GifManagerVC* g = grid.get();
         NavigationController nav(std::move(grid));
         nav.resize(nvui::px(320), nvui::px(480));
-        nav.show();
+        static_cast<QWidget&>(nav).show();
         lib.scheduler.advance(0);  // the deferred load
         nav.grab();                // the first screen drawn
         reads = g->thumbnailReads();
@@ -73,7 +73,7 @@ void BM_LibraryGridScroll200(benchmark::State& state) {
     GifManagerVC* g = grid.get();
     NavigationController nav(std::move(grid));
     nav.resize(nvui::px(320), nvui::px(480));
-    nav.show();
+    static_cast<QWidget&>(nav).show();
     lib.scheduler.advance(0);
     QScrollArea* area = nav.findChild<QScrollArea*>();
     for (auto _ : state) {
