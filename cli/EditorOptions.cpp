@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/flow/Pictures.h"
 
@@ -9,14 +10,28 @@ namespace nv::cli {
 
 int readEditorOptions(const std::string& cmd, const Args& args, EditorOptions& options) {
     if (auto e = args.value("--effect")) {
-        auto index = flow::effectFromText(*e);
-        if (!index) return fail(cmd, "unknown effect '" + *e + "' (see 'nuvatgif effects')");
+        auto index = flow::effectFromName(*e);
+        if (!index) return usageError(cmd, index.error() + " (see 'nuvatgif effects')");
         options.effect = *index;
     }
-    options.order = args.has("--reverse") ? flow::FrameOrder::Reverse : flow::FrameOrder::Forward;
+    options.order = flow::FrameOrder::Forward;
+    if (auto o = args.value("--order")) {
+        auto order = flow::frameOrderFromText(*o);
+        if (!order) return usageError(cmd, "--order must be forward, reverse or pingpong");
+        if (args.has("--reverse") && *order != flow::FrameOrder::Reverse)
+            return usageError(cmd, "--reverse contradicts --order " + *o);
+        options.order = *order;
+    } else if (args.has("--reverse")) {
+        options.order = flow::FrameOrder::Reverse;
+    }
+    if (auto q = args.value("--quality")) {
+        auto quality = gif::gifQualityFromText(*q);
+        if (!quality) return usageError(cmd, "--quality must be standard or high");
+        options.quality = *quality;
+    }
     const double speed = args.has("--speed") ? parseDouble(*args.value("--speed")).value_or(-1) : 0.75;
     if (speed < 0 || speed >= 0.9 || flow::delayForSpeed(speed) < 1)
-        return usageError(cmd, "--speed must be a number from 0 to below 0.9");
+        return usageError(cmd, "--speed must be a number from 0 to 0.89");
     options.delay = flow::delayForSpeed(speed);
     options.addToLibrary = !args.has("--no-library");
     options.output = args.valueOr("--output", "");
@@ -37,21 +52,39 @@ int readPacingOptions(const std::string& cmd, const Args& args, std::initializer
     }
     if (auto d = args.value("--duration")) {
         auto v = parseDouble(*d);
-        if (!v || *v <= 0 || *v > 600) return usageError(cmd, "--duration must be a number of seconds above 0");
+        if (!v || *v <= 0 || *v > kMaxBurstSeconds)
+            return usageError(cmd, "--duration must be a number of seconds above 0 and at most " +
+                                       std::to_string(static_cast<int>(kMaxBurstSeconds)));
         pacing.duration = *v;
     }
     return kExitOk;
 }
 
 Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
-                                          std::size_t maxPictures, std::vector<std::string>& sources) {
+                                          std::size_t maxPictures, std::vector<std::string>& sources,
+                                          flow::JobProgress& progress, std::optional<SizeF> frameSize) {
     sources.clear();
+    progress.report(0, flow::JobStage::Reading);
     if (inputs.size() == 1 && flow::isVideoPath(inputs.front())) {
         auto burst = takeVideoBurst(inputs.front(), pacing);
-        if (burst) sources.assign(burst->size(), inputs.front());
+        if (!burst) return burst;
+        if (const std::size_t distinct = flow::distinctPictureCount(*burst); distinct < 2)
+            return Result<std::vector<Image>>::failure(
+                ErrorCode::BadInput, inputs.front() + ": the video gives " + std::to_string(distinct) +
+                                         " different frame(s); a GIF needs at least 2");
+        sources.assign(burst->size(), inputs.front());
         return burst;
     }
-    return flow::loadPicturesFrom(inputs, maxPictures, sources);
+    std::mutex reporting;  // the two decoding threads report one at a time
+    const flow::PictureStep step = [&](std::size_t done, std::size_t total) {
+        std::lock_guard lock(reporting);
+        progress.report(static_cast<int>(done * 100 / total), flow::JobStage::Reading);
+        return !progress.cancelled();
+    };
+    // Pictures that become frames are cut as they are read (large photos decoded reduced,
+    // never all held at full size).
+    if (frameSize) return flow::loadFramesFrom(inputs, maxPictures, *frameSize, sources, step);
+    return flow::loadPicturesFrom(inputs, maxPictures, sources, step);
 }
 
 int jobFailed(const std::string& cmd, ErrorCode code, const std::string& message) {

@@ -53,19 +53,19 @@ void pushNamed(AppContext& c, NavigationController& nav, const char* name, const
 }  // namespace
 
 void addSettingsScreenshotScenes(ScreenshotScenes& scenes) {
-    scenes.add(QStringLiteral("settings"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kSettings, {}); });
-    scenes.add(QStringLiteral("settings-more"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingMore", {}); });
-    scenes.add(QStringLiteral("settings-picsize"),
+    scenes.addOpening(QStringLiteral("settings"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kSettings, {}); });
+    scenes.addOpening(QStringLiteral("settings-more"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingMore", {}); });
+    scenes.addOpening(QStringLiteral("settings-picsize"),
                [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingPicSize", {}); });
-    scenes.add(QStringLiteral("settings-about"), [](AppContext& c, NavigationController& nav) {
+    scenes.addOpening(QStringLiteral("settings-about"), [](AppContext& c, NavigationController& nav) {
         pushNamed(c, nav, "SettingAbout", {});
         // No notice server is configured for screenshots: the check's failure message is closed.
         const auto alerts = nav.window()->findChildren<NVMessageAlert*>();
         for (NVMessageAlert* a : alerts) a->press(0);
         if (auto* about = dynamic_cast<SettingAbout*>(nav.topViewController())) about->versionCheckDidFinish();
     });
-    scenes.add(QStringLiteral("help"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kTutorial, {}); });
-    scenes.add(QStringLiteral("notice"), [](AppContext&, NavigationController& nav) {
+    scenes.addOpening(QStringLiteral("help"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kTutorial, {}); });
+    scenes.addOpening(QStringLiteral("notice"), [](AppContext&, NavigationController& nav) {
         NVCustomAlert sample;
         sample.mainTitle = QCoreApplication::translate("SettingsScreens", "新功能上线");
         sample.subTitle = QCoreApplication::translate("SettingsScreens", "NuvatGIF 最新消息");

@@ -34,11 +34,15 @@ options:
       --region X,Y,W,H rectangle that moves, in frame pixels (instead of --mask)
       --still M        still frame, 0-based (default: frame count / 2)
       --effect N|NAME  catalogue effect (see 'nuvatgif effects'); 0 = none
-      --reverse        play the frames in reverse order
-      --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75)
+      --order O        frame order: forward, reverse or pingpong (forward, then back
+                       without showing the first and last frames twice); default forward
+      --reverse        the same as --order reverse
+      --quality Q      standard (default) or high: one palette for the whole animation,
+                       steady dithering, unchanged pixels left transparent (smaller, truer)
+      --speed V        the editor's speed slider, 0 <= V <= 0.89 (default 0.75)
       --size 150|180   GIF width 150 (150 x 200) or 180 (180 x 240, default); landscape turns these
       --count N        frames taken from a video: 24, 28 or 32 (default 32)
-      --duration S     seconds the video burst spans (default 4.0)
+      --duration S     seconds the video burst spans, above 0 and at most 600 (default 4.0)
       --frames DIR     also write the composed frames (upright, before effect) as PNG into DIR
       --home DIR       app home (library, temporary files)
       --json           print the result as JSON on stdout
@@ -71,6 +75,7 @@ int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest&
     request.effect = options.effect;
     request.order = options.order;
     request.delay = options.delay;
+    request.quality = options.quality;
     request.addToLibrary = options.addToLibrary;
     request.output = options.output;
     const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
@@ -88,9 +93,10 @@ int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest&
 }
 
 // The burst, the still frame (--still) and the mask file (--mask); same return rule.
-int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request) {
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources);
-    if (!gathered) return fail(cmd, gathered.error());
+int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request,
+              flow::JobProgress& progress) {
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources, progress);
+    if (!gathered) return jobFailed(cmd, gathered.code(), gathered.error());
     request.pictures = std::move(*gathered);
     const int count = static_cast<int>(request.pictures.size());
     if (auto s = args.value("--still"); s && count >= 2) {
@@ -113,10 +119,10 @@ void printOutcome(const flow::MagicGifRequest& request, const flow::MagicGifOutc
     const bool reverse = request.order == flow::FrameOrder::Reverse;
     if (json) {
         std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
-                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"offsets\": [",
+                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"order\": \"%s\", \"offsets\": [",
                     jsonString(shown).c_str(), jsonString(outcome.libraryName).c_str(),
                     jsonString(outcome.libraryFile.string()).c_str(), outcome.frameCount, w, h, request.delay,
-                    request.effect, outcome.still, reverse ? "true" : "false");
+                    request.effect, outcome.still, reverse ? "true" : "false", flow::frameOrderName(request.order));
         for (size_t i = 0; i < outcome.offsets.size(); ++i)
             std::printf("%s[%d, %d]", i ? ", " : "", outcome.offsets[i].x, outcome.offsets[i].y);
         std::printf("]}\n");
@@ -135,7 +141,7 @@ int runMagic(int argc, char** argv) {
     int status = kExitOk;
     const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
         {{"--output", true, "-o"}, {"--no-library"}, {"--mask", true}, {"--region", true},
-         {"--still", true}, {"--effect", true}, {"--reverse"}, {"--speed", true}, {"--size", true},
+         {"--still", true}, {"--effect", true}, {"--order", true}, {"--reverse"}, {"--quality", true}, {"--speed", true}, {"--size", true},
          {"--count", true}, {"--duration", true}, {"--home", true}, {"--frames", true}, {"--json"},
          {"--quiet", false, "-q"}},
         status);
@@ -145,13 +151,13 @@ int runMagic(int argc, char** argv) {
     flow::MagicGifRequest request;
     BurstPacing pacing{32, 4.0};
     if (int s = readRequest(cmd, args, request, pacing); s != kExitOk) return s;
-    if (int s = readBurst(cmd, args, pacing, request); s != kExitOk) return s;
+    const bool json = args.has("--json");
+    ProgressBar bar("reading", !json && !args.has("--quiet"));
+    JobBar progress(bar);
+    if (int s = readBurst(cmd, args, pacing, request, progress); s != kExitOk) return s;
 
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
-    const bool json = args.has("--json");
-    ProgressBar bar("aligning", !json && !args.has("--quiet"));
-    JobBar progress(bar);
     auto outcome = flow::runMagicGifJob(home, request, progress);
     bar.finish();
     if (!outcome) return jobFailed(cmd, outcome.code(), outcome.error());

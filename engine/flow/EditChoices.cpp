@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Resources.h"
 #include "engine/effects/CGifEffect.h"
@@ -35,17 +36,50 @@ std::optional<int> wholeNumber(const std::string& text, int min, int max) {
 
 }  // namespace
 
+std::optional<FrameOrder> frameOrderFromText(const std::string& text) {
+    const std::string t = normalised(text);
+    if (t == "forward") return FrameOrder::Forward;
+    if (t == "reverse") return FrameOrder::Reverse;
+    if (t == "pingpong") return FrameOrder::PingPong;
+    return std::nullopt;
+}
+
+const char* frameOrderName(FrameOrder order) {
+    switch (order) {
+        case FrameOrder::Forward: return "forward";
+        case FrameOrder::Reverse: return "reverse";
+        case FrameOrder::PingPong: return "pingpong";
+    }
+    return "forward";
+}
+
 int delayForSpeed(double speed) { return static_cast<int>(std::floor(((0.9 - speed) / 0.1) * 10)); }
 
-std::optional<int> effectFromText(const std::string& text) {
-    if (auto n = wholeNumber(text, effects::kFirstEffectIndex - 1, effects::kLastEffectIndex)) return n;
+Result<int> effectFromName(const std::string& text) {
+    if (auto n = wholeNumber(text, effects::kFirstEffectIndex - 1, effects::kLastEffectIndex)) return *n;
     const std::string wanted = normalised(text);
-    if (wanted.empty()) return std::nullopt;
-    for (int i = effects::kFirstEffectIndex; i <= effects::kLastEffectIndex; ++i) {
-        const effects::EffectInfo* info = effects::effectInfo(i);
-        if (info && info->changesFrame && (normalised(info->english) == wanted || text == info->chinese)) return i;
+    if (wanted == "none" || text == "无") return 0;
+    std::vector<int> matches;
+    if (!wanted.empty())
+        for (int i = effects::kFirstEffectIndex; i <= effects::kLastEffectIndex; ++i) {
+            const effects::EffectInfo* info = effects::effectInfo(i);
+            if (info && info->changesFrame && (normalised(info->english) == wanted || text == info->chinese))
+                matches.push_back(i);
+        }
+    if (matches.empty()) return Result<int>::failure(ErrorCode::InvalidArgument, "unknown effect '" + text + "'");
+    if (matches.size() > 1) {
+        std::string list;
+        for (int i : matches) list += (list.empty() ? "" : ", ") + std::to_string(i);
+        return Result<int>::failure(ErrorCode::InvalidArgument,
+                                    "effect name '" + text + "' is shared by indices " + list + "; give one of them");
     }
-    return std::nullopt;
+    return matches.front();
+}
+
+std::optional<int> effectFromText(const std::string& text) {
+    auto index = effectFromName(text);
+    if (!index) return std::nullopt;
+    return *index;
 }
 
 Status checkOverlay(const std::string& name) {

@@ -13,13 +13,24 @@ namespace nv::flow {
 enum class FrameOrder {
     Forward,  // as taken
     Reverse,  // last frame first
+    PingPong, // forward, then back again without repeating the first and last frames
 };
+
+// "forward", "reverse" or "pingpong" (as typed by a user); nullopt for anything else.
+std::optional<FrameOrder> frameOrderFromText(const std::string& text);
+
+// The word frameOrderFromText reads for an order.
+const char* frameOrderName(FrameOrder order);
+
 
 // Speed slider value -> frame delay in hundredths of a second: floor(((0.9 - v) / 0.1) * 10).
 int delayForSpeed(double speed);
 
-// An effect given as an index 0..56 or a catalogue entry's English name (case-insensitive,
-// spaces, dashes and underscores ignored) or Chinese name. nullopt for anything else.
+// An effect given as an index 0..56, "None" (0), or a catalogue entry's English name
+// (case-insensitive, spaces, dashes and underscores ignored) or Chinese name. A name that
+// several indices carry is refused with the list of them (InvalidArgument), as is anything else.
+Result<int> effectFromName(const std::string& text);
+// The same without the reason: nullopt for what effectFromName refuses.
 std::optional<int> effectFromText(const std::string& text);
 
 // Checks that an overlay name is a bundle resource that exists; the error (NotFound) names it

@@ -10,6 +10,7 @@
 #include "engine/flow/EffectGifJob.h"
 #include "engine/flow/ProgressSpan.h"
 #include "engine/frame/CGifPublicClass.h"
+#include "engine/magic/AlignmentRecord.h"
 #include "engine/magic/CMagicGifProcess.h"
 #include "engine/store/CNVGifPublicClass.h"
 
@@ -71,6 +72,20 @@ Status checkBurst(const MagicGifRequest& r) {
     return {};
 }
 
+// Whether any pixel of the mask moves (alpha >= 128, as compositing reads it).
+bool movesAnything(const Image& mask) {
+    const std::uint8_t* p = mask.argb();
+    const std::size_t pixels = static_cast<std::size_t>(mask.width()) * static_cast<std::size_t>(mask.height());
+    for (std::size_t i = 0; i < pixels; ++i)
+        if (p[i * 4] >= 128) return true;
+    return false;
+}
+
+std::string regionText(const RectF& r) {
+    return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + "," +
+           std::to_string(static_cast<int>(r.width)) + "," + std::to_string(static_cast<int>(r.height));
+}
+
 // The mask as the frames stand during alignment (portrait).
 Result<Image> portraitMask(const MagicGifRequest& r) {
     const SizeF upright = magicFrameSize({static_cast<float>(r.pictures[0].width()),
@@ -81,6 +96,13 @@ Result<Image> portraitMask(const MagicGifRequest& r) {
         return Result<Image>::failure(ErrorCode::InvalidArgument,
                                       (r.maskSource.empty() ? std::string() : r.maskSource + ": ") + "mask is " +
                                           sizeText(mask.width(), mask.height()) + ", frames are " + sizeText(w, h));
+    if (!movesAnything(mask)) {
+        const std::string what = r.region ? "region " + regionText(*r.region) + " lies outside the " + sizeText(w, h) +
+                                                " frame"
+                                          : (r.maskSource.empty() ? std::string() : r.maskSource + ": ") +
+                                                "mask has no pixel with alpha 128 or more";
+        return Result<Image>::failure(ErrorCode::InvalidArgument, what + "; nothing would move");
+    }
     if (isLandscape(r)) mask = CGifPublicClass::resetImage(mask, kToPortrait);
     return mask;
 }
@@ -99,27 +121,34 @@ Result<std::vector<Image>> portraitFrames(const MagicGifRequest& r) {
     return frames;
 }
 
-// Aligns the frames to the still frame and composes them; the upright result.
-Result<std::vector<Image>> alignAndCompose(const AppHome& home, const std::vector<Image>& frames, int still,
+// Aligns the frames to the still frame (writing the alignment files and their record) and
+// composes them; the upright result.
+Result<std::vector<Image>> alignAndCompose(const fs::path& workFolder, const std::vector<Image>& frames, int still,
                                            const Image& mask, bool landscape, std::vector<FrameOffset>& offsets,
                                            JobProgress& progress) {
     using R = Result<std::vector<Image>>;
     const int count = static_cast<int>(frames.size());
-    CMagicGifProcess process(home.tmp());
+    CMagicGifProcess process(workFolder);
+    process.setStopRequest([&progress] { return progress.cancelled(); });
     ProgressSpan aligning(progress, 0, kAligned);
     StageDelegate alignDelegate(aligning, JobStage::Aligning);
     process.setDelegate(&alignDelegate);
     auto moved = process.MoveImagesArray(frames, still);
     process.setDelegate(nullptr);
+    if (progress.cancelled()) return R::failure(ErrorCode::Cancelled, "cancelled");
     if (!moved) return R::failure(moved.code(), moved.error());
     for (const auto& p : *moved) offsets.push_back({static_cast<int>(p.x), static_cast<int>(p.y)});
-    if (progress.cancelled()) return R::failure(ErrorCode::Cancelled, "cancelled");
+    // The record names the files just written, for a later separate compositing run.
+    const Image& stillFrame = frames[static_cast<std::size_t>(still)];
+    if (Status s = magic::saveAlignmentRecord(workFolder, {count, still, stillFrame.width(), stillFrame.height()}); !s)
+        return R::failure(s.code(), s.error());
 
     ProgressSpan composing(progress, kAligned, kComposed);
     StageDelegate composeDelegate(composing, JobStage::Composing);
     process.setDelegate(&composeDelegate);
     auto composed = process.GetResultChangedImagesWithIndex(still, count, mask);
     process.setDelegate(nullptr);
+    if (progress.cancelled()) return R::failure(ErrorCode::Cancelled, "cancelled");
     if (!composed || composed->size() < 2) return R::failure(ErrorCode::Failed, "could not compose the aligned frames");
     return CNVGifPublicClass::RotateImageArrayWithOrientation(*composed, landscape ? kLandscapeOrientation : 1);
 }
@@ -148,7 +177,7 @@ SizeF magicFrameSize(SizeF pictureSize) {
     return pictureSize.width > pictureSize.height ? SizeF{kFrameHeight, kFrameWidth} : SizeF{kFrameWidth, kFrameHeight};
 }
 
-JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, JobProgress& progress) {
+JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request, JobProgress& progress) {
     if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
     auto mask = portraitMask(request);
     if (!mask) return JobResult::failure(mask.code(), mask.error());
@@ -161,7 +190,7 @@ JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, Jo
     auto upright = [&]() -> Result<std::vector<Image>> {
         auto frames = portraitFrames(request);
         if (!frames) return frames;
-        return alignAndCompose(home, *frames, outcome.still, *mask, isLandscape(request), outcome.offsets, progress);
+        return alignAndCompose(stores.workFolder, *frames, outcome.still, *mask, isLandscape(request), outcome.offsets, progress);
     }();
     if (!upright) return JobResult::failure(upright.code(), upright.code() == ErrorCode::Cancelled
                                                                 ? "cancelled; nothing was saved"
@@ -175,12 +204,13 @@ JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, Jo
     gif.order = request.order;
     gif.effect = request.effect;
     gif.delay = request.delay;
+    gif.quality = request.quality;
     gif.outputSize = outputSizeFor(gif.frames.front(), request.width);
     gif.librarySize = static_cast<int>(gif.outputSize.width);
     gif.addToLibrary = request.addToLibrary;
     gif.output = request.output;
     ProgressSpan writing(progress, kComposed, 100);
-    auto written = runEffectGifJob(home, gif, writing);
+    auto written = runEffectGifJob(stores, gif, writing);
     if (!written) return JobResult::failure(written.code(), written.error());
     outcome.libraryName = written->libraryName;
     outcome.libraryFile = written->libraryFile;
@@ -188,6 +218,15 @@ JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, Jo
     outcome.frameCount = written->frameCount;
     outcome.outputSize = gif.outputSize;
     return outcome;
+}
+
+JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, JobProgress& progress) {
+    // Everything that is refused is refused before the run's stores touch the home.
+    if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
+    if (auto mask = portraitMask(request); !mask) return JobResult::failure(mask.code(), mask.error());
+    if (progress.cancelled()) return cancelledResult();
+    RunStores run(home, request.addToLibrary);
+    return runMagicGifJob(run.stores(), request, progress);
 }
 
 }  // namespace nv::flow

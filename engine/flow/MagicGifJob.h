@@ -2,8 +2,8 @@
 // The magic GIF job: a hand-held burst becomes a GIF in which only a painted region moves.
 //   burst -> frames (turned to portrait when landscape, cut to 240 x 320) -> alignment to the
 //   still frame -> composite through the mask -> turned upright -> the effect GIF job.
-// Progress and cancelling as in the effect GIF job; a cancel is seen between the steps and,
-// while the GIF is written, at the writer's next frame.
+// Progress and cancelling as in the effect GIF job; a cancel is seen at the next frame of every
+// step. The alignment files and their record (what `compose` reads) are the run's own.
 
 #include <filesystem>
 #include <optional>
@@ -16,6 +16,8 @@
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
 #include "engine/flow/JobProgress.h"
+#include "engine/gif/SteadyGif.h"
+#include "engine/flow/JobStores.h"
 
 namespace nv::flow {
 
@@ -31,6 +33,7 @@ struct MagicGifRequest {
     FrameOrder order = FrameOrder::Forward;
     int effect = 0;                     // catalogue index, 0 = none
     int delay = 15;                     // hundredths of a second per frame
+    gif::GifQuality quality = gif::GifQuality::Standard;
     int width = 180;                    // 150 (150 x 200) or 180 (180 x 240); landscape turns these
     bool addToLibrary = true;
     std::filesystem::path output;       // an extra copy; the only file when addToLibrary is false
@@ -58,7 +61,13 @@ SizeF magicFrameSize(SizeF pictureSize);
 
 // Refuses (InvalidArgument) fewer than 2 pictures, pictures of different sizes (naming the
 // source), a still index out of range, a mask of the wrong size, both or neither of mask and
-// region, or a width other than 150 and 180.
+// region, a width other than 150 and 180, or a mask or region that moves nothing (no pixel of
+// the frame inside it).
+// Works in the given stores: alignment files in stores.workFolder, frames in stores.frames, the
+// GIF in stores.library.
+Result<MagicGifOutcome> runMagicGifJob(const JobStores& stores, const MagicGifRequest& request, JobProgress& progress);
+// The same in a frame store of this run's own (removed at the end), the home's temporary folder
+// and the home's library.
 Result<MagicGifOutcome> runMagicGifJob(const AppHome& home, const MagicGifRequest& request, JobProgress& progress);
 
 }  // namespace nv::flow

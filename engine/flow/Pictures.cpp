@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -54,7 +57,13 @@ Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& input
     return files;
 }
 
-Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
+namespace {
+
+// Reads every file with `load` on two threads (this one and a helper), each taking the next
+// file not yet taken; `step` hears of every file read and can stop the reading.
+Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
+                                    const std::function<Result<Image>(const fs::path&)>& load,
+                                    const PictureStep& step) {
     // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
     // A failure stops the taking of files after it; the error reported is that of the first
     // unreadable file in the given order, as when they are decoded one by one.
@@ -62,9 +71,12 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     std::vector<std::optional<Result<Image>>> loaded(count);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstFailed{count};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
     auto work = [&] {
-        for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
-            loaded[i] = loadImageFile(files[i]);
+        for (std::size_t i = next++; i < count && i < firstFailed.load() && !stopped.load(); i = next++) {
+            loaded[i] = load(files[i]);
+            if (step && !step(++done, count)) stopped.store(true);
             if (!*loaded[i]) {
                 std::size_t seen = firstFailed.load();
                 while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -83,6 +95,7 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     work();
     if (helper.joinable()) helper.join();
 
+    if (stopped.load()) return Result<std::vector<Image>>::failure(ErrorCode::Cancelled, "cancelled");
     // Every file before the first failure was decoded.
     const std::size_t failed = firstFailed.load();
     if (failed < count) {
@@ -95,17 +108,75 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     return images;
 }
 
-Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
-                                            std::vector<std::string>& sources) {
+Status tooMany(std::size_t count, std::size_t maxPictures) {
+    return Status::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(count) + "); at most " +
+                                                    std::to_string(maxPictures));
+}
+
+Status uncuttable(SizeF frameSize) {
+    return Status::failure(ErrorCode::BadInput, "cannot cut a picture to a " +
+                                                    std::to_string(static_cast<int>(frameSize.width)) + " x " +
+                                                    std::to_string(static_cast<int>(frameSize.height)) + " frame");
+}
+
+}  // namespace
+
+Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files, const PictureStep& step) {
+    return loadEach(files, [](const fs::path& f) { return loadImageFile(f); }, step);
+}
+
+Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                          SizeF frameSize, std::vector<std::string>& sources, const PictureStep& step) {
     using R = Result<std::vector<Image>>;
     sources.clear();
     auto files = expandInputs(inputs);
     if (!files) return R::failure(files.code(), files.error());
-    if (files->size() > maxPictures)
-        return R::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(files->size()) +
-                                                   "); at most " + std::to_string(maxPictures));
+    if (files->size() > maxPictures) {
+        const Status s = tooMany(files->size(), maxPictures);
+        return R::failure(s.code(), s.error());
+    }
     for (const auto& f : *files) sources.push_back(f.string());
-    return loadPictures(*files);
+    // Twice the frame is kept before the cut, so the cut's own smoothing still has pixels to
+    // work with; the full-size picture is let go as soon as its frame is made.
+    const int minWidth = 2 * static_cast<int>(std::ceil(frameSize.width));
+    const int minHeight = 2 * static_cast<int>(std::ceil(frameSize.height));
+    return loadEach(*files, [&](const fs::path& f) -> Result<Image> {
+        auto picture = loadImageFileReduced(f, minWidth, minHeight);
+        if (!picture) return picture;
+        Image frame = CGifPublicClass::UIImageCutCenter(*picture, frameSize);
+        if (frame.isNull()) {
+            const Status s = uncuttable(frameSize);
+            return Result<Image>::failure(s.code(), s.error());
+        }
+        return frame;
+    }, step);
+}
+
+Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                            std::vector<std::string>& sources, const PictureStep& step) {
+    using R = Result<std::vector<Image>>;
+    sources.clear();
+    auto files = expandInputs(inputs);
+    if (!files) return R::failure(files.code(), files.error());
+    if (files->size() > maxPictures) {
+        const Status s = tooMany(files->size(), maxPictures);
+        return R::failure(s.code(), s.error());
+    }
+    for (const auto& f : *files) sources.push_back(f.string());
+    return loadPictures(*files, step);
+}
+
+std::size_t distinctPictureCount(const std::vector<Image>& pictures) {
+    std::vector<const Image*> distinct;
+    for (const Image& p : pictures) {
+        const std::size_t bytes = static_cast<std::size_t>(p.width()) * static_cast<std::size_t>(p.height()) * 4;
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const Image* d) {
+            return d->width() == p.width() && d->height() == p.height() &&
+                   (bytes == 0 || std::memcmp(d->argb(), p.argb(), bytes) == 0);
+        });
+        if (!seen) distinct.push_back(&p);
+    }
+    return distinct.size();
 }
 
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize) {
@@ -113,10 +184,10 @@ Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF
     frames.reserve(pictures.size());
     for (const Image& p : pictures) {
         Image frame = CGifPublicClass::UIImageCutCenter(p, frameSize);
-        if (frame.isNull())
-            return Result<std::vector<Image>>::failure(
-                ErrorCode::BadInput, "cannot cut a picture to a " + std::to_string(static_cast<int>(frameSize.width)) +
-                                         " x " + std::to_string(static_cast<int>(frameSize.height)) + " frame");
+        if (frame.isNull()) {
+            const Status s = uncuttable(frameSize);
+            return Result<std::vector<Image>>::failure(s.code(), s.error());
+        }
         frames.push_back(std::move(frame));
     }
     return frames;

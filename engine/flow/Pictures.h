@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,30 @@ bool isVideoPath(const std::filesystem::path& path);
 // without pictures is an error naming it.
 Result<std::vector<std::filesystem::path>> expandInputs(const std::vector<std::string>& inputs);
 
+// Told after each picture is decoded (done of total), from the decoding threads (two at once);
+// answering false stops the decoding, which then fails with ErrorCode::Cancelled.
+using PictureStep = std::function<bool(std::size_t done, std::size_t total)>;
+
 // Loads every picture; the first unreadable one (in the given order) fails with its name.
-Result<std::vector<Image>> loadPictures(const std::vector<std::filesystem::path>& files);
+Result<std::vector<Image>> loadPictures(const std::vector<std::filesystem::path>& files,
+                                        const PictureStep& step = {});
 
 // expandInputs then loadPictures, refusing more than maxPictures files (TooLarge) before any
 // is read. `sources` receives the file each picture came from.
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
-                                            std::vector<std::string>& sources);
+                                            std::vector<std::string>& sources, const PictureStep& step = {});
+
+// How many different pictures the list holds (pixel for pixel); a burst of copies of one
+// picture (a still video) makes a GIF in which nothing moves.
+std::size_t distinctPictureCount(const std::vector<Image>& pictures);
+
+// loadPicturesFrom for pictures that become frames of `frameSize`: each picture is read reduced
+// (a large JPEG decoded by libjpeg at the smallest scale keeping twice the frame size,
+// loadImageFileReduced) and cut to its frame (as cutToFrames) as soon as it is read, two at a
+// time, so only the frames and a couple of pictures are ever held. Pictures too small to be
+// reduced give exactly the frames cutToFrames(loadPicturesFrom(...)) gives.
+Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                          SizeF frameSize, std::vector<std::string>& sources, const PictureStep& step = {});
 
 // Every picture cut to `frameSize` (scaled to cover, centred), as the editor's frames.
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize);

@@ -43,7 +43,8 @@ public:
         : span_(span), stage_(stage), stop_(std::move(stop)) {}
 
     void finishPercent(int percent) override {
-        span_.report(percent, stage_);
+        // A stopped step still sends its closing 100; it is not passed on as progress.
+        if (!span_.cancelled()) span_.report(percent, stage_);
         if (!stopped_ && stop_ && span_.cancelled()) {
             stopped_ = true;
             stop_();

@@ -132,8 +132,9 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::MoveImagesArray(const std
         sendMessage(100);
         return offsets;
     }
-    const std::string writeErrors = writeAlignedFrames(frames, *offsets, p);
+    const std::string writeErrors = stopRequested() ? std::string() : writeAlignedFrames(frames, *offsets, p);
     sendMessage(100);
+    if (stopRequested()) return R::failure(nv::ErrorCode::Cancelled, "alignment cancelled");
     if (!writeErrors.empty()) return R::failure(writeErrors);
     return offsets;
 }
@@ -213,6 +214,11 @@ nv::Result<std::vector<cv::Point2f>> CMagicGifProcess::measureOffsets(const std:
         for (int k; (k = next.fetch_add(1)) < total;) {
             measure(correlator, matrix, sequence[k]);
             reportReady();
+            if (stopRequested()) {
+                next.store(total);
+                if (helper.joinable()) helper.join();
+                return offsets;  // the caller sees the stop
+            }
         }
         if (helper.joinable()) helper.join();
         for (int i : sequence)
@@ -250,6 +256,7 @@ std::string CMagicGifProcess::writeAlignedFrames(const std::vector<nv::Image>& f
             if (writeErrors.empty()) writeErrors = written.error();
         }
         sendMessage(progressBelowEnd(p + 1 + i));
+        if (stopRequested()) break;
     }
     return writeErrors;
 }
@@ -344,6 +351,10 @@ std::optional<std::vector<nv::Image>> CMagicGifProcess::GetResultChangedImagesWi
     const int t = 90 / (count + 1);
     int p = 10;
     for (int o = 0; o < count; ++o) {
+        if (stopRequested()) {
+            sendMessage(100);
+            return std::nullopt;
+        }
         const fs::path path = tempFilePath(tempFolder_, o);
         if (!CGifPublicClass::isExistsFile(path)) {
             p += t;

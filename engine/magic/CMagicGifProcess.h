@@ -15,6 +15,7 @@
 // use from two threads at once.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ public:
     // same size; uncovered pixels stay white.
     static nv::Image GetMoveImage(const nv::Image& image, cv::Point2f point);
 
+    // Asked between frames while aligning and compositing; once it answers true the call stops
+    // (alignment fails with ErrorCode::Cancelled, compositing gives nullopt). Empty: never.
+    void setStopRequest(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+    bool stopRequested() const { return stopRequested_ && stopRequested_(); }
+
     // Calls the delegate's finishPercent when a delegate is set.
     void sendMessage(int percent);
 
@@ -103,6 +109,7 @@ private:
 
     std::filesystem::path tempFolder_;
     CGifDelegate* delegate_ = nullptr;
+    std::function<bool()> stopRequested_;
 };
 
 // The offset of a frame (image matrix as CVMat) against the still frame's image matrix:

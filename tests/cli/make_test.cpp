@@ -52,6 +52,8 @@ TEST(MakeCommand, SampleBurstBecomesALoopingGifRegisteredInTheLibrary) {
         {"", "8 220 220 15,15,15,15,15,15,15,15 0"},
         {"--size 160 --speed 0.5 --effect 3", "8 160 160 40,40,40,40,40,40,40,40 0"},
         {"--keep 1-3,8", "4 220 220 15,15,15,15 0"},
+        {"--keep 1-4 --order pingpong", "6 220 220 15,15,15,15,15,15 0"},
+        {"--effect None --speed 0.89", "8 220 220 1,1,1,1,1,1,1,1 0"},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -66,7 +68,7 @@ TEST(MakeCommand, SampleBurstBecomesALoopingGifRegisteredInTheLibrary) {
     GifManager library(nv::AppHome(dir / "home"));
     auto list = library.getGifList();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 3u);
+    ASSERT_EQ(list->size(), 4u);
     EXPECT_EQ((*list)[1].sizeValue(), 160);
     for (const GifEntry& e : *list) {
         EXPECT_TRUE(library.fileIsExist(e.name)) << e.name;
@@ -88,6 +90,20 @@ TEST(MakeCommand, ReverseGivesTheFramesInTheOppositeOrder) {
     EXPECT_FALSE(fs::exists(dir / "home" / "Documents" / "gif" / GifManager::kIndexFileName)) << "--no-library";
 }
 
+TEST(MakeCommand, EstimatePrintsThePredictedSizeAndWritesNoGif) {
+    TempDir dir;
+    const fs::path out = dir / "never.gif";
+    auto r = runCommand(cli() + " make --home '" + (dir / "home").string() + "' --estimate --json --order pingpong -o '" +
+                        out.string() + "' " + samples());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.out.find("{\"estimated_bytes\": ");
+    ASSERT_EQ(at, 0u) << r.out;
+    EXPECT_GT(std::stol(r.out.substr(20)), 14 * 788) << r.out;  // 14 frames, each at least its tables
+    EXPECT_NE(r.out.find("\"frames\": 14"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(GifManager(nv::AppHome(dir / "home")).getGifTotalNumber(), 0);
+}
+
 TEST(MakeCommand, VideoInputTakesAPacedBurst) {
     if (!haveGifCheck() || runCommand("command -v ffmpeg").status != 0) GTEST_SKIP() << "ffmpeg or Pillow missing";
     TempDir dir;
@@ -103,6 +119,21 @@ TEST(MakeCommand, VideoInputTakesAPacedBurst) {
     EXPECT_EQ(gifcheck("info '" + out.string() + "'").substr(0, 11), "18 220 220 ");
 }
 
+TEST(MakeAndMagicCommands, AVideoOfOnePictureIsRefused) {
+    if (runCommand("command -v ffmpeg").status != 0) GTEST_SKIP() << "ffmpeg missing";
+    TempDir dir;
+    const fs::path video = dir / "still.avi";
+    auto v = runCommand("ffmpeg -v error -i '" + nv::test::sourcePath("samples/street/street_01.jpg").string() +
+                        "' -c:v mjpeg -frames:v 1 '" + video.string() + "'");
+    ASSERT_EQ(v.status, 0) << v.err;
+    for (const std::string command : {"make", "magic --region 60,40,120,100"}) {
+        auto r = runCommand(cli() + " " + command + " -q --home '" + (dir / "home").string() + "' '" +
+                            video.string() + "'");
+        EXPECT_EQ(r.status, 1) << command << "\n" << r.err;
+        EXPECT_NE(r.err.find("1 different frame(s); a GIF needs at least 2"), std::string::npos) << r.err;
+    }
+}
+
 TEST(MakeAndMagicCommands, BadInputGivesOneLineAndLeavesTheLibraryAlone) {
     TempDir dir;
     const fs::path home = dir / "home";
@@ -113,6 +144,7 @@ TEST(MakeAndMagicCommands, BadInputGivesOneLineAndLeavesTheLibraryAlone) {
     const std::string one = nv::test::sourcePath("samples/street/street_01.jpg").string();
     nv::PixelBuffer small(10, 10);
     ASSERT_TRUE(nv::savePng(nv::Image(small), dir / "mask.png"));
+    ASSERT_TRUE(nv::savePng(nv::Image(nv::PixelBuffer(320, 240)), dir / "clear.png"));  // no alpha anywhere
 
     struct Case { std::string args; std::string mentions; int status; };
     const Case cases[] = {
@@ -123,13 +155,20 @@ TEST(MakeAndMagicCommands, BadInputGivesOneLineAndLeavesTheLibraryAlone) {
         // Pictures load on two threads; the first bad one in input order is the one reported.
         {"make '" + one + "' '" + one + "' '" + (dir / "broken.jpg").string() + "' '" + (dir / "missing.jpg").string() + "'",
          "broken.jpg", 1},
-        {"make --effect sparkly-unicorn " + samples(), "unknown effect", 1},
-        {"make --effect 99 " + samples(), "unknown effect", 1},
+        {"make --effect sparkly-unicorn " + samples(), "unknown effect", 2},
+        {"make --effect 99 " + samples(), "unknown effect", 2},
+        {"make --effect Japanese " + samples(), "shared by indices 5, 10, 46", 2},
+        {"make --speed 0.895 " + samples(), "from 0 to 0.89", 2},
+        {"make --duration 601 " + samples(), "at most 600", 2},
         {"make --size 300 " + samples(), "--size", 2},
+        {"make --order sideways " + samples(), "--order", 2},
+        {"make --reverse --order pingpong " + samples(), "--reverse", 2},
         {"make --frobnicate " + samples(), "unknown option", 2},
         {"magic --mask '" + (dir / "mask.png").string() + "' " + samples(), "mask.png", 1},
         {"magic --region 0,0,10,10 '" + one + "'", "at least 2", 1},
         {"magic " + samples(), "--mask", 2},
+        {"magic --region 400,10,50,50 " + samples(), "nothing would move", 1},
+        {"magic --mask '" + (dir / "clear.png").string() + "' " + samples(), "nothing would move", 1},
     };
     for (const Case& c : cases) {
         auto r = runCommand(cli() + " " + c.args + " --home '" + home.string() + "'");

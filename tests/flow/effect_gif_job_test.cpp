@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/AppHome.h"
 #include "engine/core/ImageFile.h"
@@ -68,6 +74,11 @@ TEST(EffectGifJob, WithoutEffectTheGifIsTheWritersOfTheKeptFramesInOrder) {
         {"some kept", FrameOrder::Forward, {true, false, true, true, false, false, false, true}, {0, 2, 3, 7}, 220},
         {"some kept, reversed", FrameOrder::Reverse, {false, true, true, false, false, false, true, false}, {6, 2, 1},
          220},
+        {"ping-pong", FrameOrder::PingPong, {}, {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1}, 220},
+        {"some kept, ping-pong", FrameOrder::PingPong, {true, false, true, true, false, false, false, true},
+         {0, 2, 3, 7, 3, 2}, 160},
+        {"two kept, ping-pong has no way back", FrameOrder::PingPong,
+         {false, true, false, false, true, false, false, false}, {1, 4}, 220},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +196,8 @@ TEST(EffectGifJob, CancellingLeavesNoFileReleasesTheNameAndSaysCancelled) {
         {"while encoding into the library", true, whileEncoding},
         {"while encoding to a file", false, whileEncoding},
         {"after storing", true, [](const nv::test::ProgressReport& r) { return r.stage == JobStage::Storing && r.percent > 0; }},
+        {"while the effect is applied", true,
+         [](const nv::test::ProgressReport& r) { return r.stage == JobStage::Processing; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,4 +243,133 @@ TEST(EffectGifJob, ACancelBeforeTheStartDoesNothing) {
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.code(), ErrorCode::Cancelled);
     EXPECT_FALSE(fs::exists(home.root()));
+}
+
+TEST(EffectGifJob, SizeEstimateIsNearTheRealFileAndWritesNoGif) {
+    struct Case {
+        const char* name;
+        int effect;
+        FrameOrder order;
+        nv::gif::GifQuality quality;
+    };
+    const Case cases[] = {
+        {"plain", 0, FrameOrder::Forward, nv::gif::GifQuality::Standard},
+        {"effect, ping-pong", 6, FrameOrder::PingPong, nv::gif::GifQuality::Standard},
+        {"high quality", 0, FrameOrder::Forward, nv::gif::GifQuality::High},
+namespace {
+
+// Every file under `folder` with its size: what a failed run must leave as it was.
+std::map<std::string, std::uintmax_t> listing(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = e.file_size();
+    return files;
+}
+
+void writeText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+}  // namespace
+
+TEST(EffectGifJob, AFailedOutputCopyOrRegistrationLeavesTheLibraryAsItWasAndNoFile) {
+    struct Case {
+        const char* name;
+        // Prepares the home (which holds one earlier GIF) and the folder; gives the output file.
+        std::function<fs::path(const fs::path& dir, GifManager& library)> prepare;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"output is a folder", [](const fs::path& dir, GifManager&) {
+             fs::create_directory(dir / "folder.gif");
+             return dir / "folder.gif";
+         }, "Is a directory"},
+        {"output in a missing folder", [](const fs::path& dir, GifManager&) { return dir / "missing" / "out.gif"; },
+         "out.gif"},
+        {"output in a read-only folder", [](const fs::path& dir, GifManager&) {
+             fs::create_directory(dir / "locked");
+             ::chmod((dir / "locked").c_str(), 0555);
+             return dir / "locked" / "out.gif";
+         }, "out.gif"},
+        {"corrupt index", [](const fs::path&, GifManager& library) {
+             writeText(library.indexPath(), "<?xml version=\"1.0\"?><plist><array><dict><key>na");
+             return fs::path();
+         }, "library"},
+        {"truncated index", [](const fs::path&, GifManager& library) {
+             const auto bytes = nv::test::readAll(library.indexPath());
+             writeText(library.indexPath(), std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
+             return fs::path();
+         }, "library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const nv::AppHome home(dir / "home");
+        ASSERT_TRUE(home.ensureLayout());
+        EffectGifRequest r = streetRequest();
+        r.effect = c.effect;
+        r.order = c.order;
+        r.quality = c.quality;
+        r.output = dir / "real.gif";
+        auto estimate = nv::flow::estimateEffectGifSize(home, r);
+        ASSERT_TRUE(estimate.ok()) << estimate.error();
+        EXPECT_FALSE(fs::exists(r.output));
+        EXPECT_EQ(GifManager(home).getGifTotalNumber(), 0);
+        for (const auto& e : fs::recursive_directory_iterator(home.root()))
+            EXPECT_NE(e.path().extension(), ".gif") << e.path();
+
+        nv::flow::SilentProgress progress;
+        auto outcome = nv::flow::runEffectGifJob(home, r, progress);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(estimate->frameCount, outcome->frameCount);
+        const double real = static_cast<double>(fs::file_size(r.output));
+        EXPECT_NEAR(static_cast<double>(estimate->bytes) / real, 1.0, 0.10) << estimate->bytes << " vs " << real;
+    }
+
+    EffectGifRequest tooFew = streetRequest();
+    tooFew.frames.resize(1);
+    TempDir dir;
+    EXPECT_EQ(nv::flow::estimateEffectGifSize(nv::AppHome(dir / "home"), tooFew).code(), ErrorCode::InvalidArgument);
+        nv::flow::SilentProgress first;
+        ASSERT_TRUE(nv::flow::runEffectGifJob(home, streetRequest(), first).ok());
+        GifManager library(home);
+        EffectGifRequest r = streetRequest();
+        r.output = c.prepare(dir.path(), library);
+        if (std::string(c.name) == "output in a read-only folder" && ::access((dir / "locked").c_str(), W_OK) == 0)
+            continue;  // the user can write anywhere (root)
+        const auto libraryBefore = listing(library.libraryFolder());
+        const auto outsideBefore = listing(dir.path());
+
+        RecordingProgress progress;
+        auto outcome = nv::flow::runEffectGifJob(home, r, progress);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_NE(outcome.error().find(c.reason), std::string::npos) << outcome.error();
+        EXPECT_EQ(listing(library.libraryFolder()), libraryBefore);
+        EXPECT_EQ(listing(dir.path()), outsideBefore);
+        for (const auto& report : progress.reports()) EXPECT_LT(report.percent, 100);
+        ::chmod((dir / "locked").c_str(), 0755);
+    }
+}
+
+TEST(EffectGifJob, RunsAtOnceOnOneHomeEachUseTheirOwnFrameStoreAndAreAllRegistered) {
+    TempDir dir;
+    const nv::AppHome home(dir / "home");
+    ASSERT_TRUE(home.ensureLayout());
+    constexpr int kRuns = 4;
+    std::vector<std::optional<nv::Result<nv::flow::EffectGifOutcome>>> outcomes(kRuns);
+    {
+        std::vector<std::thread> runs;
+        for (int i = 0; i < kRuns; ++i)
+            runs.emplace_back([&, i] {
+                EffectGifRequest r = streetRequest();
+                r.effect = 3 + i;  // every run processes its frames through its store
+                nv::flow::SilentProgress progress;
+                outcomes[static_cast<std::size_t>(i)] = nv::flow::runEffectGifJob(home, r, progress);
+            });
+        for (auto& t : runs) t.join();
+    }
+    for (const auto& o : outcomes) ASSERT_TRUE(o && o->ok()) << (o ? o->error() : "no result");
+    EXPECT_EQ(GifManager(home).getGifTotalNumber(), kRuns);
+    // Each run's frame store went with it.
+    for (const auto& e : fs::directory_iterator(home.tmp()))
+        EXPECT_NE(e.path().filename().string().rfind("nvgif-", 0), 0u) << e.path();
 }

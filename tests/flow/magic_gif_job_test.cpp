@@ -5,6 +5,8 @@
 
 #include "engine/core/AppHome.h"
 #include "engine/flow/MagicGifJob.h"
+#include "engine/magic/AlignmentRecord.h"
+#include "engine/magic/CMagicGifProcess.h"
 #include "engine/flow/Pictures.h"
 #include "engine/gif/CNVGif.h"
 #include "engine/store/GifManager.h"
@@ -104,6 +106,15 @@ TEST(MagicGifJob, BadBurstsAreRefusedBeforeAnythingIsWritten) {
          },
          "mask is 240x320, frames are 320x240"},
         {"another width", [](MagicGifRequest& r) { r.width = 220; }, "150 or 180"},
+        {"region outside the frame", [](MagicGifRequest& r) { r.region = nv::RectF{400, 10, 50, 50}; },
+         "region 400,10,50,50 lies outside the 320x240 frame; nothing would move"},
+        {"mask without alpha",
+         [](MagicGifRequest& r) {
+             r.region.reset();
+             r.mask = nv::Image(nv::PixelBuffer(320, 240));
+             r.maskSource = "clear.png";
+         },
+         "clear.png: mask has no pixel with alpha 128 or more; nothing would move"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,10 +143,53 @@ TEST(MagicGifJob, CancellingAtAnyStageKeepsNothing) {
         auto outcome = nv::flow::runMagicGifJob(home, streetBurst(), progress);
         ASSERT_FALSE(outcome.ok());
         EXPECT_EQ(outcome.code(), ErrorCode::Cancelled) << outcome.error();
+        // Every step stops at its next frame: no more than a writer's stop message follows.
+        EXPECT_LE(progress.reportsAfterCancel(), 2u);
         EXPECT_TRUE(nv::test::progressIsOrderly(progress.reports()));
         for (const auto& report : progress.reports()) EXPECT_LT(report.percent, 100);
         GifManager library(home);
         EXPECT_EQ(library.getGifTotalNumber(), 0);
         EXPECT_TRUE(nv::test::filesWithExtension(library.libraryFolder(), ".gif").empty());
     }
+}
+
+TEST(MagicGifJob, TheAlignmentRecordDescribesTheFilesTheRunLeft) {
+    TempDir dir;
+    const nv::AppHome home(dir / "home");
+    ASSERT_TRUE(home.ensureLayout());
+    // A record of an earlier, other alignment.
+    ASSERT_TRUE(nv::magic::saveAlignmentRecord(home.tmp(), {3, 1, 100, 100}));
+    nv::flow::SilentProgress progress;
+    auto outcome = nv::flow::runMagicGifJob(home, streetBurst(), progress);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    auto record = nv::magic::loadAlignmentRecord(home.tmp());
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(record->count, 8);
+    EXPECT_EQ(record->still, 4);
+    EXPECT_EQ(record->width, 240);   // the frames stand portrait while aligned
+    EXPECT_EQ(record->height, 320);
+    // A later compositing run over those files with a mask of the recorded size succeeds.
+    nv::PixelBuffer mask(record->width, record->height);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) mask.pixel(x, y)[0] = 255;
+    CMagicGifProcess process(home.tmp());
+    auto composed = process.GetResultChangedImagesWithIndex(record->still, record->count, nv::Image(std::move(mask)));
+    ASSERT_TRUE(composed.has_value());
+    EXPECT_EQ(composed->size(), 8u);
+}
+
+TEST(MagicGifJob, AnOutputThatCannotBeWrittenLeavesTheLibraryEmpty) {
+    TempDir dir;
+    const nv::AppHome home(dir / "home");
+    ASSERT_TRUE(home.ensureLayout());
+    MagicGifRequest r = streetBurst();
+    r.output = dir / "missing" / "out.gif";
+    nv::flow::SilentProgress progress;
+    auto outcome = nv::flow::runMagicGifJob(home, r, progress);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error().find("out.gif"), std::string::npos) << outcome.error();
+    GifManager library(home);
+    EXPECT_EQ(library.getGifTotalNumber(), 0);
+    EXPECT_TRUE(nv::test::filesWithExtension(library.libraryFolder(), ".gif").empty());
+    EXPECT_TRUE(nv::test::filesWithExtension(library.thumbnailFolder(), "").empty());
 }

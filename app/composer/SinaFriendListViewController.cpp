@@ -1,0 +1,214 @@
+#include "app/composer/SinaFriendListViewController.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/composer/PlistManager.h"
+#include "app/widgets/Accessible.h"
+#include "app/widgets/Controls.h"
+#include "app/widgets/Ui.h"
+
+namespace nvapp {
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("nvapp::SinaFriendListViewController", text); }
+}  // namespace
+
+SinaFriendListViewController::SinaFriendListViewController(ShareContext& context, NVShareBaseClient* client,
+                                                           SharePickerDelegate* d)
+    : weiboClient(client), delegate(d), context_(context), hud_(*context.platform.scheduler) {
+    contacts_ = PlistManager(context_.platform.home, weiboClient->userId).readContacts();
+    presentLogin = [this](std::unique_ptr<ShareLoginViewController> screen) {
+        if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
+    };
+    hud_.changed = [this] { refresh(); };
+}
+
+SinaFriendListViewController::~SinaFriendListViewController() {
+    if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
+    weiboClient->forgetDelegate(this);
+}
+
+void SinaFriendListViewController::viewDidAppear() {
+    if (closed_) return;
+    if (weiboClient->isAuthorized()) return focusSearch();
+    if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
+    close();
+}
+
+void SinaFriendListViewController::searchTextDidChange(const QString& text) {
+    results_.clear();
+    searchText_ = text;
+    if (!text.isEmpty()) {
+        if (text != lastSearch_) {
+            lastSearch_ = text;
+            if (context_.platform.network().isNetworkCanUse(true)) requestSuggestions(text);
+            results_.prepend(QStringLiteral("@%1").arg(text));
+        } else if (context_.platform.network().isNetworkCanUse(true)) {
+            results_.prepend(QStringLiteral("@%1").arg(text));
+            requestSuggestions(text);
+        }
+    }
+    refresh();
+}
+
+void SinaFriendListViewController::requestSuggestions(const QString& text) {
+    weiboClient->followersDelegate = this;
+    weiboClient->delegate = this;
+    weiboClient->getAtSearchSuggestionWithKeyword(text);
+}
+
+void SinaFriendListViewController::getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList& list) {
+    if (list.size() < 2 || list.last() != QLatin1String(kAtSearchListMarker)) return;
+    results_ << list.mid(0, list.size() - 1);
+    refresh();
+}
+
+QString SinaFriendListViewController::mentionText(const QString& rowText, QString* recordedName) {
+    const QString text = rowText.trimmed();
+    recordedName->clear();
+    if (text.isEmpty()) return QStringLiteral("@");
+    if (text.startsWith(QLatin1Char('@'))) {
+        *recordedName = text.mid(1);
+        return text + QLatin1Char(' ');
+    }
+    *recordedName = text;
+    return QStringLiteral("@%1 ").arg(text);
+}
+
+void SinaFriendListViewController::didSelectRow(int row) {
+    const QStringList shown = rows();
+    if (row < 0 || row >= shown.size()) return;
+    QString name;
+    const QString text = mentionText(shown.at(row), &name);
+    if (!name.isEmpty()) PlistManager(context_.platform.home, weiboClient->userId).write(name);
+    if (delegate) delegate->finishSelectedFollowerWithName(text);
+    close();
+}
+
+void SinaFriendListViewController::cancel() {
+    weiboClient->cancelShareRequest();
+    close();
+}
+
+void SinaFriendListViewController::authenticationFailureWithClient(NVShareBaseClient*, const QString&) {
+    weiboClient->cancelShareRequest();
+    hud_.show(tr("授权失效，请重新登录"));
+    if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
+    loginCall_ = context_.platform.scheduler->callAfter(1100, [this] {
+        loginCall_ = 0;
+        startLogin();
+    });
+}
+
+void SinaFriendListViewController::startLogin() {
+    hud_.hide();
+    loginStarted_ = true;
+    weiboClient->loginDelegate = this;
+    weiboClient->loginBySSO();
+}
+
+void SinaFriendListViewController::applicationDidFailedOpenSSOClient(NVShareBaseClient* c) {
+    c->cleanAuthentication();
+    if (presentLogin) presentLogin(std::make_unique<ShareLoginViewController>(context_.platform, c, this));
+}
+
+void SinaFriendListViewController::loginSuccessWithClient(NVShareBaseClient* c, const QVariantMap&) {
+    hud_.show(tr("正在获取个人信息"));
+    c->userInfoDelgate = this;
+    c->getCurrentUserInfo();
+}
+
+void SinaFriendListViewController::getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) {
+    hud_.hide();
+    if (!weiboClient->isAuthorized()) return closeUnlessLoggedIn();
+    focusSearch();
+}
+
+void SinaFriendListViewController::getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) {
+    hud_.hide();
+    closeUnlessLoggedIn();
+}
+
+void SinaFriendListViewController::loginFinished(ShareLoginViewController*, bool success) {
+    if (!success) return closeUnlessLoggedIn();
+    focusSearch();
+}
+
+void SinaFriendListViewController::closeUnlessLoggedIn() {
+    if (weiboClient->isAuthorized()) return;
+    if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
+    close();
+}
+
+void SinaFriendListViewController::focusSearch() {
+    searchFocused_ = true;
+    if (searchBar_) searchBar_->setFocus();
+}
+
+void SinaFriendListViewController::close() {
+    if (closed_) return;
+    closed_ = true;
+    weiboClient->forgetDelegate(this);
+    goBack();
+}
+
+void SinaFriendListViewController::refresh() {
+    if (refreshView_) refreshView_();
+}
+
+QWidget* SinaFriendListViewController::loadView() {
+    auto* view = new QWidget;
+    view->setFixedSize(nvui::px(nvui::kScreenWidth), nvui::px(nvui::screenHeight()));
+    view->setAutoFillBackground(true);
+    nvui::setAccessible(view, tr("提到的人"), QStringLiteral("SinaFriendListViewController"));
+
+    auto* bar = new NVNavBar(tr("提到的人"), [this] { cancel(); }, view);
+    bar->setGeometry(nvui::ptRect(0, 0, nvui::kScreenWidth, 44));
+    nvui::setAccessible(bar, tr("提到的人"), QStringLiteral("navigationBar"));
+    nvui::setAccessible(bar->backButton(), tr("取消"), QStringLiteral("cancel:"));
+
+    auto* search = new QLineEdit(view);
+    search->setGeometry(nvui::ptRect(8, 50, 304, 32));
+    search->setPlaceholderText(tr("搜索昵称"));
+    search->setFont(nvui::font(14));
+    nvui::setAccessible(search, tr("搜索昵称"), QStringLiteral("searchBar"));
+    QObject::connect(search, &QLineEdit::textEdited, search, [this](const QString& t) { searchTextDidChange(t); });
+    searchBar_ = search;
+
+    auto* list = new QListWidget(view);
+    list->setGeometry(nvui::ptRect(0, 88, nvui::kScreenWidth, nvui::screenHeight() - 88));
+    list->setFont(nvui::font(15));
+    nvui::setAccessible(list, tr("昵称列表"), QStringLiteral("tableView"));
+    QObject::connect(list, &QListWidget::itemActivated, list,
+                     [this, list](QListWidgetItem* item) { didSelectRow(list->row(item)); });
+    QObject::connect(list, &QListWidget::itemClicked, list,
+                     [this, list](QListWidgetItem* item) { didSelectRow(list->row(item)); });
+
+    auto* hud = new QLabel(view);
+    hud->setGeometry(nvui::ptRect(40, 200, 240, 50));
+    hud->setAlignment(Qt::AlignCenter);
+    hud->setStyleSheet(QStringLiteral("background: rgba(0,0,0,170); color: white; border-radius: 8px;"));
+    hud->setAccessibleDescription(QStringLiteral("progressHud"));
+
+    QPointer<QListWidget> listRef(list);
+    QPointer<QLabel> hudRef(hud);
+    refreshView_ = [this, listRef, hudRef] {
+        if (listRef) {
+            listRef->clear();
+            listRef->addItems(rows());
+        }
+        if (hudRef) {
+            hudRef->setText(hud_.text());
+            hudRef->setAccessibleName(hud_.text());
+            hudRef->setVisible(!hud_.text().isEmpty());
+        }
+    };
+    refreshView_();
+    return view;
+}
+
+}  // namespace nvapp
