@@ -2,7 +2,12 @@
 //
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
+//   nuvatgif-app --screenshot FILE --scene NAME   the same after preparing a named scene
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
+//   nuvatgif-app --screenshot FILE --scene NAME [--scene-data DIR]
+//                                     render a named scene (a screen with prepared data) instead
+//   nuvatgif-app --camera-source PATH play a video file or a photo folder as the camera (kept in
+//                                     the setting nvgif_camera_source)
 //
 // The file-writing modes and --help need no display. A refused option value ends the program
 // with status 2. Without a zoom (option or setting) the window takes the largest that fits the
@@ -10,26 +15,31 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/platform/Platform.h"
 #include "app/platform/ProblemNotices.h"
+#include "app/platform/SingleInstance.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/Language.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ScreenshotScenes.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Art.h"
 #include "app/widgets/Overlays.h"
 #include "app/widgets/Ui.h"
 #include "engine/core/AppHome.h"
 #include "engine/core/Memory.h"
+#include "engine/core/Version.h"
 
 namespace {
 
@@ -49,7 +59,7 @@ int main(int argc, char** argv) {
     // Problems go to the window as well as to standard error, from here on.
     nvapp::ProblemNotices problems;
     QApplication::setApplicationName(QStringLiteral("NuvatGIF"));
-    QApplication::setApplicationVersion(QStringLiteral(NUVATGIF_VERSION));
+    QApplication::setApplicationVersion(QString::fromUtf8(nv::version().data(), static_cast<qsizetype>(nv::version().size())));
     QApplication::setDesktopFileName(QStringLiteral("nuvatgif"));
 
     QCommandLineParser parser;
@@ -66,7 +76,14 @@ int main(int argc, char** argv) {
     QCommandLineOption zoomOpt(QStringLiteral("zoom"), QStringLiteral("Pixels per point (1 to 4)."), QStringLiteral("Z"));
     QCommandLineOption langOpt(QStringLiteral("lang"), QStringLiteral("Language of the interface: zh or en."),
                                QStringLiteral("LANG"));
-    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt});
+    QCommandLineOption cameraOpt(QStringLiteral("camera-source"),
+                                 QStringLiteral("Play PATH (a video file or a folder of photos) as the camera; remembered."),
+                                 QStringLiteral("PATH"));
+    QCommandLineOption sceneOpt(QStringLiteral("scene"), QStringLiteral("With --screenshot: render the named scene."),
+                                QStringLiteral("NAME"));
+    QCommandLineOption sceneDataOpt(QStringLiteral("scene-data"),
+                                    QStringLiteral("Folder of sample pictures the scene uses."), QStringLiteral("DIR"));
+    parser.addOptions({homeOpt, shotOpt, iconOpt, heightOpt, zoomOpt, langOpt, cameraOpt, sceneOpt, sceneDataOpt});
     parser.process(arguments);
     std::optional<nvapp::Language> langOption;
     if (parser.isSet(langOpt)) {
@@ -87,6 +104,14 @@ int main(int argc, char** argv) {
         zoom = *checked;
     }
 
+    QString cameraSource;
+    if (parser.isSet(cameraOpt)) {
+        const QFileInfo info(parser.value(cameraOpt));
+        if (!info.exists())
+            return refuse("--camera-source " + parser.value(cameraOpt).toStdString() + ": no such file or folder");
+        cameraSource = info.absoluteFilePath();
+    }
+
     if (parser.isSet(iconOpt)) {
         if (!nvart::appIconImage(256).save(parser.value(iconOpt), "PNG")) {
             std::fprintf(stderr, "%s: cannot write the icon\n", qPrintable(parser.value(iconOpt)));
@@ -101,7 +126,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // One instance per home: a second start raises the running window and ends here.
+    nvapp::SingleInstance instance(home.root());
+    std::function<void()> raiseWindow;
+    if (!parser.isSet(shotOpt) &&
+        instance.claim([&] { if (raiseWindow) raiseWindow(); }) == nvapp::SingleInstance::Claim::HandedOver)
+        return 0;
+
     nvapp::PlatformServices services(home);
+    if (!cameraSource.isEmpty()) services.setCameraSource(cameraSource);
     nvapp::Platform& platform = services.platform();
     // Geometry: options win over the settings; without either, the window takes the largest
     // zoom that fits the screen (a screenshot keeps the usual 1.5).
@@ -126,7 +159,24 @@ int main(int argc, char** argv) {
     services.setAlerts(&alerts);
     problems.attach(&alerts);
 
+    raiseWindow = [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+
     nvapp::registerAppScreens(context);
+    nvapp::ScreenshotScenes scenes;
+    nvapp::registerScreenshotScenes(scenes);
+    const nvapp::ScreenshotScenes::Scene* scene = nullptr;
+    if (parser.isSet(sceneOpt)) {
+        scene = scenes.find(parser.value(sceneOpt));
+        if (!scene || !parser.isSet(shotOpt))
+            return refuse("--scene " + parser.value(sceneOpt).toStdString() + ": needs --screenshot and one of: " +
+                          scenes.names().join(QStringLiteral(", ")).toStdString());
+    }
+    // Objects a scene needs until the end; declared before the delegate, whose screens use them.
+    std::vector<std::shared_ptr<void>> sceneObjects;
     // Declared after the window: the delegate's navigation stack lives inside the window and
     // must go first.
     nvapp::AppDelegate delegate(context, window);
@@ -136,13 +186,28 @@ int main(int argc, char** argv) {
     if (parser.isSet(shotOpt)) {
         const QString file = parser.value(shotOpt);
         int status = 0;
-        QTimer::singleShot(0, &app, [&] {
+        // Stages the scene (if any) once the window has settled, then grabs after the time the
+        // scene asks for (work it started, such as an effect, must have finished).
+        auto stage = std::make_shared<nvapp::SceneStage>(nvapp::SceneStage{
+            context, delegate.navigationController(), parser.value(sceneDataOpt), {}, {}, sceneObjects, 0});
+        auto grab = [&, stage] {
             QApplication::processEvents();
-            if (!window.grabContent().save(file, "PNG")) {
+            if (stage->beforeGrab) stage->beforeGrab();
+            QApplication::processEvents();
+            const QImage shot = stage->grabInstead ? stage->grabInstead->grab().toImage() : window.grabContent();
+            if (!shot.save(file, "PNG")) {
                 std::fprintf(stderr, "%s: cannot write the screenshot\n", qPrintable(file));
                 status = 1;
             }
             app.exit(status);
+        };
+        QTimer::singleShot(0, &app, [&, stage, grab] {
+            QApplication::processEvents();
+            if (scene && !(*scene)(*stage)) {
+                app.exit(1);
+                return;
+            }
+            QTimer::singleShot(stage->settleMs, &app, grab);
         });
         int rc = app.exec();
         delegate.applicationWillTerminate();

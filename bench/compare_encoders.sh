@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Whole-command comparison: nuvatgif against ImageMagick and ffmpeg on the same 24 photos,
-# all producing a 220 x 220 looping GIF with delay 15. Runs interleaved, prints median wall
-# times, ratios, peak memory, output sizes and mean PSNR against the 220 x 220 centre cuts.
+# all producing a looping GIF with delay 15. Runs interleaved, prints median wall times, time
+# ratios to the nuvatgif row of the same group, peak memory, output sizes and mean PSNR against
+# the centre cuts (decoded and composited by Pillow, so transparent pixels count as shown).
 #
-# usage: bench/compare_encoders.sh [PHOTO_DIR] [ROUNDS]
+# Groups: make at 220 x 220 (nuvatgif make, ImageMagick, ffmpeg palettegen+paletteuse);
+# encode at 220 x 220 (ffmpeg single pass); high quality at 220 x 220 (encode --quality high
+# against ffmpeg palettegen=stats_mode=full+paletteuse); encode at 480 x 480; phone photos
+# (the photos scaled up to 4032 x 3024 by bench/make_phone_photos.sh) through make --effect 6
+# to 220 x 220 against ffmpeg scale+crop with and without a palette pass.
+#
+# usage: [PHONE_PHOTOS=DIR] bench/compare_encoders.sh [PHOTO_DIR] [ROUNDS]
 #   PHOTO_DIR  24 photos (default ../shared/data/bursts/street)   ROUNDS  default 7
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +31,19 @@ for f in "${inputs[@]}"; do
   convert "$f" -resize '220x220^' -gravity center -extent 220x220 "$(printf '%s/ref/%02d.png' "$work" "$i")"
 done
 
+# The same at 480 x 480, and the phone-sized pictures.
+mkdir -p "$work/ref480"
+for ((k = 1; k <= 24; k++)); do
+  convert "${inputs[k - 1]}" -resize '480x480^' -gravity center -extent 480x480 "$(printf '%s/ref480/%02d.png' "$work" "$k")"
+done
+# PHONE_PHOTOS=DIR reuses phone-sized pictures made before (making them takes a while).
+phone_dir=${PHONE_PHOTOS:-$work/phone}
+[ -n "${PHONE_PHOTOS:-}" ] || "$root/bench/make_phone_photos.sh" "$phone_dir" "$photos"
+mapfile -t phone < <(find "$phone_dir" -maxdepth 1 -name '*.jpg' | sort)
+first_phone=$(basename "${phone[0]}" .jpg)
+phone_pattern="$phone_dir/${first_phone%_*}_%02d.jpg"
+cover220="scale=220:220:force_original_aspect_ratio=increase,crop=220:220"
+
 home="$work/home"
 declare -A cmd
 cmd[nuvatgif_make]="'$cli' make --home '$home' --no-library --effect 0 --size 220 -o '$work/nuvatgif.gif' ${inputs[*]}"
@@ -31,7 +51,15 @@ cmd[imagemagick]="convert -delay 15 -loop 0 ${inputs[*]} -resize '220x220^' -gra
 cmd[ffmpeg_2pass]="ffmpeg -v error -y -framerate 100/15 -i '$work/ref/%02d.png' -filter_complex '[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse' -loop 0 '$work/ffmpeg.gif'"
 cmd[nuvatgif_encode]="'$cli' encode --delay 15 --size 220x220 -o '$work/encode.gif' $work/ref/*.png"
 cmd[ffmpeg_1pass]="ffmpeg -v error -y -framerate 100/15 -i '$work/ref/%02d.png' -loop 0 '$work/ffmpeg1.gif'"
-order=(nuvatgif_make imagemagick ffmpeg_2pass nuvatgif_encode ffmpeg_1pass)
+cmd[nuvatgif_hq]="'$cli' encode --quality high --delay 15 --size 220x220 -o '$work/hq.gif' $work/ref/*.png"
+cmd[ffmpeg_2pass_full]="ffmpeg -v error -y -framerate 100/15 -i '$work/ref/%02d.png' -vf 'split[a][b];[a]palettegen=stats_mode=full[p];[b][p]paletteuse' -loop 0 '$work/ffmpeg_full.gif'"
+cmd[nuvatgif_encode480]="'$cli' encode --delay 15 --size 480x480 -o '$work/encode480.gif' $work/ref480/*.png"
+cmd[ffmpeg_1pass480]="ffmpeg -v error -y -framerate 100/15 -i '$work/ref480/%02d.png' -loop 0 '$work/ffmpeg480.gif'"
+cmd[nuvatgif_phone]="'$cli' make --home '$home' --no-library -q --effect 6 --size 220 -o '$work/phone.gif' ${phone[*]}"
+cmd[ffmpeg_phone_2pass]="ffmpeg -v error -y -framerate 100/15 -start_number 1 -i '$phone_pattern' -vf '$cover220,split[a][b];[a]palettegen[p];[b][p]paletteuse' -loop 0 '$work/ffmpeg_phone.gif'"
+cmd[ffmpeg_phone_1pass]="ffmpeg -v error -y -framerate 100/15 -start_number 1 -i '$phone_pattern' -vf '$cover220' -loop 0 '$work/ffmpeg_phone1.gif'"
+order=(nuvatgif_make imagemagick ffmpeg_2pass nuvatgif_encode ffmpeg_1pass nuvatgif_hq ffmpeg_2pass_full
+       nuvatgif_encode480 ffmpeg_1pass480 nuvatgif_phone ffmpeg_phone_2pass ffmpeg_phone_1pass)
 
 declare -A times mem
 for ((r = 0; r < rounds; r++)); do
@@ -50,18 +78,29 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print a[i
 declare -A med
 for name in "${order[@]}"; do med[$name]=$(echo "${times[$name]}" | median); done
 
-printf '%-16s %10s %9s %10s %10s %8s\n' command median_s vs_make peak_MB bytes PSNR_dB
+printf '%-20s %10s %9s %10s %10s %8s\n' command median_s vs_ours peak_MB bytes PSNR_dB
 for name in "${order[@]}"; do
+  refs=("$work"/ref/*.png)
   case $name in
-    nuvatgif_make) out=nuvatgif.gif; base=${med[nuvatgif_make]} ;;
-    imagemagick) out=imagemagick.gif; base=${med[nuvatgif_make]} ;;
-    ffmpeg_2pass) out=ffmpeg.gif; base=${med[nuvatgif_make]} ;;
-    nuvatgif_encode) out=encode.gif; base=${med[nuvatgif_encode]} ;;
-    ffmpeg_1pass) out=ffmpeg1.gif; base=${med[nuvatgif_encode]} ;;
+    nuvatgif_make) out=nuvatgif.gif; base=nuvatgif_make ;;
+    imagemagick) out=imagemagick.gif; base=nuvatgif_make ;;
+    ffmpeg_2pass) out=ffmpeg.gif; base=nuvatgif_make ;;
+    nuvatgif_encode) out=encode.gif; base=nuvatgif_encode ;;
+    ffmpeg_1pass) out=ffmpeg1.gif; base=nuvatgif_encode ;;
+    nuvatgif_hq) out=hq.gif; base=nuvatgif_hq ;;
+    ffmpeg_2pass_full) out=ffmpeg_full.gif; base=nuvatgif_hq ;;
+    nuvatgif_encode480) out=encode480.gif; base=nuvatgif_encode480; refs=("$work"/ref480/*.png) ;;
+    ffmpeg_1pass480) out=ffmpeg480.gif; base=nuvatgif_encode480; refs=("$work"/ref480/*.png) ;;
+    nuvatgif_phone) out=phone.gif; base=nuvatgif_phone; refs=() ;;  # an effect: no reference
+    ffmpeg_phone_2pass) out=ffmpeg_phone.gif; base=nuvatgif_phone; refs=("$work"/ref/*.png) ;;
+    ffmpeg_phone_1pass) out=ffmpeg_phone1.gif; base=nuvatgif_phone; refs=("$work"/ref/*.png) ;;
   esac
+  base=${med[$base]}
   ratio=$(awk -v a="${med[$name]}" -v b="$base" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   size=$(stat -c %s "$work/$out")
-  psnr=$(/usr/bin/python3 "$root/bench/gif_psnr.py" "$work/$out" "$work"/ref/*.png 2>/dev/null || echo "-")
-  printf '%-16s %10s %9s %10.1f %10s %8s\n' "$name" "${med[$name]}" "${ratio}x" "$(awk -v k="${mem[$name]}" 'BEGIN{print k/1024}')" "$size" "$psnr"
+  psnr=-
+  [ ${#refs[@]} -gt 0 ] && psnr=$(/usr/bin/python3 "$root/bench/gif_psnr.py" "$work/$out" "${refs[@]}" 2>/dev/null || echo "-")
+  printf '%-20s %10s %9s %10.1f %10s %8s\n' "$name" "${med[$name]}" "${ratio}x" "$(awk -v k="${mem[$name]}" 'BEGIN{print k/1024}')" "$size" "$psnr"
 done
-echo "(vs_make: time relative to nuvatgif make for the make-like rows, to nuvatgif encode for the encode rows)"
+echo "(vs_ours: time relative to the nuvatgif row of the same group)"
+echo "(load while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors)"

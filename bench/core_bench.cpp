@@ -48,4 +48,19 @@ void BM_DecodeJpeg220(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJpeg220)->Unit(benchmark::kMicrosecond);
 
+// A 159-byte JPEG whose header claims 19450 x 30429 pixels: refused from the header by the
+// pixel limit, before any pixel memory is committed (the whole refusal should take microseconds).
+void BM_RefuseHugePictureClaim(benchmark::State& state) {
+    auto bytes = nv::readFileBytes(std::string(NUVATGIF_TEST_DATA) + "/pictures/huge_claim_19450x30429.jpg");
+    if (!bytes) {
+        state.SkipWithError("fixture missing");
+        return;
+    }
+    for (auto _ : state) {
+        auto image = nv::decodeImageBytes(*bytes, "huge");
+        benchmark::DoNotOptimize(image.ok());
+    }
+}
+BENCHMARK(BM_RefuseHugePictureClaim);
+
 }  // namespace

@@ -113,8 +113,12 @@ int fail(const std::string& command, const std::string& message, int status) {
 }
 
 int usageError(const std::string& command, const std::string& message) {
-    std::fprintf(stderr, "nuvatgif %s: %s (see 'nuvatgif %s --help')\n", command.c_str(), message.c_str(),
-                 command.c_str());
+    // The pointer to the help is printed once, also when the message already names it.
+    if (message.find("--help") != std::string::npos)
+        std::fprintf(stderr, "nuvatgif %s: %s\n", command.c_str(), message.c_str());
+    else
+        std::fprintf(stderr, "nuvatgif %s: %s (see 'nuvatgif %s --help')\n", command.c_str(), message.c_str(),
+                     command.c_str());
     return kExitUsage;
 }
 

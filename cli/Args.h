@@ -15,7 +15,10 @@
 
 namespace nv::cli {
 
-// Exit statuses of every subcommand.
+// Exit statuses of every subcommand, one rule for all: 2 for a mistake in the command line
+// (unknown option, missing or malformed value, wrong number of arguments, no inputs), 1 for an
+// input that cannot be used or work that failed (the message says why, with the system's reason
+// for a failed read or write), 130 after Ctrl-C.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitUsage = 2;
@@ -56,7 +59,8 @@ std::optional<double> parseDouble(const std::string& text);
 // "220x220" -> {220, 220}.
 std::optional<std::pair<int, int>> parseSize(const std::string& text);
 
-// Prints "nuvatgif <command>: <message>" on stderr and returns the status.
+// Prints "nuvatgif <command>: <message>" on stderr and returns the status. usageError adds
+// "(see 'nuvatgif <command> --help')" unless the message already points to the help.
 int fail(const std::string& command, const std::string& message, int status = kExitBadInput);
 int usageError(const std::string& command, const std::string& message);
 

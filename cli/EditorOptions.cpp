@@ -13,7 +13,21 @@ int readEditorOptions(const std::string& cmd, const Args& args, EditorOptions& o
         if (!index) return fail(cmd, "unknown effect '" + *e + "' (see 'nuvatgif effects')");
         options.effect = *index;
     }
-    options.order = args.has("--reverse") ? flow::FrameOrder::Reverse : flow::FrameOrder::Forward;
+    options.order = flow::FrameOrder::Forward;
+    if (auto o = args.value("--order")) {
+        auto order = flow::frameOrderFromText(*o);
+        if (!order) return usageError(cmd, "--order must be forward, reverse or pingpong");
+        if (args.has("--reverse") && *order != flow::FrameOrder::Reverse)
+            return usageError(cmd, "--reverse contradicts --order " + *o);
+        options.order = *order;
+    } else if (args.has("--reverse")) {
+        options.order = flow::FrameOrder::Reverse;
+    }
+    if (auto q = args.value("--quality")) {
+        auto quality = gif::gifQualityFromText(*q);
+        if (!quality) return usageError(cmd, "--quality must be standard or high");
+        options.quality = *quality;
+    }
     const double speed = args.has("--speed") ? parseDouble(*args.value("--speed")).value_or(-1) : 0.75;
     if (speed < 0 || speed >= 0.9 || flow::delayForSpeed(speed) < 1)
         return usageError(cmd, "--speed must be a number from 0 to below 0.9");

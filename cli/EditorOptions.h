@@ -13,6 +13,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
+#include "engine/gif/SteadyGif.h"
 
 namespace nv::cli {
 
@@ -20,11 +21,12 @@ struct EditorOptions {
     int effect = 0;  // catalogue index, 0 = none
     flow::FrameOrder order = flow::FrameOrder::Forward;
     int delay = 15;  // hundredths of a second per frame
+    gif::GifQuality quality = gif::GifQuality::Standard;
     bool addToLibrary = true;
     std::filesystem::path output;
 };
 
-// Reads --effect, --reverse, --speed, -o/--output and --no-library. Prints the error and returns
+// Reads --effect, --order, --reverse, --quality, --speed, -o/--output and --no-library. Prints the error and returns
 // its exit status, or returns kExitOk.
 int readEditorOptions(const std::string& command, const Args& args, EditorOptions& options);
 

@@ -19,7 +19,7 @@ void onSignal(int) {
     }
 }
 
-struct sigaction g_oldInt, g_oldTerm;
+struct sigaction g_oldInt, g_oldTerm, g_oldHup;
 
 }  // namespace
 
@@ -31,6 +31,7 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : onInterrupt_
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, &g_oldInt);
     ::sigaction(SIGTERM, &sa, &g_oldTerm);
+    ::sigaction(SIGHUP, &sa, &g_oldHup);
     watcher_ = std::thread([this] {
         char byte = 0;
         while (::read(g_pipe[0], &byte, 1) < 0 && errno == EINTR) {
@@ -43,6 +44,7 @@ InterruptWatch::~InterruptWatch() {
     if (g_pipe[1] < 0) return;
     ::sigaction(SIGINT, &g_oldInt, nullptr);
     ::sigaction(SIGTERM, &g_oldTerm, nullptr);
+    ::sigaction(SIGHUP, &g_oldHup, nullptr);
     if (!g_interrupted) {
         const char byte = 'q';  // wakes the watcher without calling back
         [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -54,5 +56,7 @@ InterruptWatch::~InterruptWatch() {
 }
 
 bool InterruptWatch::interrupted() const { return g_interrupted; }
+
+bool InterruptWatch::stopRequested() { return g_interrupted; }
 
 }  // namespace nv::cli

@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "cli/Interrupt.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -19,7 +21,8 @@ void ProgressBar::setLabel(std::string label) {
 
 void ProgressBar::update(int percent, int done, int total) {
     std::lock_guard lock(mutex_);
-    if (!enabled_) return;
+    // After Ctrl-C the writer still sends its closing 100: the bar keeps the last real state.
+    if (!enabled_ || InterruptWatch::stopRequested()) return;
     percent_ = std::clamp(percent, 0, 100);
     done_ = done;
     total_ = total;

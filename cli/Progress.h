@@ -1,6 +1,7 @@
 #pragma once
 // A one-line progress bar on stderr for long work, drawn only when stderr is a terminal.
-// Thread-safe: updates may come from a worker thread.
+// Thread-safe: updates may come from a worker thread. Updates after a stop (Ctrl-C) are ignored,
+// so a stopped run never shows 100 %.
 
 #include <atomic>
 #include <mutex>

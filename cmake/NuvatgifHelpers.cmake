@@ -15,9 +15,14 @@ function(nuvatgif_engine_area name)
   endif()
 endfunction()
 
-# nuvatgif_test_suite(AREA LIBS ...): tests/AREA/*.cpp become the GoogleTest program test_AREA.
+# nuvatgif_test_suite(AREA [LABEL L] LIBS ...): tests/AREA/*.cpp become the GoogleTest program
+# test_AREA; its tests carry the ctest label L (default "engine": the exact tests of the engine,
+# which the plain-path build runs with ctest -L engine).
 function(nuvatgif_test_suite area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL engine)
+  endif()
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
   if(NOT _sources)
     return()
@@ -25,5 +30,5 @@ function(nuvatgif_test_suite area)
   add_executable(test_${area} ${_sources})
   target_link_libraries(test_${area} PRIVATE ${ARG_LIBS} nuvatgif_testsupport GTest::gtest GTest::gtest_main)
   gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "NUVATGIF_RESOURCES=${NUVATGIF_RESOURCES_DIR}")
+    PROPERTIES ENVIRONMENT "NUVATGIF_RESOURCES=${NUVATGIF_RESOURCES_DIR}" LABELS ${ARG_LABEL})
 endfunction()

@@ -16,6 +16,9 @@ PACKAGES=(
   # tests and benchmarks: GoogleTest, Google Benchmark, independent GIF decoders, fuzzing
   googletest libgtest-dev libbenchmark-dev imagemagick ffmpeg python3 python3-pil giflib-tools
   clang libclang-rt-14-dev hyperfine time
+  # the Debian package (CPack reads library dependencies with dpkg-shlibdeps and file) and its
+  # trial in a clean Debian 12 root
+  dpkg-dev file debootstrap
 )
 
 missing=()

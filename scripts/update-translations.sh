@@ -11,7 +11,12 @@ cd "$root/app"
 # One line per area: the area's name, then its folders (relative to app/).
 areas='
 shell platform widgets shell
+capture capture
+editor editor
+library library
+settings settings notices
 composer composer
+magic magic
 '
 run() {
   area=$1; shift

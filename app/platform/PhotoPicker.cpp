@@ -13,6 +13,7 @@
 
 #include "app/platform/CameraSource.h"
 #include "app/widgets/Accessible.h"
+#include "app/widgets/Overlays.h"
 
 namespace nvapp {
 
@@ -28,8 +29,16 @@ QIcon thumbnail(const QString& path) {
 }
 }  // namespace
 
-PhotoPickerDialog::PhotoPickerDialog(const QString& folder, int maxCount, QWidget* parent)
-    : QDialog(parent), maxCount_(std::max(1, maxCount)), list_(new QListWidget(this)), count_(new QLabel(this)) {
+PhotoPickerDialog::PhotoPickerDialog(const QString& folder, int maxCount, QWidget* parent, AlertPresenter* alerts)
+    : QDialog(parent),
+      maxCount_(std::max(1, maxCount)),
+      list_(new QListWidget(this)),
+      count_(new QLabel(this)),
+      alerts_(alerts) {
+    if (!alerts_) {
+        ownAlerts_ = std::make_unique<WidgetAlertPresenter>(this);
+        alerts_ = ownAlerts_.get();
+    }
     setWindowTitle(tr("选择照片"));
     list_->setViewMode(QListView::IconMode);
     list_->setIconSize(QSize(kThumb, kThumb));
@@ -80,10 +89,18 @@ void PhotoPickerDialog::setFolder(const QString& folder) {
 void PhotoPickerDialog::toggle(int row) {
     if (row < 0 || row >= paths_.size()) return;
     const QString& path = paths_[row];
-    // A second click on a chosen picture unchooses it; beyond maxCount a click does nothing.
-    if (!chosen_.removeOne(path) && chosen_.size() < maxCount_) chosen_ << path;
+    // A second click on a chosen picture unchooses it; beyond maxCount a click is refused.
+    if (!chosen_.removeOne(path)) {
+        if (chosen_.size() >= maxCount_) {
+            alerts_->showAlert(QStringLiteral("NuvatGIF"), tr("最多只能选择%1张照片哦").arg(maxCount_), {QStringLiteral("OK")});
+            return;
+        }
+        chosen_ << path;
+    }
     updateState();
 }
+
+PhotoPickerDialog::~PhotoPickerDialog() = default;
 
 void PhotoPickerDialog::updateState() {
     for (int row = 0; row < list_->count(); ++row) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QListWidget;
@@ -24,13 +25,18 @@ public:
     virtual void pickPhotos(int maxCount, Done done) = 0;
 };
 
+class AlertPresenter;
+
 // The dialog of FolderPhotoPicker: the pictures of a folder, chosen by clicking; the order of
-// the clicks is the order of the answer, and no more than maxCount can be chosen.
+// the clicks is the order of the answer, and no more than maxCount can be chosen: one more is
+// refused with the alert "最多只能选择%d张照片哦" (title "NuvatGIF", button "OK"), shown through
+// `alerts`, or over the dialog itself when none is given.
 class PhotoPickerDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    PhotoPickerDialog(const QString& folder, int maxCount, QWidget* parent = nullptr);
+    PhotoPickerDialog(const QString& folder, int maxCount, QWidget* parent = nullptr, AlertPresenter* alerts = nullptr);
+    ~PhotoPickerDialog() override;
     void setFolder(const QString& folder);
     QString folder() const { return folder_; }
     // The chosen pictures in the order they were chosen.
@@ -47,6 +53,8 @@ private:
     QListWidget* list_;
     QLabel* count_;
     QPushButton* ok_;
+    std::unique_ptr<AlertPresenter> ownAlerts_;
+    AlertPresenter* alerts_;
 };
 
 class FolderPhotoPicker final : public PhotoPicker {

@@ -17,6 +17,7 @@ struct InertServices {
     RecordingUrlOpener urlOpener;
     LocalAnalytics analytics;
     WeChatStandIn wechat;
+    QQStandIn qq;
     ManualCameraSource camera;
     PresetPhotoPicker photoPicker;
     RecordingMailComposer mail;
@@ -34,6 +35,7 @@ Platform::Platform() : inert_(std::make_shared<InertServices>()) {
     urlOpener = &inert_->urlOpener;
     analytics = &inert_->analytics;
     wechat = &inert_->wechat;
+    qq = &inert_->qq;
     camera = &inert_->camera;
     photoPicker = &inert_->photoPicker;
     mail = &inert_->mail;
@@ -70,8 +72,9 @@ PlatformServices::PlatformServices(const nv::AppHome& home)
     platform_.urlOpener = &urlOpener_;
     platform_.analytics = &analytics_;
     platform_.wechat = &wechat_;
+    platform_.qq = &qq_;
     // A video or a photo folder named by the settings plays as the camera (machines without one).
-    const QString cameraFile = settings_->stringValue(QString::fromLatin1(config::kCameraFile)).trimmed();
+    const QString cameraFile = cameraSourceSetting(*settings_);
     if (cameraFile.isEmpty())
         camera_ = std::make_unique<QtCameraSource>();
     else
@@ -84,5 +87,22 @@ PlatformServices::PlatformServices(const nv::AppHome& home)
 }
 
 PlatformServices::~PlatformServices() = default;
+
+void PlatformServices::setCameraSource(const QString& path) {
+    const QString source = path.trimmed();
+    if (source.isEmpty())
+        settings_->remove(QString::fromLatin1(config::kCameraSource));
+    else
+        settings_->setString(QString::fromLatin1(config::kCameraSource), source);
+    camera_ = source.isEmpty() ? std::unique_ptr<CameraSource>(std::make_unique<QtCameraSource>())
+                               : std::unique_ptr<CameraSource>(std::make_unique<FileCameraSource>(source));
+    platform_.camera = camera_.get();
+}
+
+QString cameraSourceSetting(const SettingsStore& settings) {
+    const QString source = settings.stringValue(QString::fromLatin1(config::kCameraSource)).trimmed();
+    if (!source.isEmpty()) return source;
+    return settings.stringValue(QString::fromLatin1(config::kCameraFile)).trimmed();
+}
 
 }  // namespace nvapp

@@ -41,7 +41,9 @@ inline constexpr const char* kStorePageUrl = "nvgif_store_page_url";   // where 
 inline constexpr const char* kScreenHeight = "nvgif_screen_height";    // 480 or 568 points
 inline constexpr const char* kZoom = "nvgif_zoom";                     // pixels per point
 inline constexpr const char* kLanguage = "nvgif_language";             // "zh" or "en"; unset: the system's
-inline constexpr const char* kCameraFile = "nvgif_camera_file";        // a video or photo folder played as the camera
+inline constexpr const char* kCameraSource = "nvgif_camera_source";    // a video or photo folder played as the camera
+inline constexpr const char* kCameraFile = "nvgif_camera_file";        // older name of kCameraSource, still read
+inline constexpr const char* kUploadHost = "nvgif_upload_host";        // the GIF upload server ("upload.php")
 }  // namespace config
 
 // The build's partner code; it picks the analytics channel and ends the reported version.
@@ -63,6 +65,7 @@ struct Platform {
     UrlOpener* urlOpener;
     AnalyticsSink* analytics;
     WeChatApi* wechat;
+    QQApi* qq;
     CameraSource* camera;
     PhotoPicker* photoPicker;
     MailComposer* mail;
@@ -88,6 +91,9 @@ public:
     Platform& platform() { return platform_; }
     // Replaces the alert presenter once the window exists.
     void setAlerts(AlertPresenter* alerts) { platform_.alerts = alerts; }
+    // Plays `path` (a video file or a photo folder) as the camera from now on and keeps it in
+    // the setting kCameraSource; an empty path goes back to the desktop camera.
+    void setCameraSource(const QString& path);
 
 private:
     SystemClock clock_;
@@ -99,12 +105,17 @@ private:
     DesktopUrlOpener urlOpener_;
     LocalAnalytics analytics_;
     WeChatStandIn wechat_;
+    QQStandIn qq_;
     std::unique_ptr<CameraSource> camera_;
     FolderPhotoPicker photoPicker_;
     XdgMailComposer mail_;
     QtMediaPlayer mediaPlayer_;
     Platform platform_;
 };
+
+// The camera source the settings name: kCameraSource, else the older kCameraFile; empty for
+// the desktop camera.
+QString cameraSourceSetting(const SettingsStore& settings);
 
 // Percent-encodes a query value (everything but unreserved characters).
 QString queryValue(const QString& v);

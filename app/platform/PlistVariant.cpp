@@ -1,6 +1,10 @@
 #include "app/platform/PlistVariant.h"
 
+#include "engine/core/FolderLock.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
 
@@ -30,13 +34,8 @@ QVariant plistToVariant(plist_t node) {
             plist_get_real_val(node, &v);
             return QVariant(v);
         }
-        case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            QString out = s ? QString::fromUtf8(s) : QString();
-            std::free(s);
-            return QVariant(out);
-        }
+        case PLIST_STRING:
+            return QVariant(QString::fromStdString(nv::plistStringValue(node).value_or(std::string())));
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
@@ -149,6 +148,42 @@ bool savePlistDictionary(const QString& path, const QVariantMap& dict) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     nv::PlistPtr root = variantToPlist(QVariant(dict));
     return nv::savePlistXmlAtomic(path.toStdString(), root.get()).ok();
+}
+
+PlistDictionaryLoad loadPlistDictionaryKeepingDamaged(const QString& path) {
+    PlistDictionaryLoad out;
+    if (!QFileInfo::exists(path)) return out;
+    if (auto loaded = loadPlistDictionary(path)) {
+        out.values = *loaded;
+        return out;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = path + QStringLiteral(".corrupt-") + stamp;
+    for (int k = 1; QFileInfo::exists(kept); ++k) kept = path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(k);
+    if (QFile::rename(path, kept))
+        out.problem = QStringLiteral("%1 was damaged and has been kept as %2; starting afresh").arg(path, kept);
+    else
+        out.problem = QStringLiteral("%1 is damaged and cannot be moved aside; starting afresh").arg(path);
+    return out;
+}
+
+PlistDictionaryUpdate updatePlistDictionary(const QString& path, const std::function<bool(QVariantMap&)>& change) {
+    PlistDictionaryUpdate out;
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    nv::FolderLock lock(folder.toStdString());
+    PlistDictionaryLoad loaded = loadPlistDictionaryKeepingDamaged(path);
+    out.values = std::move(loaded.values);
+    out.problem = loaded.problem;
+    if (!change(out.values)) return out;
+    nv::PlistPtr root = variantToPlist(QVariant(out.values));
+    const nv::Status saved = nv::savePlistXmlAtomic(path.toStdString(), root.get());
+    out.written = saved.ok();
+    if (!saved) {
+        const QString reason = QString::fromStdString(saved.error());
+        out.problem = out.problem.isEmpty() ? reason : out.problem + QStringLiteral("; ") + reason;
+    }
+    return out;
 }
 
 }  // namespace nvapp

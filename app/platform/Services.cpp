@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include "engine/core/Version.h"
+
 namespace nvapp {
 
 bool DesktopUrlOpener::openUrl(const QUrl& url) {
@@ -14,11 +16,7 @@ bool DesktopUrlOpener::openUrl(const QUrl& url) {
 
 SystemInfo SystemInfo::current() {
     SystemInfo s;
-#ifdef NUVATGIF_VERSION
-    s.bundleVersion = QStringLiteral(NUVATGIF_VERSION);
-#else
-    s.bundleVersion = QStringLiteral("1.0.0");
-#endif
+    s.bundleVersion = QString::fromUtf8(nv::version().data(), static_cast<qsizetype>(nv::version().size()));
     s.systemVersion = QStringLiteral("17.0");
     s.hardwareModel = QSysInfo::currentCpuArchitecture();
     s.deviceName = QSysInfo::machineHostName();

@@ -74,22 +74,44 @@ void MemorySettingsStore::remove(const QString& key) {
 }
 
 PlistSettingsStore::PlistSettingsStore(QString path) : path_(std::move(path)) {
-    if (!QFileInfo::exists(path_)) return;
-    if (auto loaded = loadPlistDictionary(path_)) {
-        values_ = *loaded;
-        return;
-    }
-    // Kept aside rather than overwritten by the next write, so nothing is lost for good.
-    const QString aside = path_ + QStringLiteral(".damaged");
-    QFile::remove(aside);
-    const bool kept = QFile::rename(path_, aside);
-    nv::logWarning("settings: " + path_.toStdString() + " is not a readable property list; starting with defaults" +
-                   (kept ? " (the damaged file is kept as " + aside.toStdString() + ")" : std::string()));
+    PlistDictionaryLoad loaded = loadPlistDictionaryKeepingDamaged(path_);
+    values_ = std::move(loaded.values);
+    report(loaded.problem);
 }
 
-void PlistSettingsStore::synchronize() {
-    if (!savePlistDictionary(path_, values_))
-        nv::logWarning("settings: cannot write " + path_.toStdString());
+void PlistSettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    update(key, value);
+}
+
+void PlistSettingsStore::remove(const QString& key) { update(key, QVariant()); }
+
+void PlistSettingsStore::update(const QString& key, const QVariant& value) {
+    PlistDictionaryUpdate result = updatePlistDictionary(path_, [&](QVariantMap& values) {
+        if (value.isValid()) {
+            values.insert(key, value);
+            return true;
+        }
+        return values.remove(key) > 0;
+    });
+    if (result.written || result.problem.isEmpty()) {
+        values_ = std::move(result.values);
+    } else if (value.isValid()) {
+        values_.insert(key, value);  // not on disk: kept for this run
+    } else {
+        values_.remove(key);
+    }
+    ++writes_;
+    report(result.problem);
+}
+
+void PlistSettingsStore::report(const QString& problem) {
+    if (problem.isEmpty()) return;
+    problem_ = problem;
+    nv::logWarning("settings: " + problem.toStdString());
 }
 
 }  // namespace nvapp

@@ -54,20 +54,27 @@ protected:
     int writes_ = 0;
 };
 
+// Every change is one read-modify-write of the file under the folder's advisory lock, so the
+// tool or a second instance writing the same file loses nothing; the store then holds the file's
+// whole current content. A damaged file is kept beside it under a dated name and the store
+// starts empty; a write that fails (a read-only home) keeps the change in memory. Both are
+// reported through problem() for the window to show, and logged.
 class PlistSettingsStore final : public MemorySettingsStore {
 public:
-    // Loads the file if it exists. An unreadable file is renamed to "<file>.damaged", logged as
-    // a warning, and the store starts empty.
     explicit PlistSettingsStore(QString path);
     const QString& path() const { return path_; }
+    void setValue(const QString& key, const QVariant& value) override;
+    void remove(const QString& key) override;
+    // The last problem with the file (see above); empty when there is none.
+    const QString& problem() const { return problem_; }
     // The file name inside Library/Preferences/.
     static constexpr const char* kFileName = "org.nuvatgif.NuvatGIF.plist";
 
-protected:
-    void synchronize() override;
-
 private:
+    void update(const QString& key, const QVariant& value);
+    void report(const QString& problem);
     QString path_;
+    QString problem_;
 };
 
 }  // namespace nvapp

@@ -40,4 +40,12 @@ std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString&
     return std::make_unique<PlaceholderScreen>(name, title);
 }
 
+std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString& title, AppContext& context,
+                                             const std::any& argument) const {
+    auto it = withArgument_.find(name);
+    if (it == withArgument_.end()) return make(name, title, context);
+    if (auto screen = it->second(context, argument)) return screen;
+    return std::make_unique<PlaceholderScreen>(name, title);
+}
+
 }  // namespace nvapp

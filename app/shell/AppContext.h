@@ -4,19 +4,23 @@
 // accessors (`shareClickCount`, `sharedStateManager`) reach it. Tests make their own.
 
 #include <QString>
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "app/flow/EditSession.h"
 #include "app/platform/Platform.h"
 #include "app/shell/ClickCount.h"
 #include "app/shell/DataCount.h"
 #include "app/shell/NVSetStateManager.h"
+#include "app/magic/StateManager.h"
 
 namespace nvapp {
 
 class Screen;
+class NavigationController;
 struct AppContext;
 
 // Names of the screens the home screen opens.
@@ -28,6 +32,7 @@ inline constexpr const char* kTutorial = "TutorialVC";
 inline constexpr const char* kSettings = "SettingVC";
 inline constexpr const char* kRecommendedApps = "RecommendAppsVC";
 inline constexpr const char* kSaveScreen = "SaveViewController";
+inline constexpr const char* kStylizeEditor = "StylizeViewController";
 inline constexpr const char* kShareComposer = "ShareViewController";
 }  // namespace screens
 
@@ -37,21 +42,39 @@ class ScreenRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
     void registerScreen(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
-    bool has(const QString& name) const { return factories_.count(name) != 0; }
+    bool has(const QString& name) const { return factories_.count(name) != 0 || withArgument_.count(name) != 0; }
     std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context) const;
+
+    // Screens that need what the opener hands them (an edit session, a GIF's name) register a
+    // factory taking it as a std::any; the factory answers null for an argument it cannot use.
+    using FactoryWithArgument = std::function<std::unique_ptr<Screen>(AppContext&, const std::any&)>;
+    void registerScreenWithArgument(const QString& name, FactoryWithArgument factory) {
+        withArgument_[name] = std::move(factory);
+    }
+    // The screen made with `argument` (a plain factory ignores it); the placeholder when there
+    // is neither factory or the factory refuses the argument.
+    std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context,
+                                 const std::any& argument) const;
 
 private:
     std::map<QString, Factory> factories_;
+    std::map<QString, FactoryWithArgument> withArgument_;
 };
 
 struct AppContext {
-    explicit AppContext(Platform& p) : platform(p), clicks(p), data(p), state(p, clicks) {}
+    explicit AppContext(Platform& p) : platform(p), clicks(p), data(p), state(p, clicks), magicState(*p.settings, p.info.hardwareModel) {
+        magicState.loadState();
+    }
 
     Platform& platform;
     ClickCount clicks;
     DataCount data;
     NVSetStateManager state;
+    magic::StateManager magicState;
     ScreenRegistry screens;
+
+    // Named scenes for offscreen screenshots (nuvatgif-app --screenshot FILE --scene NAME): a
+    // scene puts its screen with prepared data on the stack and answers how many milliseconds
 
     // Run by the home screen each time it has appeared (the notice checks hook in here).
     std::vector<std::function<void(Screen& home)>> homeDidAppear;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/platform/PlistVariant.h"
+#include "engine/core/Log.h"
 #include "app/shell/AppContext.h"
 
 namespace nvapp {
@@ -33,9 +34,12 @@ QString ClickCount::contentString(const QVariantMap& counts) {
 
 void ClickCount::increaseCountForIndex(const QString& code) {
     if (code.isEmpty()) return;
-    QVariantMap counts = loadCounts();
-    counts.insert(code, counts.value(code).toLongLong() + 1);
-    savePlistDictionary(countFilePath(), counts);
+    // One locked read-modify-write: the tool or a second instance counting at the same time
+    // loses nothing; a damaged file is kept aside and a failed write reported (problem()).
+    report(updatePlistDictionary(countFilePath(), [&](QVariantMap& counts) {
+               counts.insert(code, counts.value(code).toLongLong() + 1);
+               return true;
+           }).problem);
 }
 
 void ClickCount::uploadClickCount() {
@@ -57,19 +61,25 @@ void ClickCount::finishUpload(const QVariantMap& sent, int status, const QByteAr
     isDataUploading_ = false;
     if (status != 200 || body != "ok") return;  // the file stays for the next attempt
     // Clicks counted while the request was in flight are kept: only what was sent is removed.
-    QVariantMap now = loadCounts();
-    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
-        qint64 left = now.value(it.key()).toLongLong() - it.value().toLongLong();
-        if (left > 0)
-            now.insert(it.key(), left);
-        else
-            now.remove(it.key());
-    }
-    if (now.isEmpty())
-        QFile::remove(countFilePath());
-    else
-        savePlistDictionary(countFilePath(), now);
+    auto result = updatePlistDictionary(countFilePath(), [&](QVariantMap& now) {
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+            qint64 left = now.value(it.key()).toLongLong() - it.value().toLongLong();
+            if (left > 0)
+                now.insert(it.key(), left);
+            else
+                now.remove(it.key());
+        }
+        return true;
+    });
+    report(result.problem);
+    if (result.written && result.values.isEmpty()) QFile::remove(countFilePath());
     if (platform_.settings && platform_.clock) platform_.settings->setDate(QString::fromLatin1(kUploadDateKey), platform_.clock->now());
+}
+
+void ClickCount::report(const QString& problem) {
+    if (problem.isEmpty()) return;
+    problem_ = problem;
+    nv::logWarning("click counts: " + problem.toStdString());
 }
 
 bool ClickCount::isNeedInvokeForKey(const QString& key, int days) const {

@@ -36,8 +36,13 @@ public:
     static QString contentString(const QVariantMap& counts);
 
     static constexpr const char* kUploadDateKey = "UploadCountData";
+    // The last problem with the counts file (a damaged file kept aside under a dated name, a
+    // write that failed with its reason), for the window to show; empty when there is none.
+    const QString& problem() const { return problem_; }
 
 private:
+    void report(const QString& problem);
+    QString problem_;
     void finishUpload(const QVariantMap& sent, int status, const QByteArray& body);
     const Platform& platform_;
     bool isDataUploading_ = false;

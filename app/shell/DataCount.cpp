@@ -1,10 +1,12 @@
 #include "app/shell/DataCount.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <limits>
 
 #include "app/platform/PlistVariant.h"
 #include "app/shell/AppContext.h"
+#include "engine/core/Log.h"
 
 namespace nvapp {
 
@@ -50,10 +52,17 @@ QString DataCount::versionString() const {
     return QStringLiteral("%1.%2").arg(platform_.info.bundleVersion, QString::fromLatin1(kPartnerCode));
 }
 
-bool DataCount::isFirstTimeInstall() const { return !QFileInfo::exists(dataFilePath()); }
+// A damaged record kept aside under a dated name still shows an earlier run.
+bool DataCount::isFirstTimeInstall() const {
+    const QFileInfo record(dataFilePath());
+    return !record.exists() && record.dir().entryList({record.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files).isEmpty();
+}
 
 void DataCount::initDataCount() {
-    const QVariantMap record = loadPlistDictionary(dataFilePath()).value_or(QVariantMap());
+    // Read under the folder's lock; a damaged file is kept aside under a dated name (problem()).
+    const auto loaded = updatePlistDictionary(dataFilePath(), [](QVariantMap&) { return false; });
+    report(loaded.problem);
+    const QVariantMap& record = loaded.values;
     runTimes_ = counterFrom(record, "runTimes");
     openImageTimes_ = counterFrom(record, "openImageTimes");
     saveImageTimes_ = counterFrom(record, "saveImageTimes");
@@ -73,7 +82,16 @@ void DataCount::saveDataCount() {
     record.insert(QStringLiteral("sinaLoginError"), loginErrors_);
     record.insert(QStringLiteral("sinaShareError"), shareErrors_);
     record.insert(QStringLiteral("saveDate"), todayString());
-    savePlistDictionary(dataFilePath(), record);
+    report(updatePlistDictionary(dataFilePath(), [&](QVariantMap& onDisk) {
+               onDisk = record;
+               return true;
+           }).problem);
+}
+
+void DataCount::report(const QString& problem) {
+    if (problem.isEmpty()) return;
+    problem_ = problem;
+    nv::logWarning("usage record: " + problem.toStdString());
 }
 
 void DataCount::clearDataCount() {

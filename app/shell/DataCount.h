@@ -47,8 +47,13 @@ public:
     QString todayString() const;
     // "<bundle version>.<partner code>".
     QString versionString() const;
+    // The last problem with the record file (kept aside when damaged, a failed write), for the
+    // window to show; empty when there is none.
+    const QString& problem() const { return problem_; }
 
 private:
+    void report(const QString& problem);
+    QString problem_;
     static QString errorString(const QVariantMap& errors);
     static void addError(QVariantMap& errors, const QString& key);
     const Platform& platform_;

@@ -4,16 +4,43 @@
 //                                  [](AppContext& c) { return std::make_unique<SettingVC>(c); });
 // Names without a factory open the "not available yet" panel.
 
+#include "app/capture/CameraPicVC.h"
 #include "app/composer/ShareViewController.h"
 #include "app/shell/AppContext.h"
+
+// settings area
+#include "app/settings/SettingsScreens.h"
+
+// Effect editor and save screen.
+#include "app/editor/EditorScreens.h"
+
+// library screens
+#include "app/library/LibraryScreens.h"
+// magic GIF
+#include "app/magic/MagicGifVC.h"
 
 namespace nvapp {
 
 void registerAppScreens(AppContext& context) {
+    // Capture: the burst camera (frame selection and the album follow from it).
+    context.screens.registerScreen(QString::fromLatin1(screens::kBurstCapture),
+                                   [](AppContext& c) { return std::make_unique<CameraPicVC>(c); });
+
+    // Effect editor and save screen.
+    editor::registerEditorScreens(context);
+
+    // library screens
+    registerLibraryScreens(context);
+
+    // Settings area: settings, help, recommended apps, the home screen's notices and banner.
+    registerSettingsScreens(context);
     // Share composer: the opener sets the GIF and the client type before the view loads
     // (setShareFile, setClientType), or calls makeShareViewController(context, type, gifPath).
     context.screens.registerScreen(screens::kShareComposer,
                                    [](AppContext& c) { return std::make_unique<ShareViewController>(c); });
+    // magic GIF
+    context.screens.registerScreen(screens::kMagicCapture,
+                                   [](AppContext& c) { return std::make_unique<magic::MagicGifVC>(c); });
 }
 
 }  // namespace nvapp

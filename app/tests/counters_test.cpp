@@ -1,6 +1,7 @@
 // Usage counters against a real HTTP server on loopback: the click counter file and its upload
 // rules, the daily report cycle across a faked change of day, and the rating-prompt state.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,6 +73,10 @@ TEST_F(ClickCountTest, AnUnreadableFileStartsAFreshCount) {
     f.close();
     clicks.increaseCountForIndex("12");
     EXPECT_EQ(clicks.loadCounts(), (QVariantMap{{"12", 1LL}}));
+    // The damaged file is kept beside under a dated name, and the problem reported.
+    const QFileInfo info(clicks.countFilePath());
+    EXPECT_EQ(info.dir().entryList({info.fileName() + ".corrupt-*"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(clicks.problem().contains("kept as")) << clicks.problem().toStdString();
 }
 
 TEST_F(ClickCountTest, ContentStringListsCodesInKeyOrder) {
@@ -144,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClickUploadAnswer,
                                            UploadCase{"status_201", 201, "ok", false},
                                            UploadCase{"ok_with_newline", 200, "ok\n", false},
                                            UploadCase{"server_error", 500, "ok", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ClickCountTest, AFailedConnectionKeepsTheFileAndAllowsTheNextAttempt) {
     clicks.increaseCountForIndex("11");

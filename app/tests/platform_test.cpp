@@ -1,6 +1,7 @@
 // Platform stand-ins: the settings store on disk, queues and delayed calls, notifications,
 // the network check, and HTTP and JSON fetches against a loopback server.
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -65,8 +66,10 @@ TEST(PlistSettingsStoreTest, AnUnreadableFileStartsEmptyAndIsReplacedAtTheNextWr
     EXPECT_TRUE(s.all().isEmpty());
     s.setInt("k", 1);
     EXPECT_EQ(loadPlistDictionary(path).value_or(QVariantMap()), (QVariantMap{{"k", 1LL}}));
-    // The damaged file is kept beside, unchanged.
-    QFile aside(path + ".damaged");
+    // The damaged file is kept beside under a dated name, unchanged.
+    const QStringList kept = QDir(dir.path()).entryList({"prefs.plist.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile aside(dir.path() + "/" + kept.front());
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("\x00\x01garbage", 9));
 }
@@ -301,3 +304,59 @@ TEST(SystemInfoTest, VersionsCompareNumerically) {
 }
 
 }  // namespace
+
+namespace {
+
+QStringList keptCopies(const QString& folder, const QString& name) {
+    return QDir(folder).entryList({name + ".corrupt-*"}, QDir::Files);
+}
+
+}  // namespace
+
+TEST(SettingsFileSafety, ADamagedFileIsKeptBesideUnderADatedNameAndReported) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/prefs.plist";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><plist><dict><key>half");
+    f.close();
+    PlistSettingsStore s(path);
+    EXPECT_TRUE(s.all().isEmpty());
+    EXPECT_TRUE(s.problem().contains("kept as")) << s.problem().toStdString();
+    const QStringList kept = keptCopies(dir.path(), "prefs.plist");
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(dir.path() + "/" + kept.front());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("<?xml version=\"1.0\"?><plist><dict><key>half"));
+    s.setInt("k", 1);
+    EXPECT_EQ(loadPlistDictionary(path).value_or(QVariantMap()), (QVariantMap{{"k", 1LL}}));
+}
+
+TEST(SettingsFileSafety, TwoWritersOfOneFileLoseNothing) {
+    // Two stores on one file stand for the app and a second process: each change is a locked
+    // read-modify-write, so neither overwrites the other's keys.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/prefs.plist";
+    PlistSettingsStore a(path), b(path);
+    for (int i = 0; i < 20; ++i) {
+        a.setInt(QStringLiteral("a%1").arg(i), i);
+        b.setInt(QStringLiteral("b%1").arg(i), i);
+    }
+    b.remove("a3");
+    const QVariantMap onDisk = loadPlistDictionary(path).value_or(QVariantMap());
+    EXPECT_EQ(onDisk.size(), 39);
+    EXPECT_FALSE(onDisk.contains("a3"));
+    EXPECT_EQ(b.all(), onDisk);
+}
+
+TEST(SettingsFileSafety, AFailedWriteIsReportedAndTheValueKeptForTheRun) {
+    QTemporaryDir dir;
+    // A file where the folder should be: every write fails, whoever runs the test.
+    QFile blocker(dir.path() + "/prefs");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PlistSettingsStore s(dir.path() + "/prefs/settings.plist");
+    s.setInt("k", 5);
+    EXPECT_EQ(s.intValue("k"), 5);
+    EXPECT_FALSE(s.problem().isEmpty());
+}

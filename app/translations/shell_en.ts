@@ -172,6 +172,10 @@ We will keep making it better!</translation>
         <source>已选 %1 / %2 张</source>
         <translation>%1 of %2 chosen</translation>
     </message>
+    <message>
+        <source>最多只能选择%1张照片哦</source>
+        <translation>You can choose at most %1 photos</translation>
+    </message>
 </context>
 <context>
     <name>nvapp::QtCameraSource</name>

@@ -1,10 +1,10 @@
 // nuvatgif encode: writes picture files as the frames of a looping GIF, each cut to the output
 // size (scaled to cover, centred), with one colour quantizer for the whole file.
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/Args.h"
@@ -22,7 +22,7 @@ namespace nv::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: nuvatgif encode [--delay D] [--size WxH] [--progress] -o OUT.gif FRAME...\n"
+    "usage: nuvatgif encode [--delay D] [--size WxH] [--quality Q] [--progress] -o OUT.gif FRAME...\n"
     "\n"
     "Writes the pictures FRAME... (PNG, JPEG, ...) as the frames of an endlessly looping GIF.\n"
     "Each frame is scaled to cover the output size and cut around its centre. Ctrl-C stops\n"
@@ -32,17 +32,26 @@ constexpr const char* kUsage =
     "  -o, --output OUT.gif  the GIF to write (replaced only when the encoding ends)\n"
     "  --delay D             delay of every frame in hundredths of a second (0 to 65535; 15)\n"
     "  --size WxH            output size in pixels (each side 1 to 4096; 220x220)\n"
+    "  --quality Q           standard (default) or high: one palette for the whole animation,\n"
+    "                        steady dithering, unchanged pixels left transparent\n"
     "  --progress            print the progress in percent as it comes\n"
     "  --help                show this help\n";
 
 constexpr int kMaxSide = 4096;
 
+// Prints each percentage on its own line. After a stop nothing more is printed (the writer's
+// closing 100 would claim completion), and when the reader of stdout has gone (a closed pipe,
+// e.g. `| head -1`) the lines stop while the encoding goes on.
 class ProgressPrinter : public CGifDelegate {
 public:
     void finishPercent(int percent) override {
-        std::printf("%d%%\n", percent);
-        std::fflush(stdout);
+        if (muted_) return;
+        if (std::printf("%d%%\n", percent) < 0 || std::fflush(stdout) != 0) muted_ = true;
     }
+    void mute() { muted_ = true; }
+
+private:
+    std::atomic<bool> muted_{false};
 };
 
 }  // namespace
@@ -50,7 +59,7 @@ public:
 int runEncode(int argc, char** argv) {
     const std::string cmd = "encode";
     auto args = Args::parse(argc, argv, 2,
-                            {{"--output", true, "-o"}, {"--delay", true, ""}, {"--size", true, ""}, {"--progress", false, ""},
+                            {{"--output", true, "-o"}, {"--delay", true, ""}, {"--size", true, ""}, {"--quality", true, ""}, {"--progress", false, ""},
                              {"--help", false, "-h"}});
     if (!args) return usageError(cmd, args.error());
     if (args->has("--help")) {
@@ -64,7 +73,9 @@ int runEncode(int argc, char** argv) {
     const auto size = parseSize(args->valueOr("--size", "220x220"));
     if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSide || size->second > kMaxSide)
         return usageError(cmd, "--size must be WxH with sides from 1 to 4096");
-    if (args->positional().empty()) return fail(cmd, "no frames given");
+    const auto quality = gif::gifQualityFromText(args->valueOr("--quality", "standard"));
+    if (!quality) return usageError(cmd, "--quality must be standard or high");
+    if (args->positional().empty()) return usageError(cmd, "no frames given");
 
     // Pictures are read on a helper thread a few frames ahead of the encoding, so reading and
     // encoding overlap and only a few pictures are held at a time. The first unreadable one
@@ -80,10 +91,12 @@ int runEncode(int argc, char** argv) {
         return Image();
     };
 
-    // Written under a temporary name next to the output and renamed when complete, so the
-    // output name never holds a partial file.
-    const std::filesystem::path temp = siblingTempPath(output);
+    // Written into a file that gets the output name only when complete: no stop, not even a
+    // kill, leaves a partial or temporary file.
+    auto pending = PendingFile::create(output);
+    if (!pending) return fail(cmd, pending.error());
     CNVGif writer;
+    writer.setQuality(*quality);
     ProgressPrinter printer;
     if (args->has("--progress")) writer.setDelegate(&printer);
 
@@ -91,26 +104,18 @@ int runEncode(int argc, char** argv) {
     bool interrupted = false;
     {
         // Ctrl-C asks the writer to stop; it then ends the file after the last piece written.
-        InterruptWatch watch([&writer] { writer.Stop(); });
-        saved = writer.GifSaveFrames(pictures.size(), frameAt, temp.string(), static_cast<int>(*delay),
+        InterruptWatch watch([&writer, &printer] {
+            printer.mute();
+            writer.Stop();
+        });
+        saved = writer.GifSaveFrames(pictures.size(), frameAt, pending->writePath().string(), static_cast<int>(*delay),
                                      SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
         interrupted = watch.interrupted();
     }
 
-    std::error_code ec;
-    if (!pictureError.empty()) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, pictureError);
-    }
-    if (!saved) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, output.string() + ": cannot write the GIF");
-    }
-    std::filesystem::rename(temp, output, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return fail(cmd, output.string() + ": cannot write the GIF");
-    }
+    if (!pictureError.empty()) return fail(cmd, pictureError);
+    if (!saved) return fail(cmd, output.string() + ": cannot write the GIF");
+    if (Status s = pending->publish(); !s) return fail(cmd, s.error());
     if (interrupted) {
         CGif89a check;
         const unsigned written = check.open(output.c_str(), false) ? check.getGlobalInfo()->frames : 0;

@@ -7,7 +7,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "engine/gif/CGif89a.h"
-#include "engine/gif/CNVGif.h"
 
 namespace nv::cli {
 
@@ -18,7 +17,8 @@ constexpr const char* kUsage =
     "\n"
     "Prints the width and height of the first image of FILE.gif as WxH. With --json prints\n"
     "{\"width\", \"height\", \"frames\", \"delays\"}: the frame count and every frame's delay in\n"
-    "hundredths of a second (null for a frame that cannot be decoded).\n"
+    "hundredths of a second. A file whose images cannot be decoded is an error that says what is\n"
+    "wrong and where (frame number, byte offset); exit status 1.\n"
     "\n"
     "options:\n"
     "  --json   print JSON\n"
@@ -37,25 +37,28 @@ int runInfo(int argc, char** argv) {
     if (args->positional().size() != 1) return usageError(cmd, "expected one FILE.gif");
     const std::string& path = args->positional()[0];
 
+    // The size is the first image's, as the library screens read it; but where they fall back
+    // to 220 x 220, the tool says what is wrong with the file and where.
     CGif89a decoder;
-    if (!decoder.open(path.c_str(), false)) return fail(cmd, path + ": not a readable GIF");
-    const CNVGif reader;
-    const SizeF size = reader.GetGifSizeWithFilePath(path);
+    if (!decoder.open(path.c_str(), false)) return fail(cmd, path + ": not a readable GIF: " + decoder.lastError().describe());
+    const CGif89a::FRAME* first = decoder.getNextFrame();
+    if (!first) return fail(cmd, path + ": " + decoder.lastError().describe());
+    const int width = first->imageWidth, height = first->imageHeight;
     if (!args->has("--json")) {
-        std::printf("%dx%d\n", static_cast<int>(size.width), static_cast<int>(size.height));
+        std::printf("%dx%d\n", width, height);
         return kExitOk;
     }
 
     const unsigned frames = decoder.getGlobalInfo()->frames;
-    std::string delays;
+    std::string delays = std::to_string(first->ctrlExt.delayTime);
     const unsigned listed = frames < kMaxListedDelays ? frames : kMaxListedDelays;
-    for (unsigned i = 0; i < listed; ++i) {
+    for (unsigned i = 1; i < listed; ++i) {
         const CGif89a::FRAME* frame = decoder.getNextFrame();
-        if (i > 0) delays += ",";
-        delays += frame ? std::to_string(frame->ctrlExt.delayTime) : "null";
+        if (!frame) return fail(cmd, path + ": " + decoder.lastError().describe());
+        delays += "," + std::to_string(frame->ctrlExt.delayTime);
     }
-    std::printf("{\"width\":%d,\"height\":%d,\"frames\":%u,\"delays\":[%s]}\n", static_cast<int>(size.width),
-                static_cast<int>(size.height), frames, delays.c_str());
+    std::printf("{\"width\":%d,\"height\":%d,\"frames\":%u,\"delays\":[%s]}\n", width, height, frames,
+                delays.c_str());
     return kExitOk;
 }
 

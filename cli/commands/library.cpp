@@ -127,21 +127,20 @@ int addCommand(GifManager& store, const std::string& file, const std::optional<s
     if (thumbnailSource.isNull()) return fail(kCmd, file + ": not a readable GIF");
     if (!size) size = static_cast<long long>(CNVGif().GetGifSizeWithFilePath(file).width);
 
+    // The GIF and its thumbnail go in under a reserved name first; the entry is written last,
+    // so a failure at any step leaves the library as it was.
     auto name = store.newGifName();
     if (!name) return fail(kCmd, name.error());
     if (auto s = writeFileAtomic(store.gifPath(*name), *bytes); !s) {
         store.releaseGifName(*name);
-        std::error_code ec;
-        fs::remove(store.gifPath(*name), ec);
         return fail(kCmd, s.error());
-    }
-    if (!store.addGif(*name, std::chrono::system_clock::now(), static_cast<int>(*size))) {
-        std::error_code ec;
-        fs::remove(store.gifPath(*name), ec);
-        return fail(kCmd, store.indexPath().string() + ": cannot register the GIF");
     }
     if (!store.saveSmallImage(thumbnailSource, *name))
         std::fprintf(stderr, "nuvatgif library: %s: thumbnail not written\n", store.thumbnailPath(*name).c_str());
+    if (auto s = store.registerGif(*name, std::chrono::system_clock::now(), static_cast<int>(*size)); !s) {
+        store.releaseGifName(*name);
+        return fail(kCmd, "cannot register the GIF: " + s.error());
+    }
     std::printf("%s\n", name->c_str());
     return kExitOk;
 }
@@ -231,7 +230,7 @@ int runLibrary(int argc, char** argv) {
     if (!known) return usageError(kCmd, "unknown subcommand '" + sub + "'");
     if ((sub == "list" && !rest.empty()) || (sub == "add" && rest.size() != 1) ||
         (sub == "export" && rest.size() != 2) || (sub == "album" && rest.size() != 1))
-        return usageError(kCmd, "wrong arguments for '" + sub + "' (see --help)");
+        return usageError(kCmd, "wrong arguments for '" + sub + "'");
 
     const fs::path homeArg = args->valueOr("--home", "");
     AppHome resolved = AppHome::resolve(homeArg);
@@ -239,7 +238,9 @@ int runLibrary(int argc, char** argv) {
                                               : resolved;
     if (args->has("--album") && args->valueOr("--album", "").empty())
         return usageError(kCmd, "--album needs a folder");
-    if (auto s = home.ensureLayout(); !s) return fail(kCmd, s.error());
+    // Listing and copying out only read: a read-only home serves them as it is.
+    const bool readsOnly = sub == "list" || sub == "export";
+    if (auto s = home.ensureLayout(); !s && !readsOnly) return fail(kCmd, s.error());
     GifManager store(home);
 
     if (sub == "list") return listCommand(store, args->has("--json"));

@@ -34,7 +34,11 @@ options:
       --region X,Y,W,H rectangle that moves, in frame pixels (instead of --mask)
       --still M        still frame, 0-based (default: frame count / 2)
       --effect N|NAME  catalogue effect (see 'nuvatgif effects'); 0 = none
-      --reverse        play the frames in reverse order
+      --order O        frame order: forward, reverse or pingpong (forward, then back
+                       without showing the first and last frames twice); default forward
+      --reverse        the same as --order reverse
+      --quality Q      standard (default) or high: one palette for the whole animation,
+                       steady dithering, unchanged pixels left transparent (smaller, truer)
       --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75)
       --size 150|180   GIF width 150 (150 x 200) or 180 (180 x 240, default); landscape turns these
       --count N        frames taken from a video: 24, 28 or 32 (default 32)
@@ -71,6 +75,7 @@ int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest&
     request.effect = options.effect;
     request.order = options.order;
     request.delay = options.delay;
+    request.quality = options.quality;
     request.addToLibrary = options.addToLibrary;
     request.output = options.output;
     const auto size = parseInt(args.valueOr("--size", "180"), 1, 1000);
@@ -113,10 +118,10 @@ void printOutcome(const flow::MagicGifRequest& request, const flow::MagicGifOutc
     const bool reverse = request.order == flow::FrameOrder::Reverse;
     if (json) {
         std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
-                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"offsets\": [",
+                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"still\": %d, \"reverse\": %s, \"order\": \"%s\", \"offsets\": [",
                     jsonString(shown).c_str(), jsonString(outcome.libraryName).c_str(),
                     jsonString(outcome.libraryFile.string()).c_str(), outcome.frameCount, w, h, request.delay,
-                    request.effect, outcome.still, reverse ? "true" : "false");
+                    request.effect, outcome.still, reverse ? "true" : "false", flow::frameOrderName(request.order));
         for (size_t i = 0; i < outcome.offsets.size(); ++i)
             std::printf("%s[%d, %d]", i ? ", " : "", outcome.offsets[i].x, outcome.offsets[i].y);
         std::printf("]}\n");
@@ -135,7 +140,7 @@ int runMagic(int argc, char** argv) {
     int status = kExitOk;
     const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
         {{"--output", true, "-o"}, {"--no-library"}, {"--mask", true}, {"--region", true},
-         {"--still", true}, {"--effect", true}, {"--reverse"}, {"--speed", true}, {"--size", true},
+         {"--still", true}, {"--effect", true}, {"--order", true}, {"--reverse"}, {"--quality", true}, {"--speed", true}, {"--size", true},
          {"--count", true}, {"--duration", true}, {"--home", true}, {"--frames", true}, {"--json"},
          {"--quiet", false, "-q"}},
         status);

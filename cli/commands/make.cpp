@@ -33,12 +33,17 @@ options:
       --effect N|NAME  catalogue effect, index 1-56 or its name (see 'nuvatgif effects'); 0 = none
       --overlay NAME   animated frame overlay: overlay_film.gifbk, overlay_hearts.gifbk,
                        overlay_polaroid.gifbk or overlay_snow.gifbk
-      --reverse        play the frames in reverse order
+      --order O        frame order: forward, reverse or pingpong (forward, then back
+                       without showing the first and last frames twice); default forward
+      --reverse        the same as --order reverse
+      --quality Q      standard (default) or high: one palette for the whole animation,
+                       steady dithering, unchanged pixels left transparent (smaller, truer)
       --speed V        the editor's speed slider, 0 <= V < 0.9 (default 0.75: 15/100 s a frame)
       --size 160|220   GIF side in pixels (default 220)
       --keep LIST      frames to keep, e.g. 1,2,5-9 (at least 2)
       --count N        frames taken from a video: 18, 21 or 24 (default 21)
       --duration S     seconds the video burst spans (default 4.0)
+      --estimate       only predict the GIF's size in bytes (nothing is written)
       --home DIR       app home (library, temporary files)
       --json           print the result as JSON on stdout
   -q, --quiet          no progress bar
@@ -64,6 +69,7 @@ int readRequest(const std::string& cmd, const Args& args, flow::EffectGifRequest
     request.effect = options.effect;
     request.order = options.order;
     request.delay = options.delay;
+    request.quality = options.quality;
     request.addToLibrary = options.addToLibrary;
     request.output = options.output;
     if (int status = readPacingOptions(cmd, args, {18, 21, 24}, pacing); status != kExitOk) return status;
@@ -75,7 +81,13 @@ int readRequest(const std::string& cmd, const Args& args, flow::EffectGifRequest
 int readFrames(const std::string& cmd, const Args& args, const BurstPacing& pacing,
                flow::EffectGifRequest& request) {
     std::vector<std::string> sources;
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPhotos, sources);
+    // Picture files become frames as they are read (large photos decoded reduced, never all
+    // held at full size); a video's burst is cut once taken.
+    const SizeF frameSize{kFrameSide, kFrameSide};
+    const std::vector<std::string>& inputs = args.positional();
+    const bool video = inputs.size() == 1 && flow::isVideoPath(inputs.front());
+    auto gathered = video ? gatherPictures(inputs, pacing, kMaxPhotos, sources)
+                          : flow::loadFramesFrom(inputs, kMaxPhotos, frameSize, sources);
     if (!gathered) return fail(cmd, gathered.error());
     const int count = static_cast<int>(gathered->size());
     int kept = count;
@@ -89,9 +101,13 @@ int readFrames(const std::string& cmd, const Args& args, const BurstPacing& paci
     if (kept < 2)
         return fail(cmd, (sources.size() == 1 ? sources.front() + ": " : std::string()) + "too few frames (" +
                              std::to_string(kept) + "); a GIF needs at least 2");
-    auto frames = flow::cutToFrames(*gathered, {kFrameSide, kFrameSide});
-    if (!frames) return fail(cmd, frames.error());
-    request.frames = std::move(*frames);
+    if (video) {
+        auto frames = flow::cutToFrames(*gathered, frameSize);
+        if (!frames) return fail(cmd, frames.error());
+        request.frames = std::move(*frames);
+    } else {
+        request.frames = std::move(*gathered);
+    }
     return kExitOk;
 }
 
@@ -101,15 +117,31 @@ void printOutcome(const flow::EffectGifRequest& request, const flow::EffectGifOu
     const bool reverse = request.order == flow::FrameOrder::Reverse;
     if (json) {
         std::printf("{\"file\": %s, \"library_name\": %s, \"library_file\": %s, \"frames\": %d, \"width\": %d, "
-                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"overlay\": %s, \"reverse\": %s}\n",
+                    "\"height\": %d, \"delay\": %d, \"effect\": %d, \"overlay\": %s, \"reverse\": %s, \"order\": \"%s\"}\n",
                     jsonString(shown).c_str(), jsonString(outcome.libraryName).c_str(),
                     jsonString(outcome.libraryFile.string()).c_str(), outcome.frameCount, side, side, request.delay,
-                    request.effect, jsonString(request.overlay).c_str(), reverse ? "true" : "false");
+                    request.effect, jsonString(request.overlay).c_str(), reverse ? "true" : "false", flow::frameOrderName(request.order));
     } else {
         std::printf("%s  (%d frames, %dx%d, delay %d)\n", shown.c_str(), outcome.frameCount, side, side, request.delay);
         if (!outcome.libraryName.empty() && !outcome.outputFile.empty())
             std::printf("library: %s\n", outcome.libraryFile.c_str());
     }
+}
+
+int printEstimate(const std::string& cmd, const AppHome& home, const flow::EffectGifRequest& request, bool json) {
+    auto estimate = flow::estimateEffectGifSize(home, request);
+    if (!estimate) return fail(cmd, estimate.error());
+    const int side = request.librarySize;
+    if (json)
+        std::printf("{\"estimated_bytes\": %llu, \"frames\": %d, \"sampled_frames\": %d, \"width\": %d, "
+                    "\"height\": %d}\n",
+                    static_cast<unsigned long long>(estimate->bytes), estimate->frameCount, estimate->sampledFrames,
+                    side, side);
+    else
+        std::printf("about %llu bytes  (%d frames, %dx%d; estimated from %d frames)\n",
+                    static_cast<unsigned long long>(estimate->bytes), estimate->frameCount, side, side,
+                    estimate->sampledFrames);
+    return kExitOk;
 }
 
 }  // namespace
@@ -119,8 +151,8 @@ int runMake(int argc, char** argv) {
     int status = kExitOk;
     const auto parsed = parseCommandArgs(cmd, argc, argv, kHelp,
         {{"--output", true, "-o"}, {"--no-library"}, {"--effect", true}, {"--overlay", true},
-         {"--reverse"}, {"--speed", true}, {"--size", true}, {"--keep", true}, {"--count", true},
-         {"--duration", true}, {"--home", true}, {"--json"}, {"--quiet", false, "-q"}},
+         {"--order", true}, {"--reverse"}, {"--quality", true}, {"--speed", true}, {"--size", true}, {"--keep", true}, {"--count", true},
+         {"--duration", true}, {"--estimate"}, {"--home", true}, {"--json"}, {"--quiet", false, "-q"}},
         status);
     if (!parsed) return status;
     const Args& args = *parsed;
@@ -134,6 +166,7 @@ int runMake(int argc, char** argv) {
     const AppHome home = AppHome::resolve(args.valueOr("--home", ""));
     if (Status s = home.ensureLayout(); !s) return fail(cmd, s.error());
     const bool json = args.has("--json");
+    if (args.has("--estimate")) return printEstimate(cmd, home, request, json);
     ProgressBar bar("writing GIF", !json && !args.has("--quiet"));
     JobBar progress(bar);
     auto outcome = flow::runEffectGifJob(home, request, progress);

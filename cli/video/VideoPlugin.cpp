@@ -2,9 +2,43 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+// The decoder libraries behind OpenCV (FFmpeg, GStreamer) print their own warnings straight to
+// standard error; the tool promises one line of its own. While a video is read, standard error
+// points at /dev/null; the plugin's failures come back as the tool's message.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 extern "C" int nuvatgif_video_burst(const char* path, int count, double duration, NuvatgifVideoFrameFn onFrame,
                                     void* context, char* error, std::size_t errorSize) {
@@ -13,6 +47,9 @@ extern "C" int nuvatgif_video_burst(const char* path, int count, double duration
         return -1;
     };
     if (count < 2 || !(duration > 0)) return failWith("a burst needs at least 2 frames over a positive time");
+    ::setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);  // quiet, unless the user asks otherwise
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+    QuietStandardError quiet;
     cv::VideoCapture capture;
     try {
         capture.open(path, cv::CAP_ANY);

@@ -1,6 +1,8 @@
 #include "engine/core/AppHome.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace nv {
@@ -41,10 +43,13 @@ Status AppHome::ensureLayout() const {
     std::error_code ec;
     for (const fs::path& dir : {documents(), preferences(), tmp(), gifLibrary()}) {
         fs::create_directories(dir, ec);
-        if (ec) return Status::failure(dir.string() + ": cannot create folder: " + ec.message());
+        if (ec) return Status::failure(ErrorCode::Io, dir.string() + ": cannot create folder: " + ec.message());
     }
     // The temporary folder holds the user's frames: private to the user.
-    if (::chmod(tmp().c_str(), 0700) != 0) return Status::failure(tmp().string() + ": cannot make private");
+    struct stat st {};
+    if (::stat(tmp().c_str(), &st) == 0 && (st.st_mode & 077) == 0) return {};
+    if (::chmod(tmp().c_str(), 0700) != 0)
+        return Status::failure(ErrorCode::Io, tmp().string() + ": cannot make private: " + std::strerror(errno));
     return {};
 }
 

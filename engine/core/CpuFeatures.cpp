@@ -2,7 +2,7 @@
 
 namespace nv {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if NV_SIMD_X86
 
 // __builtin_cpu_init first: an answer may be asked for before the runtime's own initialisation
 // (from a static initialiser).

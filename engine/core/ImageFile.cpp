@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include "engine/core/FileUtil.h"
+#include "engine/core/Limits.h"
 #include "engine/core/PngDirect.h"
 
 namespace nv {
@@ -95,23 +96,60 @@ PixelBuffer orientUpright(const PixelBuffer& in, int orientation) {
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX] = {};
 };
 
+// libjpeg's own messages never reach the terminal: an error (or, when reading, a warning such as
+// "Premature end of JPEG file") is kept as the reason and ends the decoding.
 void jpegErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
 }
 void jpegSilence(j_common_ptr, int) {}
+void jpegWarningIsError(j_common_ptr info, int level) {
+    if (level < 0) jpegErrorExit(info);
+}
 
-// Returns false for anything libjpeg cannot read. `out` is sized before any row is decoded.
-bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& orientation, bool& tooLarge) {
+// CMYK and YCCK (decoded by libjpeg to CMYK) to opaque A, R, G, B. Adobe's files store the inks
+// inverted (0 = full ink), which is what libjpeg hands over when it saw the Adobe marker.
+void cmykRowToArgb(const std::uint8_t* cmyk, std::uint8_t* argb, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, argb += 4) {
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        argb[0] = 255;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = inverted ? cmyk[c] : 255u - cmyk[c];
+            argb[c + 1] = static_cast<std::uint8_t>((v * k + 127) / 255);
+        }
+    }
+}
+
+// The largest libjpeg scale denominator (1, 2, 4, 8) whose decoded picture still holds
+// minWidth x minHeight once upright (orientations 5..8 swap the sides); 1 when none is asked.
+unsigned reducedDenominator(unsigned width, unsigned height, int orientation, int minWidth, int minHeight) {
+    if (minWidth <= 0 || minHeight <= 0) return 1;
+    if (orientation >= 5 && orientation <= 8) std::swap(width, height);
+    unsigned denom = 1;
+    // libjpeg's scaled size is the size divided and rounded up.
+    while (denom < 8 && (width + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minWidth) &&
+           (height + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minHeight))
+        denom *= 2;
+    return denom;
+}
+
+// Decodes a JPEG into `out` (sized before any row is decoded, after the pixel limit is checked).
+// With minWidth and minHeight given, the picture is decoded reduced (reducedDenominator).
+Status decodeJpeg(const std::vector<std::uint8_t>& bytes, const std::string& name, PixelBuffer& out,
+                  int& orientation, int minWidth = 0, int minHeight = 0) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegSilence;
+    err.mgr.emit_message = jpegWarningIsError;
+    std::vector<std::uint8_t> inkRow;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return Status::failure(ErrorCode::BadInput, name + ": damaged JPEG picture (" + err.message + ")");
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -119,21 +157,29 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, int& o
     jpeg_read_header(&info, TRUE);
     for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
         if (m->marker == JPEG_APP0 + 1) orientation = exifOrientation(m->data, m->data_length);
-    if (!checkedBufferSize(info.image_width, info.image_height)) {
-        tooLarge = true;
+    Status fits = checkPicturePixels(info.image_width, info.image_height, name);
+    if (fits && !checkedBufferSize(info.image_width, info.image_height))
+        fits = Status::failure(ErrorCode::TooLarge, name + ": picture too large");
+    if (!fits) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return fits;
     }
-    info.out_color_space = JCS_EXT_ARGB;
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_ARGB;
+    info.scale_num = 1;
+    info.scale_denom = reducedDenominator(info.image_width, info.image_height, orientation, minWidth, minHeight);
     jpeg_start_decompress(&info);
     out = PixelBuffer(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (inks) inkRow.resize(std::size_t(info.output_width) * 4);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.pixel(0, static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
+        std::uint8_t* target = out.pixel(0, static_cast<int>(info.output_scanline));
+        JSAMPROW row = inks ? inkRow.data() : target;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+        if (inks) cmykRowToArgb(inkRow.data(), target, info.output_width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return {};
 }
 
 bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& bytes) {
@@ -171,6 +217,25 @@ bool encodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& byte
 
 // ---- PNG ---------------------------------------------------------------------------------
 
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
+
+// Every chunk's declared length fits in the bytes present (libpng allocates a text chunk's
+// declared length before reading it: a 154-byte file claiming a 1.3 GB chunk). Empty when all
+// fit, else the reason.
+std::string pngChunkProblem(const std::vector<std::uint8_t>& b) {
+    std::size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const std::size_t length = std::size_t{b[at]} << 24 | std::size_t{b[at + 1]} << 16 |
+                                   std::size_t{b[at + 2]} << 8 | b[at + 3];
+        const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+        if (length > b.size() - at - 12)
+            return "chunk " + type + " claims " + std::to_string(length) + " bytes, beyond the end of the file";
+        if (type == "IEND") return {};
+        at += 12 + length;
+    }
+    return {};  // a missing end is libpng's to report
+}
+
 struct PngReader {
     const std::vector<std::uint8_t>* bytes;
     std::size_t offset;
@@ -183,26 +248,37 @@ void pngRead(png_structp png, png_bytep data, png_size_t length) {
     r->offset += length;
 }
 
+// libpng's own messages never reach the terminal: warnings are dropped (they concern ancillary
+// data such as colour profiles), an error's text becomes the reason of the failure.
 void pngWarning(png_structp, png_const_charp) {}
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp message) {
+    if (auto* reason = static_cast<std::string*>(png_get_error_ptr(png))) *reason = message ? message : "";
+    png_longjmp(png, 1);
+}
 
-bool decodePng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, bool& tooLarge) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
+Status decodePng(const std::vector<std::uint8_t>& bytes, const std::string& name, PixelBuffer& out) {
+    if (std::string problem = pngChunkProblem(bytes); !problem.empty())
+        return Status::failure(ErrorCode::BadInput, name + ": damaged PNG picture (" + problem + ")");
+    std::string reason;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, pngError, pngWarning);
+    if (!png) return Status::failure(ErrorCode::Failed, name + ": cannot start the PNG reader");
     png_infop info = png_create_info_struct(png);
     PngReader reader{&bytes, 0};
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return Status::failure(ErrorCode::BadInput, name + ": damaged PNG picture (" + reason + ")");
     }
     png_set_read_fn(png, &reader, pngRead);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // Ancillary chunks (profiles, texts) are small; a chunk claiming more is not read whole.
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (!checkedBufferSize(w, h)) {
-        tooLarge = true;
+    Status fits = checkPicturePixels(w, h, name);
+    if (fits && !checkedBufferSize(w, h)) fits = Status::failure(ErrorCode::TooLarge, name + ": picture too large");
+    if (!fits) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return fits;
     }
     // Expand everything to 8-bit RGBA, no gamma handling, then move alpha first.
     const bool hasAlpha =
@@ -226,7 +302,7 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out, bool& t
         if (a == 255) continue;
         for (int c = 1; c <= 3; ++c) out.bytes[i + c] = premultiplyChannel(out.bytes[i + c], a);
     }
-    return true;
+    return {};
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -282,21 +358,20 @@ bool encodePngBytes(const PngRows& rows, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    if (bytes.empty()) return Result<Image>::failure(name + ": empty file, not a picture");
+    using R = Result<Image>;
+    if (bytes.empty()) return R::failure(ErrorCode::BadInput, name + ": empty file, not a picture");
     PixelBuffer pixels;
-    bool tooLarge = false;
     if (looksLikePng(bytes)) {
-        if (!decodePlainPng(bytes, pixels) && !decodePng(bytes, pixels, tooLarge))
-            return Result<Image>::failure(name + (tooLarge ? ": picture too large" : ": damaged PNG picture"));
+        if (!decodePlainPng(bytes, pixels))
+            if (Status s = decodePng(bytes, name, pixels); !s) return R::failure(s.code(), s.error());
     } else if (looksLikeJpeg(bytes)) {
         int orientation = 1;
-        if (!decodeJpeg(bytes, pixels, orientation, tooLarge))
-            return Result<Image>::failure(name + (tooLarge ? ": picture too large" : ": damaged JPEG picture"));
+        if (Status s = decodeJpeg(bytes, name, pixels, orientation); !s) return R::failure(s.code(), s.error());
         pixels = orientUpright(pixels, orientation);
     } else {
-        return Result<Image>::failure(name + ": not a readable picture (JPEG or PNG)");
+        return R::failure(ErrorCode::BadInput, name + ": not a readable picture (JPEG or PNG)");
     }
-    if (pixels.isNull()) return Result<Image>::failure(name + ": not a readable picture");
+    if (pixels.isNull()) return R::failure(ErrorCode::BadInput, name + ": not a readable picture");
     return Image(std::move(pixels));
 }
 
@@ -304,6 +379,19 @@ Result<Image> loadImageFile(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Result<Image>::failure(bytes.error());
     return decodeImageBytes(*bytes, path.string());
+}
+
+Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return Result<Image>::failure(bytes.error());
+    if (!looksLikeJpeg(*bytes)) return decodeImageBytes(*bytes, path.string());
+    PixelBuffer pixels;
+    int orientation = 1;
+    if (Status s = decodeJpeg(*bytes, path.string(), pixels, orientation, minWidth, minHeight); !s)
+        return Result<Image>::failure(s.code(), s.error());
+    pixels = orientUpright(pixels, orientation);
+    if (pixels.isNull()) return Result<Image>::failure(ErrorCode::BadInput, path.string() + ": not a readable picture");
+    return Image(std::move(pixels));
 }
 
 Result<std::vector<std::uint8_t>> encodePng(const Image& image) {

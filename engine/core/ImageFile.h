@@ -18,6 +18,11 @@ namespace nv {
 Result<Image> loadImageFile(const std::filesystem::path& path);
 Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& nameForErrors);
 
+// loadImageFile for a picture that will be made smaller: a JPEG that holds at least twice
+// minWidth x minHeight (upright) is decoded by libjpeg at 1/2, 1/4 or 1/8 of its size, the
+// smallest scale still holding minWidth x minHeight. Anything else loads as loadImageFile does.
+Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight);
+
 // Encodes as PNG with straight (un-premultiplied) alpha. Written atomically.
 Status savePng(const Image& image, const std::filesystem::path& path);
 Result<std::vector<std::uint8_t>> encodePng(const Image& image);

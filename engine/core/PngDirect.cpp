@@ -4,11 +4,14 @@
 #include <libdeflate.h>
 #include <memory>
 
-#if defined(__SSE2__)
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_SSE2
 #include <emmintrin.h>
 #endif
 
 #include "engine/core/ByteOrder.h"
+#include "engine/core/Limits.h"
 
 // A PNG file: the 8-byte signature, then chunks of [length: 4 bytes big-endian][type: 4]
 // [data: length][CRC-32 of type and data: 4]. IHDR comes first (width, height, bit depth,
@@ -39,7 +42,7 @@ inline std::uint8_t paeth(int a, int b, int c) {
     return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
 // Sub, Average and Paeth make every sample wait for the one a pixel to its left: undone a
 // whole pixel at a time (3 or 4 samples in 16-bit lanes), the wait is per pixel, not per
 // byte. Loads read 4 bytes, one past a 3-byte pixel: rows are followed by padding.
@@ -108,7 +111,7 @@ bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std
 
 // Undoes one row's filter in place; `above` is the previous unfiltered row (zeros for the first).
 bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t bpp) {
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
     if (type == 1 || type == 3 || type == 4) {
         if (bpp == 3) return unfilterRowWide<3>(type, row, above, length);
         if (bpp == 4) return unfilterRowWide<4>(type, row, above, length);
@@ -219,7 +222,8 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     }
 
     const auto pixelBytes = checkedBufferSize(width, height);
-    if (!pixelBytes) return false;
+    // Over the pixel limit: declined before any buffer is made; the libpng path gives the message.
+    if (!pixelBytes || std::uint64_t{width} * height > maxPicturePixels()) return false;
     const std::size_t rowLength = std::size_t(width) * static_cast<std::size_t>(channels);
     const std::size_t expected = std::size_t(height) * (rowLength + 1);
     const std::uint8_t* compressed = single != nullptr ? single : joined.data();

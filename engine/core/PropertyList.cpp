@@ -1,6 +1,8 @@
 #include "engine/core/PropertyList.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/FileUtil.h"
 
@@ -27,16 +29,19 @@ Status savePlistXmlAtomic(const std::filesystem::path& path, plist_t root) {
     return s;
 }
 
+std::optional<std::string> plistStringValue(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    // Not plist_get_string_val: it aborts the process on a string whose stored length differs
+    // from its C length (a binary list with a zero byte inside a string).
+    std::uint64_t length = 0;
+    const char* s = plist_get_string_ptr(node, &length);
+    if (!s) return std::nullopt;
+    return std::string(s, ::strnlen(s, static_cast<std::size_t>(length)));
+}
+
 std::optional<std::string> plistDictString(plist_t dict, const char* key) {
     if (!dict || plist_get_node_type(dict) != PLIST_DICT) return std::nullopt;
-    plist_t node = plist_dict_get_item(dict, key);
-    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-    char* s = nullptr;
-    plist_get_string_val(node, &s);
-    if (!s) return std::nullopt;
-    std::string out(s);
-    std::free(s);
-    return out;
+    return plistStringValue(plist_dict_get_item(dict, key));
 }
 
 std::optional<long long> plistDictInt(plist_t dict, const char* key) {

@@ -28,6 +28,9 @@ Result<PlistPtr> loadPlistFile(const std::filesystem::path& path, std::size_t ma
 // Serialises as XML and writes atomically (temporary file, then rename).
 Status savePlistXmlAtomic(const std::filesystem::path& path, plist_t root);
 
+// The text of a string node (up to a zero byte inside it); nullopt for another node.
+std::optional<std::string> plistStringValue(plist_t node);
+
 // Typed look-ups on a dictionary node; nullopt when the key is missing or of another type.
 std::optional<std::string> plistDictString(plist_t dict, const char* key);
 std::optional<long long> plistDictInt(plist_t dict, const char* key);

@@ -1,19 +1,34 @@
 #include "engine/core/Resources.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace nv {
 
+namespace {
+
+// <prefix>/share/nuvatgif/resources for a program at <prefix>/<folder>/<name>.
+std::filesystem::path resourcesBesideProgram(const std::filesystem::path& executable) {
+    return executable.parent_path().parent_path() / "share" / "nuvatgif" / "resources";
+}
+
+}  // namespace
+
 std::filesystem::path resourcesFolder() {
     if (const char* r = std::getenv("NUVATGIF_RESOURCES"); r && *r) return r;
-    return NUVATGIF_DEFAULT_RESOURCES;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return resourcesBesideProgram(self);
 }
 
 std::filesystem::path resourcePath(std::string_view fileName) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
         fileName.find('/') != std::string_view::npos || fileName.find('\0') != std::string_view::npos)
         return {};
-    return resourcesFolder() / std::string(fileName);
+    const std::filesystem::path folder = resourcesFolder();
+    if (folder.empty()) return {};
+    return folder / std::string(fileName);
 }
 
 }  // namespace nv

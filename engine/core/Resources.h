@@ -1,6 +1,8 @@
 #pragma once
-// The bundle resources folder (textures, blend tables, overlays, catalogues).
-// $NUVATGIF_RESOURCES overrides the folder the build was configured with.
+// The bundle resources folder (textures, blend tables, overlays, catalogues). Looked for in
+// order: $NUVATGIF_RESOURCES, then share/nuvatgif/resources beside the folder of the running
+// program (bin/../share/... once installed; a build folder links the same place to the
+// checkout's resources/). No path is compiled in, so an installed tree can be moved.
 
 #include <filesystem>
 #include <string_view>

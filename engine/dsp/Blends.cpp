@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -171,7 +173,7 @@ inline int noiseOf(int r, long amount) {
     return static_cast<int>(bounded);
 }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
 // The noise of two numbers (the low two int lanes of r), in the same operations as noiseOf.
 inline __m128i noiseOf2(__m128i r, __m128d amount) {
     const __m128d scale = _mm_set1_pd(1.0 / 2147483648.0);
@@ -203,7 +205,7 @@ void NoiseEx(unsigned char* pixels, std::size_t count, long amount) {
             random.fill(r, 3 * m);
             unsigned char* p = pixels + start * 4;
             std::size_t i = 0;
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
             // The noise of eight numbers at a time, as 16-bit lanes: saturating to +-32767
             // changes nothing, as a byte plus any noise beyond that clamps to the same end.
             alignas(16) std::int16_t noise[3 * kRun];

@@ -8,7 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -111,7 +113,7 @@ Axis makeAxis(int count, double scale, double offset, bool alongRows) {
     return axis;
 }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
 // Pairs of weights for pmaddwd: for sub-pixel index e and tap row r, (w0, w1) four times, then
 // (w2, w3) four times.
 struct PairedTable {
@@ -122,11 +124,11 @@ struct PairedTable {
         for (int e = 0; e < kSubSteps * kSubSteps; ++e) {
             const std::int16_t* w = t.weights.data() + e * 16;
             for (int r = 0; r < 4; ++r) {
-                const std::int16_t* t = w + r * 4;
+                const std::int16_t* q = w + r * 4;
                 pairs[static_cast<std::size_t>(e) * 8 + r * 2] =
-                    _mm_set_epi16(t[1], t[0], t[1], t[0], t[1], t[0], t[1], t[0]);
+                    _mm_set_epi16(q[1], q[0], q[1], q[0], q[1], q[0], q[1], q[0]);
                 pairs[static_cast<std::size_t>(e) * 8 + r * 2 + 1] =
-                    _mm_set_epi16(t[3], t[2], t[3], t[2], t[3], t[2], t[3], t[2]);
+                    _mm_set_epi16(q[3], q[2], q[3], q[2], q[3], q[2], q[3], q[2]);
             }
         }
     }
@@ -250,7 +252,7 @@ bool drawEnlargedCentred(const unsigned char* source, int width, int height, dou
         if (!contiguous && inside != regionWidth && outside == regionWidth) outside = k;
     }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
     const PairedTable& paired = pairedTable();
 #else
     const CubicTable& table = cubicTable();
@@ -263,7 +265,7 @@ bool drawEnlargedCentred(const unsigned char* source, int width, int height, dou
         const int* fractions = columns.fraction.data();
         const int fy = rows.fraction[static_cast<std::size_t>(ry0)];
         unsigned char* o = out + static_cast<std::size_t>(y0 + ry0) * stride + static_cast<std::size_t>(x0) * 4;
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
         const __m128i* rowWeights = paired.pairs + static_cast<std::size_t>(fy) * kSubSteps * 8;
         const auto run = [&](auto contiguous, int from, int to) {
             for (int k = from; k < to; ++k) {

@@ -72,6 +72,7 @@ namespace {
 // dependency chain of the recursion and lets lines share an instruction. may_alias: they are
 // views of the doubles of the work groups.
 typedef double Pair __attribute__((vector_size(16), may_alias));
+typedef double Single __attribute__((vector_size(8), may_alias));  // one at a time: the plain path
 typedef double Quad __attribute__((vector_size(32), may_alias));
 
 // splat and filterLanes are always inlined, so their four-double vectors never cross a call
@@ -202,12 +203,17 @@ __attribute__((always_inline)) inline void filterLanes(const IirCoefficients& co
 #pragma GCC diagnostic pop
 #endif
 
-void filterLanesSse2(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
+// The baseline path: two doubles at a time with SSE2, one at a time without vector code.
+void filterLanesBase(const IirCoefficients& co, unsigned char* base, const std::ptrdiff_t* laneOffsets,
                      int lanes, std::ptrdiff_t step, int n, IirGroup* groups) {
+#if NV_SIMD_SSE2
     filterLanes<Pair>(co, base, laneOffsets, lanes, step, n, groups);
+#else
+    filterLanes<Single>(co, base, laneOffsets, lanes, step, n, groups);
+#endif
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if NV_SIMD_X86
 #define NV_IIR_HAVE_AVX 1
 // The same code with four-double vectors for processors that have AVX. Only additions,
 // subtractions and multiplications of doubles (no fused multiply-add: not enabled for this
@@ -235,7 +241,7 @@ void iirFilterLanes(const IirCoefficients& co, unsigned char* base, const std::p
         return;
     }
 #endif
-    filterLanesSse2(co, base, laneOffsets, lanes, step, n, work.data());
+    filterLanesBase(co, base, laneOffsets, lanes, step, n, work.data());
 }
 
 void iirFilterLines(const IirCoefficients& co, unsigned char* buffer, int lines,

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__x86_64__)
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_X86 && defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
-#include "engine/core/CpuFeatures.h"
 #include "engine/core/PixelBuffer.h"
 #include "engine/filters/Blurs.h"
 
@@ -169,7 +170,7 @@ inline void sumBlock(const Quad* quads, unsigned char* destination, int width, i
     }
 }
 
-#if defined(__x86_64__)
+#if NV_SIMD_X86 && defined(__x86_64__)
 #define NV_ZOOM_HAVE_AVX512 1
 
 // Lane sources of the four-pixel permutation for each distance pattern of SamplePaths'

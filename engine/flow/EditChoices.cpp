@@ -35,6 +35,23 @@ std::optional<int> wholeNumber(const std::string& text, int min, int max) {
 
 }  // namespace
 
+std::optional<FrameOrder> frameOrderFromText(const std::string& text) {
+    const std::string t = normalised(text);
+    if (t == "forward") return FrameOrder::Forward;
+    if (t == "reverse") return FrameOrder::Reverse;
+    if (t == "pingpong") return FrameOrder::PingPong;
+    return std::nullopt;
+}
+
+const char* frameOrderName(FrameOrder order) {
+    switch (order) {
+        case FrameOrder::Forward: return "forward";
+        case FrameOrder::Reverse: return "reverse";
+        case FrameOrder::PingPong: return "pingpong";
+    }
+    return "forward";
+}
+
 int delayForSpeed(double speed) { return static_cast<int>(std::floor(((0.9 - speed) / 0.1) * 10)); }
 
 std::optional<int> effectFromText(const std::string& text) {

@@ -13,7 +13,15 @@ namespace nv::flow {
 enum class FrameOrder {
     Forward,  // as taken
     Reverse,  // last frame first
+    PingPong, // forward, then back again without repeating the first and last frames
 };
+
+// "forward", "reverse" or "pingpong" (as typed by a user); nullopt for anything else.
+std::optional<FrameOrder> frameOrderFromText(const std::string& text);
+
+// The word frameOrderFromText reads for an order.
+const char* frameOrderName(FrameOrder order);
+
 
 // Speed slider value -> frame delay in hundredths of a second: floor(((0.9 - v) / 0.1) * 10).
 int delayForSpeed(double speed);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <system_error>
 
 #include "engine/core/FileUtil.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/flow/ProgressSpan.h"
+#include "engine/frame/CGifPublicClass.h"
 #include "engine/gif/CNVGif.h"
 #include "engine/store/CNVGifPublicClass.h"
 #include "engine/store/GifManager.h"
@@ -54,7 +56,7 @@ std::vector<Image> keptFrames(const EffectGifRequest& r) {
 
 // Where the writer writes: a reserved library name, or a temporary sibling of the output file.
 struct Target {
-    std::optional<GifManager> library;
+    std::unique_ptr<GifManager> library;  // the manager holds its reservations; it does not move
     std::string name;
     fs::path file;
 
@@ -72,12 +74,21 @@ Result<Target> reserveTarget(const AppHome& home, const EffectGifRequest& r) {
         t.file = siblingTempPath(r.output);
         return t;
     }
-    t.library.emplace(home);
+    t.library = std::make_unique<GifManager>(home);
     auto reserved = t.library->newGifName();
     if (!reserved) return Result<Target>::failure(reserved.code(), reserved.error());
     t.name = *reserved;
     t.file = t.library->gifPath(t.name);
     return t;
+}
+
+// Ping-pong: after the last frame the processed frames play back down to the second one, so
+// the loop's turning points are not shown twice. Images share their pixels, nothing is copied.
+void appendWayBack(std::vector<Image>& frames) {
+    const std::size_t n = frames.size();
+    if (n < 3) return;
+    frames.reserve(2 * n - 2);
+    for (std::size_t i = n - 2; i >= 1; --i) frames.push_back(frames[i]);
 }
 
 // The editor first stores the frames as received, then orders them and, with an effect or an
@@ -93,14 +104,16 @@ std::vector<Image> storeAndProcess(const AppHome& home, std::vector<Image> frame
     if (r.effect != 0 || !r.overlay.empty())
         CNVGifPublicClass::ImageArrayEffectProcess(frames, r.overlay, r.effect, reverse ? 1 : 0);
     progress.report(kProcessed, JobStage::Processing);
+    if (r.order == FrameOrder::PingPong) appendWayBack(frames);
     return frames;
 }
 
 // Writes the GIF; the writer is stopped as soon as the job is cancelled.
 Status encode(const std::vector<Image>& frames, const Target& target, const EffectGifRequest& r,
-              JobProgress& progress) {
-    ProgressSpan span(progress, kProcessed, kEncoded);
+              JobProgress& progress, int encodeFrom) {
+    ProgressSpan span(progress, encodeFrom, kEncoded);
     CNVGif writer;
+    writer.setQuality(r.quality);
     StageDelegate delegate(span, JobStage::Encoding, [&writer] { writer.Stop(); });
     writer.setDelegate(&delegate);
     const bool written = writer.GifSaveUIImage(frames, target.file.string(), r.delay, r.outputSize);
@@ -143,20 +156,32 @@ JobResult publish(Target& target, const std::vector<Image>& frames, const Effect
     return outcome;
 }
 
+// The high-quality file stores changes between neighbouring frames, so it is predicted from
+// frames cut to the output size (SteadyGif.h); only the frames the prediction reads are cut.
+Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size, SizeEstimate estimate) {
+    std::vector<Image> cut(frames.size());
+    bool failed = false;
+    auto frameAt = [&](std::size_t i) -> const std::uint8_t* {
+        if (cut[i].isNull()) cut[i] = CGifPublicClass::UIImageCutCenter(frames[i], size);
+        failed = failed || cut[i].isNull();
+        return cut[i].argb();
+    };
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    const gif::SteadyEstimate steady = gif::estimateSteadyGifBytes(frames.size(), frameAt, width, height);
+    if (failed) return Result<SizeEstimate>::failure(ErrorCode::BadInput, "cannot cut a frame to the GIF size");
+    estimate.bytes = steady.bytes;
+    estimate.sampledFrames = steady.framesRead;
+    return estimate;
+}
+
 JobResult cancelledResult() { return JobResult::failure(ErrorCode::Cancelled, "cancelled; nothing was saved"); }
 
-}  // namespace
-
-JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
-    if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
-    if (progress.cancelled()) return cancelledResult();
-
-    const std::vector<Image> frames = storeAndProcess(home, keptFrames(request), request, progress);
-    if (progress.cancelled()) return cancelledResult();
-
+// Writes frames already in playing order and registers them; encoding starts at `encodeFrom`.
+JobResult writeFrames(const AppHome& home, const std::vector<Image>& frames, const EffectGifRequest& request,
+                      JobProgress& progress, int encodeFrom) {
     auto target = reserveTarget(home, request);
     if (!target) return JobResult::failure(target.code(), target.error());
-    if (Status s = encode(frames, *target, request, progress); !s) {
+    if (Status s = encode(frames, *target, request, progress, encodeFrom); !s) {
         target->discard();
         return JobResult::failure(s.code(), s.error());
     }
@@ -168,6 +193,72 @@ JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, 
     auto outcome = publish(*target, frames, request);
     if (outcome) progress.report(100, JobStage::Saving);
     return outcome;
+}
+
+}  // namespace
+
+JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
+    if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
+    if (progress.cancelled()) return cancelledResult();
+
+    const std::vector<Image> frames = storeAndProcess(home, keptFrames(request), request, progress);
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(home, frames, request, progress, kProcessed);
+}
+
+JobResult writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,
+                            const EffectGifRequest& request, JobProgress& progress) {
+    EffectGifRequest checked = request;
+    checked.frames = playingFrames;
+    checked.kept.clear();
+    checked.effect = 0;
+    checked.overlay.clear();
+    if (Status s = checkRequest(checked); !s) return JobResult::failure(s.code(), s.error());
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(home, playingFrames, request, progress, 0);
+
+Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request) {
+    using R = Result<SizeEstimate>;
+    if (Status s = checkRequest(request); !s) return R::failure(s.code(), s.error());
+    // Frames without an effect or overlay come out of the store as they went in, so the
+    // prediction orders them without storing them.
+    std::vector<Image> frames = keptFrames(request);
+    if (request.effect != 0 || !request.overlay.empty()) {
+        SilentProgress quiet;
+        frames = storeAndProcess(home, std::move(frames), request, quiet);
+    } else {
+        if (request.order == FrameOrder::Reverse) std::reverse(frames.begin(), frames.end());
+        if (request.order == FrameOrder::PingPong) appendWayBack(frames);
+    }
+
+    SizeEstimate estimate;
+    estimate.frameCount = static_cast<int>(frames.size());
+    if (request.quality == gif::GifQuality::High) return estimateSteady(frames, request.outputSize, estimate);
+
+    // Every fifth frame from the first, at least two: the encoding of a frame depends on its
+    // pixels much more than on its neighbours, so a spread-out sample has the average frame.
+    constexpr std::size_t kStride = 5;
+    std::vector<Image> sample;
+    for (std::size_t i = 0; i < frames.size(); i += kStride) sample.push_back(frames[i]);
+    if (sample.size() < 2) sample.push_back(frames.back());
+
+    const fs::path file = siblingTempPath(home.tmp() / "estimate.gif");
+    CNVGif writer;
+    const bool written = writer.GifSaveUIImage(sample, file.string(), request.delay, request.outputSize);
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    fs::remove(file, ec);
+    if (!written) {
+        const Status why = writer.lastError();
+        return R::failure(why.ok() ? ErrorCode::Failed : why.code(), "cannot estimate the GIF size: " + why.error());
+    }
+    // The file's fixed part: header, screen descriptor, global table and loop extension (800
+    // bytes) and the trailer; the rest is the sampled frames.
+    constexpr std::uint64_t kFixed = 801;
+    estimate.sampledFrames = static_cast<int>(sample.size());
+    const double perFrame = static_cast<double>(bytes - kFixed) / static_cast<double>(sample.size());
+    estimate.bytes = kFixed + static_cast<std::uint64_t>(perFrame * static_cast<double>(frames.size()) + 0.5);
+    return estimate;
 }
 
 }  // namespace nv::flow

@@ -6,6 +6,7 @@
 // JobProgress, which can also cancel: the writer is stopped at its next frame, the partial
 // file removed and a reserved library name given back; the result is then ErrorCode::Cancelled.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
 #include "engine/flow/JobProgress.h"
+#include "engine/gif/SteadyGif.h"
 
 namespace nv::flow {
 
@@ -27,6 +29,7 @@ struct EffectGifRequest {
     std::string overlay;            // overlay resource name, empty = none
     int delay = 15;                 // hundredths of a second per frame (delayForSpeed)
     SizeF outputSize{220, 220};     // GIF size in pixels
+    gif::GifQuality quality = gif::GifQuality::Standard;  // High: whole-animation palette
     int librarySize = 220;          // the size recorded in the library index
     bool addToLibrary = true;
     std::filesystem::path output;   // an extra copy; the only file when addToLibrary is false
@@ -44,5 +47,26 @@ struct EffectGifOutcome {
 // below 1 or no file to write. Writer failures carry the writer's own reason.
 Result<EffectGifOutcome> runEffectGifJob(const AppHome& home, const EffectGifRequest& request,
                                          JobProgress& progress);
+
+// What a GIF of a request would weigh, predicted without writing it.
+struct SizeEstimate {
+    std::uint64_t bytes = 0;  // predicted file size
+    int frameCount = 0;       // frames the GIF would have
+    int sampledFrames = 0;    // frames actually encoded for the prediction
+};
+
+// Predicts the size of the file runEffectGifJob would write for `request`: the frames are
+// ordered and processed as for the GIF, every fifth of them (at least two) is encoded the same
+// way into a temporary file under home's tmp/, and the average frame counts for every frame.
+// Nothing is registered and no output file is written. Refusals as runEffectGifJob.
+Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request);
+
+// The second half of runEffectGifJob for a caller that already holds the frames as they play
+// (ordered, with effect and overlay applied; the editor's preview list): writes them with the
+// request's delay and size and registers the GIF as runEffectGifJob does. The request's frames,
+// kept flags, order, effect and overlay are not used. Given the frames runEffectGifJob would
+// produce, the file is the same, byte for byte.
+Result<EffectGifOutcome> writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,
+                                           const EffectGifRequest& request, JobProgress& progress);
 
 }  // namespace nv::flow

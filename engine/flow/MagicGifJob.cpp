@@ -175,6 +175,7 @@ JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, Jo
     gif.order = request.order;
     gif.effect = request.effect;
     gif.delay = request.delay;
+    gif.quality = request.quality;
     gif.outputSize = outputSizeFor(gif.frames.front(), request.width);
     gif.librarySize = static_cast<int>(gif.outputSize.width);
     gif.addToLibrary = request.addToLibrary;

@@ -16,6 +16,7 @@
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
 #include "engine/flow/JobProgress.h"
+#include "engine/gif/SteadyGif.h"
 
 namespace nv::flow {
 
@@ -31,6 +32,7 @@ struct MagicGifRequest {
     FrameOrder order = FrameOrder::Forward;
     int effect = 0;                     // catalogue index, 0 = none
     int delay = 15;                     // hundredths of a second per frame
+    gif::GifQuality quality = gif::GifQuality::Standard;
     int width = 180;                    // 150 (150 x 200) or 180 (180 x 240); landscape turns these
     bool addToLibrary = true;
     std::filesystem::path output;       // an extra copy; the only file when addToLibrary is false

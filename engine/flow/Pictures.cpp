@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -54,7 +56,12 @@ Result<std::vector<fs::path>> expandInputs(const std::vector<std::string>& input
     return files;
 }
 
-Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
+namespace {
+
+// Reads every file with `load` on two threads (this one and a helper), each taking the next
+// file not yet taken.
+Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
+                                    const std::function<Result<Image>(const fs::path&)>& load) {
     // Decoded on two threads (this one and a helper), each taking the next file not yet taken.
     // A failure stops the taking of files after it; the error reported is that of the first
     // unreadable file in the given order, as when they are decoded one by one.
@@ -64,7 +71,7 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     std::atomic<std::size_t> firstFailed{count};
     auto work = [&] {
         for (std::size_t i = next++; i < count && i < firstFailed.load(); i = next++) {
-            loaded[i] = loadImageFile(files[i]);
+            loaded[i] = load(files[i]);
             if (!*loaded[i]) {
                 std::size_t seen = firstFailed.load();
                 while (i < seen && !firstFailed.compare_exchange_weak(seen, i)) {
@@ -95,15 +102,60 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
     return images;
 }
 
+Status tooMany(std::size_t count, std::size_t maxPictures) {
+    return Status::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(count) + "); at most " +
+                                                    std::to_string(maxPictures));
+}
+
+Status uncuttable(SizeF frameSize) {
+    return Status::failure(ErrorCode::BadInput, "cannot cut a picture to a " +
+                                                    std::to_string(static_cast<int>(frameSize.width)) + " x " +
+                                                    std::to_string(static_cast<int>(frameSize.height)) + " frame");
+}
+
+}  // namespace
+
+Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files) {
+    return loadEach(files, [](const fs::path& f) { return loadImageFile(f); });
+}
+
+Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                          SizeF frameSize, std::vector<std::string>& sources) {
+    using R = Result<std::vector<Image>>;
+    sources.clear();
+    auto files = expandInputs(inputs);
+    if (!files) return R::failure(files.code(), files.error());
+    if (files->size() > maxPictures) {
+        const Status s = tooMany(files->size(), maxPictures);
+        return R::failure(s.code(), s.error());
+    }
+    for (const auto& f : *files) sources.push_back(f.string());
+    // Twice the frame is kept before the cut, so the cut's own smoothing still has pixels to
+    // work with; the full-size picture is let go as soon as its frame is made.
+    const int minWidth = 2 * static_cast<int>(std::ceil(frameSize.width));
+    const int minHeight = 2 * static_cast<int>(std::ceil(frameSize.height));
+    return loadEach(*files, [&](const fs::path& f) -> Result<Image> {
+        auto picture = loadImageFileReduced(f, minWidth, minHeight);
+        if (!picture) return picture;
+        Image frame = CGifPublicClass::UIImageCutCenter(*picture, frameSize);
+        if (frame.isNull()) {
+            const Status s = uncuttable(frameSize);
+            return Result<Image>::failure(s.code(), s.error());
+        }
+        return frame;
+    });
+}
+
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
                                             std::vector<std::string>& sources) {
     using R = Result<std::vector<Image>>;
     sources.clear();
     auto files = expandInputs(inputs);
     if (!files) return R::failure(files.code(), files.error());
-    if (files->size() > maxPictures)
-        return R::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(files->size()) +
-                                                   "); at most " + std::to_string(maxPictures));
+    if (files->size() > maxPictures) {
+        const Status s = tooMany(files->size(), maxPictures);
+        return R::failure(s.code(), s.error());
+    }
     for (const auto& f : *files) sources.push_back(f.string());
     return loadPictures(*files);
 }
@@ -113,10 +165,10 @@ Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF
     frames.reserve(pictures.size());
     for (const Image& p : pictures) {
         Image frame = CGifPublicClass::UIImageCutCenter(p, frameSize);
-        if (frame.isNull())
-            return Result<std::vector<Image>>::failure(
-                ErrorCode::BadInput, "cannot cut a picture to a " + std::to_string(static_cast<int>(frameSize.width)) +
-                                         " x " + std::to_string(static_cast<int>(frameSize.height)) + " frame");
+        if (frame.isNull()) {
+            const Status s = uncuttable(frameSize);
+            return Result<std::vector<Image>>::failure(s.code(), s.error());
+        }
         frames.push_back(std::move(frame));
     }
     return frames;

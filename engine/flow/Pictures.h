@@ -33,6 +33,14 @@ Result<std::vector<Image>> loadPictures(const std::vector<std::filesystem::path>
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
                                             std::vector<std::string>& sources);
 
+// loadPicturesFrom for pictures that become frames of `frameSize`: each picture is read reduced
+// (a large JPEG decoded by libjpeg at the smallest scale keeping twice the frame size,
+// loadImageFileReduced) and cut to its frame (as cutToFrames) as soon as it is read, two at a
+// time, so only the frames and a couple of pictures are ever held. Pictures too small to be
+// reduced give exactly the frames cutToFrames(loadPicturesFrom(...)) gives.
+Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                          SizeF frameSize, std::vector<std::string>& sources);
+
 // Every picture cut to `frameSize` (scaled to cover, centred), as the editor's frames.
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize);
 

@@ -1,8 +1,12 @@
 #include "engine/gif/CGif89a.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "engine/core/Limits.h"
 
 namespace {
 
@@ -105,7 +109,27 @@ struct StringTable {
 
 void CGif89a::FreeBytes::operator()(unsigned char* p) const { std::free(p); }
 
-CGif89a::CGif89a() = default;
+CGif89a::CGif89a() : maxFramePixels_(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxFramePixels, nv::maxPicturePixels()))) {}
+
+std::string CGif89a::DecodeError::describe() const {
+    std::string where;
+    if (frame >= 0) where = "frame " + std::to_string(frame);
+    if (offset >= 0) where += (where.empty() ? "at byte " : " at byte ") + std::to_string(offset);
+    return where.empty() ? message : where + ": " + message;
+}
+
+bool CGif89a::setError(nv::ErrorCode code, std::string message, long offset, int frame) {
+    error_ = DecodeError{code, std::move(message), offset, frame};
+    return false;
+}
+
+namespace {
+std::string hexByte(int v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", v & 0xFF);
+    return text;
+}
+}  // namespace
 
 CGif89a::~CGif89a() { close(); }
 
@@ -119,19 +143,21 @@ void CGif89a::clearFrame() {
 bool CGif89a::open(const char* fileName, bool allFrames) {
     close();
     gInfo = GLOBAL_INFO{};
-    if (fileName == nullptr) return false;
+    if (fileName == nullptr) return setError(nv::ErrorCode::InvalidArgument, "no file name", -1, -1);
     std::FILE* stream = std::fopen(fileName, "rb");
-    if (stream == nullptr) return false;
+    if (stream == nullptr)
+        return setError(errno == ENOENT ? nv::ErrorCode::NotFound : nv::ErrorCode::Io,
+                        std::string("cannot open: ") + std::strerror(errno), -1, -1);
     return openStream(stream, allFrames);
 }
 
 bool CGif89a::openMemory(const unsigned char* data, std::size_t size) {
     close();
     gInfo = GLOBAL_INFO{};
-    if (data == nullptr || size == 0) return false;
+    if (data == nullptr || size == 0) return setError(nv::ErrorCode::BadInput, "empty file, not a GIF", 0, -1);
     memoryCopy_.assign(data, data + size);
     std::FILE* stream = ::fmemopen(memoryCopy_.data(), memoryCopy_.size(), "rb");
-    if (stream == nullptr) return false;
+    if (stream == nullptr) return setError(nv::ErrorCode::Failed, "cannot read from memory", -1, -1);
     return openStream(stream, false);
 }
 
@@ -140,7 +166,13 @@ bool CGif89a::openStream(std::FILE* stream, bool allFrames) {
     ctrlExt = CONTROL{};
     clearFrame();
     ifs = stream;
-    auto fail = [this] {
+    error_ = DecodeError{};
+    nextFrameNumber_ = 0;
+    auto fail = [this](const char* why) {
+        if (error_.code == nv::ErrorCode::None) {
+            const long at = std::ftell(ifs);
+            setError(nv::ErrorCode::BadInput, why, at, -1);
+        }
         std::fclose(ifs);
         ifs = nullptr;
         gInfo = GLOBAL_INFO{};
@@ -149,13 +181,13 @@ bool CGif89a::openStream(std::FILE* stream, bool allFrames) {
     };
 
     char signature[3];
-    if (!readBytes(ifs, signature, 3) || std::memcmp(signature, "GIF", 3) != 0) return fail();
-    if (!readBytes(ifs, version, 3)) return fail();
+    if (!readBytes(ifs, signature, 3) || std::memcmp(signature, "GIF", 3) != 0) return fail("not a GIF (no GIF signature)");
+    if (!readBytes(ifs, version, 3)) return fail("truncated header");
     version[3] = 0;
-    if (std::strncmp(version, "89a", 3) > 0) return fail();
+    if (std::strncmp(version, "89a", 3) > 0) return fail("unsupported GIF version");
 
     unsigned char screen[7];
-    if (!readBytes(ifs, screen, sizeof screen) || std::ferror(ifs)) return fail();
+    if (!readBytes(ifs, screen, sizeof screen) || std::ferror(ifs)) return fail("truncated header");
     gInfo.scrWidth = le16(screen);
     gInfo.scrHeight = le16(screen + 2);
     const unsigned char packed = screen[4];
@@ -167,14 +199,14 @@ bool CGif89a::openStream(std::FILE* stream, bool allFrames) {
     gInfo.pixelAspectRatio = screen[6];
     gInfo.gColorTable = nullptr;
     if (gInfo.gFlag) {
-        if (!readBytes(ifs, gColorTable, 3 * gInfo.gSize)) return fail();
+        if (!readBytes(ifs, gColorTable, 3 * gInfo.gSize)) return fail("truncated global colour table");
         gInfo.gColorTable = gColorTable;
     }
 
     dataStart = std::ftell(ifs);
-    if (dataStart < 0) return fail();
+    if (dataStart < 0) return fail("cannot seek");
     const unsigned int frames = checkFrames(ifs);
-    if (frames == 0) return fail();
+    if (frames == 0) return fail("no image in the file");
     gInfo.frames = frames;
     opened = true;
     return true;
@@ -188,7 +220,10 @@ unsigned int CGif89a::checkFrames(std::FILE* stream) {
         if (c == 0x00) continue;
         if (c == 0x21) {
             const int label = std::getc(stream);
-            if (label != 0x01 && label != 0xF9 && label != 0xFE && label != 0xFF) return 0;
+            if (label != 0x01 && label != 0xF9 && label != 0xFE && label != 0xFF) {
+                setError(nv::ErrorCode::BadInput, "unknown extension label " + hexByte(label), std::ftell(stream) - 1, -1);
+                return 0;
+            }
             skipSubBlocks(stream);
         } else if (c == 0x2C) {
             unsigned char desc[9];
@@ -203,10 +238,14 @@ unsigned int CGif89a::checkFrames(std::FILE* stream) {
             if (std::getc(stream) != EOF) skipSubBlocks(stream);  // LZW minimum code size, then data
             if (count < 0xFFFFFFFFu) ++count;
         } else {
+            setError(nv::ErrorCode::BadInput, "unexpected byte " + hexByte(c) + " between blocks", std::ftell(stream) - 1, -1);
             return 0;
         }
     }
-    if (std::ferror(stream)) return 0;
+    if (std::ferror(stream)) {
+        setError(nv::ErrorCode::Io, "read error", std::ftell(stream), -1);
+        return 0;
+    }
     std::clearerr(stream);
     if (std::fseek(stream, dataStart, SEEK_SET) != 0) return 0;
     return count;
@@ -214,8 +253,15 @@ unsigned int CGif89a::checkFrames(std::FILE* stream) {
 
 CGif89a::FRAME* CGif89a::getNextFrame() {
     clearFrame();
-    if (!opened || ifs == nullptr) return nullptr;
-    auto fail = [this]() -> FRAME* {
+    if (!opened || ifs == nullptr) {
+        setError(nv::ErrorCode::InvalidArgument, "no GIF open", -1, -1);
+        return nullptr;
+    }
+    int frameNumber = nextFrameNumber_;
+    error_ = DecodeError{};
+    auto fail = [this, &frameNumber](const char* why = "damaged frame") -> FRAME* {
+        if (error_.code == nv::ErrorCode::None) setError(nv::ErrorCode::BadInput, why, std::ftell(ifs), frameNumber);
+        else error_.frame = frameNumber;
         clearFrame();
         return nullptr;
     };
@@ -227,11 +273,12 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
         if (c == 0x3B || c == EOF) {
             // After the last image the first comes again. A missing trailer counts as one. Two
             // wraps without an image in between mean the file changed under us: give up.
-            if (c == EOF && std::ferror(ifs)) return fail();
-            if (wrapped) return fail();
+            if (c == EOF && std::ferror(ifs)) return fail("read error");
+            if (wrapped) return fail("no image found (the file changed while it was read)");
             wrapped = true;
+            frameNumber = 0;
             std::clearerr(ifs);
-            if (std::fseek(ifs, dataStart, SEEK_SET) != 0) return fail();
+            if (std::fseek(ifs, dataStart, SEEK_SET) != 0) return fail("cannot seek");
             continue;
         }
         if (c == 0x21) {
@@ -256,14 +303,14 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
                     }
                 }
             } else {
-                return fail();
+                return fail("unknown extension label");
             }
             continue;
         }
-        if (c != 0x2C) return fail();
+        if (c != 0x2C) return fail("unexpected byte between blocks");
 
         unsigned char desc[9];
-        if (!readBytes(ifs, desc, sizeof desc)) return fail();
+        if (!readBytes(ifs, desc, sizeof desc)) return fail("truncated image descriptor");
         curFrame.imageLPos = le16(desc);
         curFrame.imageTPos = le16(desc + 2);
         curFrame.imageWidth = le16(desc + 4);
@@ -275,7 +322,7 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
         curFrame.lSize = 1u << ((packed & 0x07) + 1);
         if (curFrame.lFlag) {
             colorTable_.assign(3u * curFrame.lSize, 0);
-            if (!readBytes(ifs, colorTable_.data(), colorTable_.size())) return fail();
+            if (!readBytes(ifs, colorTable_.data(), colorTable_.size())) return fail("truncated local colour table");
         } else if (gInfo.gColorTable != nullptr) {
             curFrame.lSize = gInfo.gSize;
             colorTable_.assign(gInfo.gColorTable, gInfo.gColorTable + 3u * gInfo.gSize);
@@ -283,9 +330,11 @@ CGif89a::FRAME* CGif89a::getNextFrame() {
             colorTable_.assign(3u * curFrame.lSize, 0);
         }
         curFrame.pColorTable = colorTable_.data();
-        if (std::ferror(ifs) || !extractData(&curFrame, ifs)) return fail();
+        if (std::ferror(ifs)) return fail("read error");
+        if (!extractData(&curFrame, ifs)) return fail();
         curFrame.ctrlExt = ctrlExt;
         ctrlExt.active = false;
+        nextFrameNumber_ = frameNumber + 1;
         return &curFrame;
     }
 }
@@ -320,15 +369,23 @@ bool CGif89a::addStrTable(STRING_TABLE_ENTRY* strTable, unsigned int addIdx, uns
 
 bool CGif89a::extractData(FRAME* f, std::FILE* stream) {
     const std::size_t total = static_cast<std::size_t>(f->imageWidth) * f->imageHeight;
-    if (total > maxFramePixels_) return false;
+    if (total > maxFramePixels_)
+        return setError(nv::ErrorCode::TooLarge,
+                        "image " + std::to_string(f->imageWidth) + " x " + std::to_string(f->imageHeight) +
+                            " is larger than the limit of " + std::to_string(maxFramePixels_) + " pixels",
+                        std::ftell(stream), -1);
     // calloc leaves untouched pages unmapped, so a large declared image with little data costs
     // little; the buffer is at least one byte so dataBuf is never null.
     std::unique_ptr<unsigned char, FreeBytes> pixels(
         static_cast<unsigned char*>(std::calloc(total > 0 ? total : 1, 1)));
-    if (!pixels) return false;
+    if (!pixels) return setError(nv::ErrorCode::TooLarge, "out of memory for the image", std::ftell(stream), -1);
 
+    const long codeSizeAt = std::ftell(stream);
     const int minCodeSize = std::getc(stream);
-    if (minCodeSize == EOF || minCodeSize > 8) return false;
+    if (minCodeSize == EOF) return setError(nv::ErrorCode::BadInput, "image data missing", codeSizeAt, -1);
+    if (minCodeSize < 1 || minCodeSize > 8)
+        return setError(nv::ErrorCode::BadInput,
+                        "LZW minimum code size " + std::to_string(minCodeSize) + " (1 to 8 allowed)", codeSizeAt, -1);
     auto table = std::make_unique<StringTable>();
     const unsigned int clearCode = 1u << minCodeSize;
     const unsigned int endCode = clearCode + 1;
@@ -343,7 +400,8 @@ bool CGif89a::extractData(FRAME* f, std::FILE* stream) {
     unsigned char* out = pixels.get();
 
     auto emit = [&](const STRING_TABLE_ENTRY& e) {
-        if (e.length > total - written) return false;  // would write past width x height
+        if (e.length > total - written)  // would write past width x height
+            return setError(nv::ErrorCode::BadInput, "LZW data runs past the end of the image", std::ftell(stream), -1);
         std::memcpy(out + written, e.str, e.length);
         written += e.length;
         return true;
@@ -393,8 +451,14 @@ bool CGif89a::extractData(FRAME* f, std::FILE* stream) {
         ++next;
         previous = code;
     }
+    const long faultAt = std::ftell(stream);
     reader.finish();
-    if (!ok || std::ferror(stream)) return false;
+    if (!ok) {
+        if (error_.code == nv::ErrorCode::None)
+            setError(nv::ErrorCode::BadInput, "invalid LZW data (code " + std::to_string(code) + ")", faultAt, -1);
+        return false;
+    }
+    if (std::ferror(stream)) return setError(nv::ErrorCode::Io, "read error", faultAt, -1);
     pixelStore_ = std::move(pixels);
     f->dataBuf = pixelStore_.get();
     return true;

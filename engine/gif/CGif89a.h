@@ -10,6 +10,10 @@
 // LZW codes against the string table, the output against width x height, and no allocation
 // exceeds the frame size limit (kMaxFramePixels bytes unless set otherwise; a larger frame fails).
 //
+// Why it failed. open() and getNextFrame() keep their plain results (false, null); beside them
+// lastError() tells what was wrong and where: an error code, a message, the byte offset in the
+// file and the number of the frame concerned (0-based, -1 for the file's header and structure).
+//
 // A frame without a local colour table gets a copy of the global table (zeros when the file
 // has none). The all-frames flag of open() is recorded only: frames are always decoded one at a
 // time on request.
@@ -18,7 +22,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/core/ErrorCode.h"
 
 struct STRING_TABLE_ENTRY {
     unsigned int length;
@@ -77,11 +84,23 @@ public:
     // The same over bytes in memory (copied; the caller's buffer may go away).
     bool openMemory(const unsigned char* data, std::size_t size);
     const GLOBAL_INFO* getGlobalInfo() const { return &gInfo; }
-    // Lowers (or raises) the frame size limit for later getNextFrame calls.
+    // Lowers (or raises) the frame size limit for later getNextFrame calls. The default is the
+    // smaller of kMaxFramePixels and the process's picture pixel limit (engine/core/Limits.h).
     void setMaxFramePixels(std::size_t pixels) { maxFramePixels_ = pixels; }
     // The next image, or null when it is damaged. Valid until the next call or close().
     FRAME* getNextFrame();
     void close();
+
+    // Why the last open() or getNextFrame() failed (code None after a success).
+    struct DecodeError {
+        nv::ErrorCode code = nv::ErrorCode::None;
+        std::string message;  // e.g. "LZW minimum code size 12 (2 to 8 allowed)"
+        long offset = -1;     // byte offset in the file where the fault was found, -1 unknown
+        int frame = -1;       // 0-based frame number, -1 for the header and block structure
+        // "frame 1 at byte 812: LZW minimum code size 12 (2 to 8 allowed)"
+        std::string describe() const;
+    };
+    const DecodeError& lastError() const { return error_; }
 
 private:
     bool openStream(std::FILE* stream, bool allFrames);
@@ -91,6 +110,7 @@ private:
     static bool addStrTable(STRING_TABLE_ENTRY* strTable, unsigned int addIdx, unsigned int idx,
                             unsigned char c);
     void clearFrame();
+    bool setError(nv::ErrorCode code, std::string message, long offset, int frame);
 
     std::FILE* ifs = nullptr;
     char version[4] = {0, 0, 0, 0};
@@ -102,7 +122,9 @@ private:
     FRAME curFrame{};
     CONTROL ctrlExt{};
 
-    std::size_t maxFramePixels_ = kMaxFramePixels;
+    std::size_t maxFramePixels_;
+    DecodeError error_;
+    int nextFrameNumber_ = 0;  // frame number of the next getNextFrame() call
     std::vector<unsigned char> memoryCopy_;  // backing bytes of openMemory
     std::vector<unsigned char> colorTable_;  // storage behind curFrame.pColorTable
     struct FreeBytes {

@@ -309,9 +309,16 @@ bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std:
     }
     nv::logDebug("strFile=" + filePath + ",count=" + std::to_string(count));
     CyImageGIF encoder;
-    writeFileHeader(file, encoder, delayTime, width, height);
-
-    const FramesWritten frames = WriteFrames(file, encoder, count, frameAt, *indexBytes, size);
+    encoder.SetDelay(delayTime);
+    encoder.SetWidth(width);
+    encoder.SetHeight(height);
+    FramesWritten frames;
+    if (m_quality == nv::gif::GifQuality::High) {
+        frames = WriteSteadyFrames(file, encoder, count, frameAt, size);
+    } else {
+        writeFileHeader(file, encoder, delayTime, width, height);
+        frames = WriteFrames(file, encoder, count, frameAt, *indexBytes, size);
+    }
 
     // Finish: reached after the last frame, from a stop check, or after a frame failure.
     nv::logDebug("is stop," + std::to_string(frames.stopped ? 1 : 0));
@@ -388,6 +395,64 @@ CNVGif::FramesWritten CNVGif::WriteFrames(CxIOFile& file, CyImageGIF& encoder, s
         sendMessage(static_cast<int>(progress));
     }
     queue.finish();  // a frame mapped ahead of a stop or failure is finished and dropped
+    result.stopped = stops.atFinish();
+    result.lastPercent = static_cast<int>(progress);
+    return result;
+}
+
+// The high-quality save: every frame is cut first (the first half of the progress), the palette
+// is chosen from all of them, then the frames are mapped and written in order (the second
+// half). A frame without pixels ends the gathering; the frames before it are still written.
+CNVGif::FramesWritten CNVGif::WriteSteadyFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
+                                                const std::function<nv::Image(std::size_t)>& frameAt,
+                                                nv::SizeF size) {
+    const int width = encoder.GetWidth(), height = encoder.GetHeight();
+    const float step = static_cast<float>(50.0 / static_cast<double>(count));
+    float progress = 0.0f;
+    StopChecks stops(m_pvCondition, m_bExit);
+    FramesWritten result;
+
+    std::vector<nv::PixelBuffer> frames;
+    frames.reserve(count);
+    bool stopped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stops.requested()) {
+            stopped = true;
+            break;
+        }
+        nv::Image cut = CGifPublicClass::UIImageCutCenter(frameAt(i), size);
+        const bool fits = !cut.isNull() && cut.width() == width && cut.height() == height;
+        nv::PixelBuffer pixels = fits ? std::move(cut).takeBuffer() : nv::PixelBuffer();
+        if (pixels.isNull()) {
+            nv::logDebug("GIF writer: frame " + std::to_string(i + 1) + " has no pixels; file ended early");
+            result.failedFrame = i;
+            break;
+        }
+        frames.push_back(std::move(pixels));
+        progress = progress + step;
+        sendMessage(static_cast<int>(progress));
+    }
+
+    std::vector<const std::uint8_t*> views;
+    for (const nv::PixelBuffer& f : frames) views.push_back(f.data());
+    nv::gif::Palette768 palette = nv::gif::chooseWholePalette(views, static_cast<std::size_t>(width) * height);
+    encoder.EncodeHeader(&file, palette.data());
+    encoder.EncodeLoopExtension(&file);
+
+    nv::gif::SteadyFrameMapper mapper(width, height, palette);
+    CxMemFile body;
+    for (std::size_t i = 0; i < frames.size() && !stopped; ++i) {
+        if (stops.requested()) break;
+        nv::gif::SteadyFrame mapped = mapper.map(frames[i].data());
+        frames[i] = nv::PixelBuffer();
+        body.Bytes().clear();
+        encoder.EncodeControl(&body, 1, nv::gif::kSteadyTransparentIndex);  // 1: keep the frame below
+        encoder.EncodeImageAt(&body, mapped.left, mapped.top, mapped.width, mapped.height, mapped.indices.data());
+        file.Write(body.Bytes().data(), 1, static_cast<unsigned long>(body.Bytes().size()));
+        progress = progress + step;
+        sendMessage(static_cast<int>(progress));
+    }
+    file.Flush();
     result.stopped = stops.atFinish();
     result.lastPercent = static_cast<int>(progress);
     return result;

@@ -37,6 +37,7 @@
 #include "engine/core/PixelBuffer.h"
 #include "engine/core/Result.h"
 #include "engine/frame/DrawingContext.h"
+#include "engine/gif/SteadyGif.h"
 
 class CxIOFile;
 class CyImageGIF;
@@ -67,6 +68,12 @@ public:
     // image is a frame without pixels: the file ends before it and the save returns false.
     bool GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
                        const std::string& filePath, int delayTime, nv::SizeF size);
+
+    // How the following saves write: Standard (the default) or High (one palette for the whole
+    // animation, unchanged pixels transparent; SteadyGif.h). A high-quality save holds every
+    // cut frame until the palette is chosen; its progress, stop and failure rules are the same.
+    void setQuality(nv::gif::GifQuality quality) { m_quality = quality; }
+    nv::gif::GifQuality quality() const { return m_quality; }
 
     // Why the last save returned false (success when it returned true or none ran yet):
     // InvalidArgument for an empty list or an unusable size, Io when the file could not be
@@ -101,10 +108,13 @@ private:
     FramesWritten WriteFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
                               const std::function<nv::Image(std::size_t)>& frameAt, std::size_t indexBytes,
                               nv::SizeF size);
+    FramesWritten WriteSteadyFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
+                                    const std::function<nv::Image(std::size_t)>& frameAt, nv::SizeF size);
     void setLastError(nv::Status error);
 
     std::atomic<CGifDelegate*> m_delegate{nullptr};
     bool m_bExit = false;
     nv::Status m_lastError;
+    nv::gif::GifQuality m_quality = nv::gif::GifQuality::Standard;
     mutable std::mutex m_pvCondition;  // guards m_bExit and m_lastError
 };

@@ -79,6 +79,38 @@ void CyImageGIF::EncodeBody(CxFile* fp, unsigned char* indices, unsigned char* p
     fp->PutC(0x00);  // block terminator
 }
 
+void CyImageGIF::EncodeControl(CxFile* fp, int disposal, int transparentIndex) {
+    const bool transparent = transparentIndex >= 0 && transparentIndex <= 255;
+    m_control[0] = static_cast<unsigned char>((disposal & 7) << 2 | (transparent ? 1 : 0));
+    m_control[1] = static_cast<unsigned char>(m_delay & 0xFF);
+    m_control[2] = static_cast<unsigned char>((m_delay >> 8) & 0xFF);
+    m_control[3] = static_cast<unsigned char>(transparent ? transparentIndex : 0);
+    fp->PutC(0x21);
+    fp->PutC(0xF9);
+    fp->PutC(0x04);
+    fp->Write(m_control, 4, 1);
+    fp->PutC(0x00);
+}
+
+void CyImageGIF::EncodeImageAt(CxFile* fp, int left, int top, int width, int height, unsigned char* indices) {
+    fp->PutC(0x2C);
+    Putword(left, fp);
+    Putword(top, fp);
+    Putword(width, fp);
+    Putword(height, fp);
+    fp->PutC(0x00);  // no local table, not interlaced
+    const int initCodeSize = 8;
+    fp->PutC(static_cast<unsigned char>(initCodeSize));
+    // The compressor reads width x height indices; the file's size is restored afterwards.
+    const int fileWidth = m_width, fileHeight = m_height;
+    m_width = width;
+    m_height = height;
+    compressLZW(initCodeSize + 1, indices, fp);
+    m_width = fileWidth;
+    m_height = fileHeight;
+    fp->PutC(0x00);
+}
+
 bool CyImageGIF::DecreaseBpp2(unsigned long, bool, unsigned long, unsigned char* indices,
                               unsigned char* pixels, unsigned char* palette) {
     m_cacheValid = 0;

@@ -45,6 +45,12 @@ public:
     // Image descriptor, local table (when bLocalColorMap), LZW minimum code size 8, data.
     void EncodeBody(CxFile* fp, unsigned char* indices, unsigned char* palette, bool bLocalColorMap);
 
+    // For files whose frames share the global table: a graphic control extension with the
+    // given disposal method (0..7) and transparent index (-1 for none), carrying the delay.
+    void EncodeControl(CxFile* fp, int disposal, int transparentIndex);
+    // An image of width x height indices at (left, top) that uses the global table.
+    void EncodeImageAt(CxFile* fp, int left, int top, int width, int height, unsigned char* indices);
+
     // Maps a width x height ARGB frame onto the 256-entry palette with error diffusion
     // (weights 7, 2, 4, 1 sixteenths, arithmetic shifts, channels clamped to 0..255), writing one
     // index per pixel. The pixel buffer's colour bytes are modified; alpha is never touched.

@@ -6,7 +6,7 @@
 
 #include "engine/core/CpuFeatures.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if NV_SIMD_X86
 #include <immintrin.h>
 #define NUVATGIF_WIDE_SCAN 1
 #endif
@@ -58,7 +58,7 @@ void buildList(const std::uint32_t* from, int count, int loR, int loG, int loB, 
         if (nearest[k] <= bound) out.push_back(from[k]);
 }
 
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
 // Error diffusion on four channel bytes at a time. A pixel's bytes widen to 16-bit lanes, the
 // shares are added, and packing back to bytes with unsigned saturation is exactly the clamp to
 // 0..255 (every sum lies within -111..366). The alpha lane's share is always 0.
@@ -108,7 +108,7 @@ __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned c
         const unsigned char* entry = palette + 3 * index;
         const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
         const bool hasBelow = y + 1 < h;
-#if defined(__SSE2__)
+#if NV_SIMD_SSE2
         const __m128i error = _mm_setr_epi16(0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb),
                                              0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb));
         if (x < w - 1) addShare(p + 4, share(error, _mm_set1_epi16(7)));

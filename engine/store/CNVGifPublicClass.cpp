@@ -52,41 +52,6 @@ nv::AppHome currentHome() {
     return *settings().home;
 }
 
-// --- Frame files ------------------------------------------------------------------------------
-
-fs::path totalPath(const fs::path& folder) { return folder / "tempTotal"; }
-fs::path framePath(const fs::path& folder, int i) { return folder / ("tempImage" + std::to_string(i)); }
-fs::path cachePath(const fs::path& folder, int i, int e) {
-    return folder / ("tempImage" + std::to_string(i) + "-" + std::to_string(e));
-}
-
-// A stored frame read back: the null buffer when it is missing, or when it is not exactly its
-// header and pixels (logged).
-nv::PixelBuffer loadFrame(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {};
-    auto read = nv::readFrameFile(path);
-    if (!read) {
-        nv::logWarning(read.error());
-        return {};
-    }
-    return std::move(*read);
-}
-
-// Creates the private temporary folder (0700) and the store folder inside it.
-bool makeStoreFolder(const fs::path& tmp, const fs::path& store) {
-    std::error_code ec;
-    if (!fs::is_directory(tmp, ec)) {
-        fs::create_directories(tmp, ec);
-        if (ec) return false;
-        ::chmod(tmp.c_str(), 0700);
-    }
-    if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return fs::is_directory(store, ec);
-}
-
-// Source frame for output position i.
-int sourceFrame(int i, int n, int reverse) { return reverse == 1 ? n - 1 - i : i; }
 
 // Parses the leading integer of a version component the way the platform's intValue does.
 long long componentValue(std::string_view s) {
@@ -179,116 +144,26 @@ void CNVGifPublicClass::setAlbumAuthorizationStatus(int status) {
     settings().albumAuthorization = status;
 }
 
-// --- Frame store -------------------------------------------------------------------------------
+// --- Frame store: the default store of the home set above ---------------------------------------
+
+nv::FrameStore CNVGifPublicClass::defaultFrameStore() { return nv::FrameStore(currentHome()); }
 
 void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frames) {
-    if (frames.empty()) return;
-    const nv::AppHome home = currentHome();
-    const fs::path folder = home.tmp() / "nvgif";
-    nv::logDebug("strFile=" + folder.string() + ",count=" + std::to_string(frames.size()));
-    CGifPublicClass::RemoveFile(folder);
-    if (!makeStoreFolder(home.tmp(), folder)) {
-        nv::logWarning(folder.string() + ": cannot create the frame store");
-        return;
-    }
-    std::uint8_t total[4];
-    nv::writeLe32(total, static_cast<std::int32_t>(frames.size()));
-    if (!nv::writeFileAtomic(totalPath(folder), total, sizeof total)) return;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        nv::PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frames[i]);
-        if (pixels.isNull() || !nv::writeFrameFile(framePath(folder, static_cast<int>(i)), pixels)) {
-            nv::logWarning(framePath(folder, static_cast<int>(i)).string() + ": cannot store frame");
-            return;
-        }
-    }
+    defaultFrameStore().SaveImageArrayToFile(frames);
 }
 
-nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int /*imageCount*/,
-                                           std::span<const std::uint8_t> frameData, int /*reverse*/) {
-    const fs::path folder = storeFolder();
-    nv::PixelBuffer pixels = loadFrame(framePath(folder, imageIndex));
-    if (pixels.isNull()) return {};
-    if (!frameData.empty() && frameData.size() != pixels.size()) {
-        nv::logWarning("overlay frame size does not match frame " + std::to_string(imageIndex));
-        return {};
-    }
-    CGifEffect::EffectProcess(pixels.data(), pixels.width, pixels.height, effectIndex);
-    if (!frameData.empty()) {
-        std::uint8_t* p = pixels.data();
-        const std::uint8_t* o = frameData.data();
-        for (std::size_t k = 0; k < pixels.size(); k += 4) {
-            // a in single precision (0.0039215 is a little under 1/255, so an opaque overlay
-            // byte of 255 over 0 gives 254); the blend itself in double, truncated.
-            const float a = static_cast<float>(o[k] * 0.0039215);
-            const double ad = a;
-            for (int c = 1; c < 4; ++c)
-                p[k + c] = static_cast<std::uint8_t>(ad * o[k + c] + p[k + c] * (1.0 - ad));
-        }
-    }
-    // Through a temporary name, so a reader never finds half a cache file.
-    if (!nv::writeFrameFile(cachePath(folder, imageIndex, effectIndex), pixels)) {
-        nv::logWarning(cachePath(folder, imageIndex, effectIndex).string() + ": cannot write processed frame");
-        return {};
-    }
-    return nv::Image(std::move(pixels));
+nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int imageCount,
+                                           std::span<const std::uint8_t> frameData, int reverse) {
+    return defaultFrameStore().EffectProcess(effectIndex, imageIndex, imageCount, frameData, reverse);
 }
 
 void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effectIndex, int reverse) {
-    const fs::path folder = storeFolder();
-    const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i) {
-        nv::PixelBuffer pixels = loadFrame(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
-        nv::Image image(std::move(pixels));  // null when the file was missing or bad
-        if (!image.isNull()) list[static_cast<std::size_t>(i)] = std::move(image);
-    }
+    defaultFrameStore().ImageArrayProcess(list, effectIndex, reverse);
 }
 
 void CNVGifPublicClass::ImageArrayEffectProcess(std::vector<nv::Image>& list, std::string_view overlayName, int index,
                                                 int reverse) {
-    const fs::path folder = storeFolder();
-    const int n = static_cast<int>(list.size());
-    const bool cached = fs::exists(cachePath(folder, 0, index));
-
-    // The overlay is read only when some frame has to be processed.
-    nv::OverlayFrames overlay;
-    bool overlayRead = false;
-    auto loadOverlay = [&]() -> bool {
-        if (overlayRead) return true;
-        overlayRead = true;
-        if (overlayName.empty()) return true;
-        const fs::path path = nv::resourcePath(overlayName);
-        const nv::OverlayLoad load = path.empty() ? nv::OverlayLoad::CannotOpen : nv::readOverlayFile(path, overlay);
-        switch (load) {
-            case nv::OverlayLoad::Ok: return true;
-            case nv::OverlayLoad::CannotOpen:  // treated as no overlay
-                nv::logWarning(std::string(overlayName) + ": overlay resource cannot be opened");
-                overlay = {};
-                return true;
-            case nv::OverlayLoad::NotOverlay:
-            case nv::OverlayLoad::Malformed: return false;
-        }
-        return false;
-    };
-    if (!cached && !loadOverlay()) return;
-
-    std::vector<nv::Image> out(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int g = sourceFrame(i, n, reverse);
-        if (cached) {
-            nv::PixelBuffer pixels = loadFrame(cachePath(folder, g, index));
-            if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = nv::Image(std::move(pixels));
-            if (!out[static_cast<std::size_t>(i)].isNull()) continue;
-            if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list
-        }
-        std::span<const std::uint8_t> frameData;
-        if (overlay.count > 0) frameData = overlay.frame(g % overlay.count);
-        out[static_cast<std::size_t>(i)] = EffectProcess(index, g, n, frameData, reverse);
-        if (out[static_cast<std::size_t>(i)].isNull()) {
-            nv::logWarning("frame " + std::to_string(g) + " could not be processed; list left unchanged");
-            return;
-        }
-    }
-    list = std::move(out);
+    defaultFrameStore().ImageArrayEffectProcess(list, overlayName, index, reverse);
 }
 
 std::vector<nv::Image> CNVGifPublicClass::RotateImageArrayWithOrientation(const std::vector<nv::Image>& images,

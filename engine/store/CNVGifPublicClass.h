@@ -3,20 +3,11 @@
 // on-disk cache, upright rotation of frame lists, system-version gates, and saving finished GIFs
 // to the saved-photos album (a folder on the desktop).
 //
-// The store is the folder "nvgif" inside the app home's private temporary folder:
-//   tempTotal              int32 frame count
-//   tempImage<i>           unprocessed frame i: int32 width, int32 height, width*height*4 bytes
-//   tempImage<i>-<e>       frame i after effect index e and its overlay, same layout
-// Integers are 32-bit signed little-endian; pixels ARGB premultiplied, rows top first, packed.
-// A frame file for 240 x 240 is 230408 bytes. The processed cache is keyed by the effect index
-// alone: while one editor run is open an index always comes with the same overlay.
+// The frame store itself is nv::FrameStore (FrameStore.h), an object made for an app home; the
+// static frame-store calls here use the store of the process-wide home set with setHome().
 //
-// Every file read back is checked before use: a frame file must hold exactly 8 + w*h*4 bytes
-// with acceptable sides, and an overlay frame must have as many pixels as the frame it covers.
-//
-// All members are static. The process-wide settings (home, platform version, album
-// authorisation) are set once at start-up or by tests; the list operations run one at a time
-// (the editor's main thread), as the folder is shared state without a lock.
+// The process-wide settings (home, platform version, album authorisation) are set once at
+// start-up or by tests.
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +19,7 @@
 #include "engine/core/AppHome.h"
 #include "engine/core/Image.h"
 #include "engine/core/Result.h"
+#include "engine/store/FrameStore.h"
 
 class CNVGifPublicClass {
 public:
@@ -51,30 +43,13 @@ public:
     // The photo library's authorisation status (default kAuthorizationAuthorized).
     static void setAlbumAuthorizationStatus(int status);
 
-    // --- Frame store -----------------------------------------------------------------------
-    // Wipes the store and writes tempTotal and one tempImage<i> per frame. An empty list does
-    // nothing; writing stops at the first file that cannot be created (or a null frame).
+    // --- Frame store (delegates to defaultFrameStore(); see FrameStore.h) ---------------------
+    // The store of the home set above.
+    static nv::FrameStore defaultFrameStore();
     static void SaveImageArrayToFile(const std::vector<nv::Image>& frames);
-
-    // Frame `imageIndex` with effect `effectIndex` and, when `frameData` is not empty, the
-    // overlay frame blended over it; the result is also written to tempImage<i>-<e>. Null when
-    // the frame file is missing or malformed, the overlay frame does not match the frame's
-    // pixel count, or the cache file cannot be written. imageCount and reverse are not used.
     static nv::Image EffectProcess(int effectIndex, int imageIndex, int imageCount,
                                    std::span<const std::uint8_t> frameData, int reverse);
-
-    // Fills `list` in place from the processed cache of `effectIndex`: position i gets frame
-    // g = n-1-i when reverse is 1, else g = i. Positions whose cache file is missing or
-    // malformed keep their image.
     static void ImageArrayProcess(std::vector<nv::Image>& list, int effectIndex, int reverse);
-
-    // Fills `list` in place with the frames for a catalogue entry: from the cache when
-    // tempImage0-<e> exists, else by processing every frame (source frame g gets overlay frame
-    // g mod m). `framePath` names the overlay bundle resource, empty for none.
-    //  - an overlay resource that cannot be opened counts as no overlay;
-    //  - a resource without the "GIFBK" tag, or a malformed one, leaves the list unchanged;
-    //  - a cached frame that is missing or malformed is processed afresh;
-    //  - when any position cannot be produced the list is left unchanged (never a hole).
     static void ImageArrayEffectProcess(std::vector<nv::Image>& list, std::string_view framePath, int index,
                                         int reverse);
 

@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/core/FileUtil.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/ImageFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/PropertyList.h"
@@ -90,10 +92,53 @@ GifEntry readEntry(plist_t entry) {
     return e;
 }
 
-bool writeIndex(const fs::path& path, plist_t root) {
+nv::Status writeIndexStatus(const fs::path& path, plist_t root) {
     nv::Status s = nv::savePlistXmlAtomic(path, root);
     if (!s) nv::logWarning(s.error());
-    return s.ok();
+    return s;
+}
+bool writeIndex(const fs::path& path, plist_t root) { return writeIndexStatus(path, root).ok(); }
+
+// Every name in the index (the root array of loadIndex), or nothing without a readable index.
+std::optional<std::vector<std::string>> indexNames(const fs::path& path) {
+    nv::PlistPtr root = loadIndex(path);
+    if (!root) return std::nullopt;
+    std::vector<std::string> names;
+    const uint32_t n = plist_array_get_size(root.get());
+    for (uint32_t i = 0; i < n; ++i) names.push_back(entryName(plist_array_get_item(root.get(), i)));
+    return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+constexpr std::string_view kReservedSuffix = ".reserved";
+
+// The process id in a temporary name ".<file>.tmp<pid>.<k>" (siblingTempPath), or 0.
+long tempFileOwner(const std::string& file) {
+    if (file.empty() || file[0] != '.') return 0;
+    const auto tmp = file.rfind(".tmp");
+    if (tmp == std::string::npos) return 0;
+    const auto dot = file.find('.', tmp + 4);
+    if (dot == std::string::npos || dot == tmp + 4 || dot + 1 == file.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = tmp + 4; i < dot; ++i) {
+        if (file[i] < '0' || file[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (file[i] - '0');
+    }
+    for (std::size_t i = dot + 1; i < file.size(); ++i)
+        if (file[i] < '0' || file[i] > '9') return 0;
+    return pid;
+}
+
+// Removes temporary files of processes that no longer exist from one folder.
+void removeDeadTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const long owner = tempFileOwner(entry.path().filename().string());
+        if (owner != 0 && !nv::processAlive(owner)) fs::remove(entry.path(), ec);
+    }
 }
 
 bool regularFileExists(const fs::path& path) {
@@ -125,6 +170,12 @@ int GifEntry::sizeValue() const { return size ? intValueOf(*size) : 0; }
 
 GifManager::GifManager(fs::path libraryFolder) : folder_(std::move(libraryFolder)) { setUp(); }
 
+GifManager::~GifManager() {
+    if (reservedNames().empty()) return;
+    nv::FolderLock lock(folder_);
+    for (const std::string& name : reservedNames()) releaseLocked(name);
+}
+
 GifManager& GifManager::sharedManager() {
     std::lock_guard<std::mutex> lock(sharedMutex());
     auto& store = sharedStore();
@@ -154,6 +205,8 @@ void GifManager::setUp() {
         if (ec) nv::logWarning(thumbnailFolder().string() + ": cannot create thumbnail folder: " + ec.message());
     }
     if (!anythingAt(indexPath())) {
+        nv::FolderLock lock(folder_);
+        if (!lock.ok() || anythingAt(indexPath())) return;  // another process made it meanwhile
         nv::PlistPtr empty(plist_new_array());
         writeIndex(indexPath(), empty.get());
     }
@@ -194,9 +247,16 @@ int GifManager::getGifTotalNumber() const {
 }
 
 bool GifManager::addGif(const std::string& name, std::chrono::system_clock::time_point date, int size) {
-    if (!isValidGifName(name)) return false;
+    return registerGif(name, date, size).ok();
+}
+
+nv::Status GifManager::registerGif(const std::string& name, std::chrono::system_clock::time_point date, int size) {
+    if (!isValidGifName(name)) return nv::Status::failure(nv::ErrorCode::InvalidArgument, name + ": not a GIF name");
+    nv::FolderLock lock(folder_);
+    if (!lock.ok()) return lock.status();
     nv::PlistPtr root = loadIndex(indexPath());
-    if (!root) return false;
+    if (!root)
+        return nv::Status::failure(nv::ErrorCode::BadInput, indexPath().string() + ": index missing or damaged");
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(date.time_since_epoch()).count();
     std::int64_t sec = us / 1000000, usec = us % 1000000;
     if (usec < 0) {
@@ -210,7 +270,9 @@ bool GifManager::addGif(const std::string& name, std::chrono::system_clock::time
     plist_dict_set_item(entry, kCreateDate, plist_new_date(static_cast<int32_t>(sec), static_cast<int32_t>(usec)));
     plist_dict_set_item(entry, kSize, plist_new_string(std::to_string(size).c_str()));
     plist_array_append_item(root.get(), entry);
-    return writeIndex(indexPath(), root.get());
+    nv::Status written = writeIndexStatus(indexPath(), root.get());
+    if (written) endReservation(name);
+    return written;
 }
 
 bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
@@ -287,6 +349,8 @@ std::string GifManager::getFileSizeByName(const std::string& name) const {
 // as it was; a thumbnail that cannot be removed is left behind.
 bool GifManager::deleteGif(const std::string& name) {
     if (!isValidGifName(name)) return false;
+    nv::FolderLock lock(folder_);
+    if (!lock.ok()) return false;
     nv::PlistPtr root = loadIndex(indexPath());
     if (!root) return false;
     const uint32_t n = plist_array_get_size(root.get());
@@ -310,6 +374,8 @@ bool GifManager::deleteGifByIndex(int position) {
     auto name = getGifNameIndex(position);
     if (!name) return false;
     if (isValidGifName(*name)) return deleteGif(*name);
+    nv::FolderLock lock(folder_);
+    if (!lock.ok()) return false;
     nv::PlistPtr root = loadIndex(indexPath());
     if (!root || position < 0 || static_cast<uint32_t>(position) >= plist_array_get_size(root.get())) return false;
     if (entryName(plist_array_get_item(root.get(), static_cast<uint32_t>(position))) != *name) return false;
@@ -336,6 +402,8 @@ bool GifManager::setGifUrlStr(const std::optional<std::string>& urlStr, const st
         return false;
     }
     if (!isValidGifName(name)) return false;
+    nv::FolderLock lock(folder_);
+    if (!lock.ok()) return false;
     nv::PlistPtr root = loadIndex(indexPath());
     if (!root) return false;
     const uint32_t n = plist_array_get_size(root.get());
@@ -348,25 +416,40 @@ bool GifManager::setGifUrlStr(const std::optional<std::string>& urlStr, const st
     return false;
 }
 
+fs::path GifManager::reservationPath(std::string_view name) const {
+    return folder_ / ("." + std::string(name) + std::string(kReservedSuffix));
+}
+
 nv::Result<std::string> GifManager::newGifName(std::int64_t unixSeconds) {
+    using R = nv::Result<std::string>;
     if (unixSeconds < 0) unixSeconds = 0;
-    std::vector<std::string> taken;
-    if (auto list = getGifList())
-        for (auto& e : *list) taken.push_back(std::move(e.name));
+    nv::FolderLock lock(folder_);
+    if (!lock.ok()) return R::failure(lock.status().code(), lock.status().error());
+    sweepLocked();
+    const std::vector<std::string> taken = indexNames(indexPath()).value_or(std::vector<std::string>());
     for (std::int64_t n = unixSeconds; n < unixSeconds + kMaxNameProbes; ++n) {
         const std::string name = std::to_string(n);
-        if (std::find(taken.begin(), taken.end(), name) != taken.end()) continue;
-        if (anythingAt(thumbnailPath(name))) continue;
+        if (contains(taken, name) || anythingAt(thumbnailPath(name)) || anythingAt(reservationPath(name))) continue;
         const fs::path gif = gifPath(name);
-        int fd = ::open(gif.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (anythingAt(gif)) continue;
+        const fs::path marker = reservationPath(name);
+        const int markerFd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (markerFd < 0)
+            return R::failure(nv::ErrorCode::Io, marker.string() + ": cannot create: " + std::strerror(errno));
+        ::flock(markerFd, LOCK_EX);  // held while the reservation lasts; a sweep sees it taken
+        const int fd = ::open(gif.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int error = errno;
         if (fd >= 0) {
             ::close(fd);
+            std::lock_guard<std::mutex> guard(reservationsMutex_);
+            reservations_[name] = markerFd;
             return name;
         }
-        if (errno != EEXIST)
-            return nv::Result<std::string>::failure(gif.string() + ": cannot create: " + std::strerror(errno));
+        ::unlink(marker.c_str());
+        ::close(markerFd);
+        if (error != EEXIST) return R::failure(nv::ErrorCode::Io, gif.string() + ": cannot create: " + std::strerror(error));
     }
-    return nv::Result<std::string>::failure(folder_.string() + ": no free GIF name");
+    return R::failure(folder_.string() + ": no free GIF name");
 }
 
 nv::Result<std::string> GifManager::newGifName() {
@@ -374,15 +457,78 @@ nv::Result<std::string> GifManager::newGifName() {
     return newGifName(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
+std::vector<std::string> GifManager::reservedNames() const {
+    std::lock_guard<std::mutex> guard(reservationsMutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, fd] : reservations_) names.push_back(name);
+    return names;
+}
+
+void GifManager::endReservation(const std::string& name) {
+    std::lock_guard<std::mutex> guard(reservationsMutex_);
+    auto it = reservations_.find(name);
+    if (it == reservations_.end()) return;
+    ::unlink(reservationPath(name).c_str());
+    ::close(it->second);
+    reservations_.erase(it);
+}
+
 void GifManager::releaseGifName(const std::string& name) {
+    if (!isValidGifName(name)) return;
+    nv::FolderLock lock(folder_);
+    releaseLocked(name);
+}
+
+void GifManager::releaseLocked(const std::string& name) {
     const fs::path gif = gifPath(name);
     std::error_code ec;
-    if (!regularFileExists(gif)) return;
-    if (auto list = getGifList()) {
-        for (const auto& e : *list)
-            if (e.name == name) return;
-    } else if (fs::file_size(gif, ec) != 0 || ec) {
-        return;  // without a readable index only an untouched reservation is surely unused
+    const bool ours = contains(reservedNames(), name);  // reserved by this object: made by this run
+    bool remove = regularFileExists(gif);
+    if (remove) {
+        if (auto names = indexNames(indexPath())) {
+            remove = !contains(*names, name);
+        } else {
+            // Without a readable index only this run's file or an untouched reservation is
+            // surely unused.
+            remove = ours || (fs::file_size(gif, ec) == 0 && !ec);
+        }
     }
-    fs::remove(gif, ec);
+    if (remove) {
+        fs::remove(gif, ec);
+        // A reserved name had no thumbnail: one there now was made by this run.
+        if (ours) fs::remove(thumbnailPath(name), ec);
+    }
+    endReservation(name);
+}
+
+void GifManager::sweepAbandoned() {
+    nv::FolderLock lock(folder_);
+    if (lock.ok()) sweepLocked();
+}
+
+void GifManager::sweepLocked() {
+    std::optional<std::vector<std::string>> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= kReservedSuffix.size() + 1 || file[0] != '.' ||
+            file.compare(file.size() - kReservedSuffix.size(), kReservedSuffix.size(), kReservedSuffix) != 0)
+            continue;
+        const std::string name = file.substr(1, file.size() - 1 - kReservedSuffix.size());
+        if (!isValidGifName(name)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody holds it: the run that reserved the name is gone.
+            if (!names) names = indexNames(indexPath());
+            if (names && !contains(*names, name)) {
+                fs::remove(gifPath(name), ec);
+                fs::remove(thumbnailPath(name), ec);
+            }
+            ::unlink(entry.path().c_str());
+        }
+        ::close(fd);
+    }
+    removeDeadTemporaries(folder_);
+    removeDeadTemporaries(thumbnailFolder());
 }

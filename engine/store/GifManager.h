@@ -17,18 +17,30 @@
 // one (no data, -1, false, "0") and no file is ever touched for it.
 //
 // Same-second names. newGifName(seconds) hands out the first number n >= seconds that is free
-// in the library (no n.gif, no thumbnail n, no index entry named n) and reserves it by creating
-// an empty n.gif exclusively, so two GIFs made within the same second (even by two processes)
-// get different names and never overwrite each other. The caller writes the GIF over the
-// reserved file, or gives the name back with releaseGifName() when the GIF is not kept
-// (cancelled or failed encoding).
+// in the library (no n.gif, no thumbnail n, no index entry named n, no reservation of n) and
+// reserves it: a hidden marker ".n.reserved", locked for as long as this store object holds the
+// reservation, and an empty n.gif created exclusively, so two GIFs made within the same second
+// (even by two processes) get different names and never overwrite each other. The caller writes
+// the GIF over the reserved file (into the same file, not by replacing it) and registers it with
+// addGif(), which ends the reservation; or gives the name back with releaseGifName() when the GIF
+// is not kept (cancelled or failed encoding). A store object that goes away gives back what it
+// still holds.
 //
-// Threads: there is no lock (the index file is the only state); calls from different threads
-// see whole indexes only.
+// Concurrency. Every read-modify-write of the index and every reservation holds the advisory
+// lock of the library folder (FolderLock), so runs of the tool and the app on one home never
+// lose each other's entries. Reads take no lock: the index is only ever replaced by an atomic
+// rename, so a reader sees the old or the new index. A reservation whose marker is no longer
+// locked belongs to a run that was killed: the next reservation removes its marker, its partial
+// GIF and thumbnail (only when no index entry carries the name), and temporary files left by
+// processes that no longer exist. Files the library did not make are never touched.
+//
+// A read-only library can be listed and read; changes then fail with the system's reason.
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +69,9 @@ public:
     // thumbnail folder when missing and writes an empty index when there is none.
     explicit GifManager(std::filesystem::path libraryFolder);
     explicit GifManager(const nv::AppHome& home) : GifManager(home.gifLibrary()) {}
+    ~GifManager();
+    GifManager(const GifManager&) = delete;
+    GifManager& operator=(const GifManager&) = delete;
 
     // The process-wide store, created on first use in the library of the default app home
     // (nv::AppHome::resolve()) or of the home given to setSharedHome() before that first use.
@@ -80,8 +95,11 @@ public:
     int getGifTotalNumber() const;
 
     // Appends {"name", "createDate", "size" as "%d"}; false without an index, for an invalid
-    // name, or when the write fails. Repeated names are accepted.
+    // name, or when the write fails. Repeated names are accepted. Ends this store's reservation
+    // of the name once the entry is written.
     bool addGif(const std::string& name, std::chrono::system_clock::time_point date, int size);
+    // The same with the reason of a failure.
+    nv::Status registerGif(const std::string& name, std::chrono::system_clock::time_point date, int size);
 
     // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>; false for a null image,
     // an invalid name, a missing thumbnail folder or a failed write.
@@ -118,10 +136,21 @@ public:
     // or partly written) unless an index entry carries the name; without a readable index only
     // an empty file is removed.
     void releaseGifName(const std::string& name);
+    // Names this store object holds reserved.
+    std::vector<std::string> reservedNames() const;
+
+    // Removes what killed runs left (see the top of this file); newGifName() does it too.
+    void sweepAbandoned();
 
 private:
     void setUp();
     bool gifFileExists(std::string_view name) const;
+    std::filesystem::path reservationPath(std::string_view name) const;
+    void endReservation(const std::string& name);
+    void releaseLocked(const std::string& name);
+    void sweepLocked();
 
     std::filesystem::path folder_;
+    mutable std::mutex reservationsMutex_;
+    std::map<std::string, int> reservations_;  // name -> locked descriptor of its marker
 };

@@ -125,6 +125,18 @@ TEST_F(EncodeCommand, WritesTheDelayAndSizeAsked) {
     }
 }
 
+TEST_F(EncodeCommand, HighQualityIsTrueToThePicturesInAnotherDecoder) {
+    if (!haveProgram("/usr/bin/python3") || runCommand("/usr/bin/python3 -c 'import PIL'").status != 0)
+        GTEST_SKIP() << "Pillow is not installed";
+    encode(" --quality high");
+    std::string refs;
+    for (const auto& f : kFrames) refs += " " + quoted(nv::test::fixture(f));
+    auto r = runCommand("/usr/bin/python3 " + quoted(nv::test::sourcePath("tests/cli/gifcheck.py")) + " psnr " +
+                        quoted(gif) + refs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(std::stod(r.out), 32.0) << r.out;
+}
+
 TEST_F(EncodeCommand, ProgressIsPrintedAsItComes) {
     auto r = runCommand(quoted(nv::test::cliPath()) + " encode --progress -o " + quoted(gif) + " " +
                         quoted(nv::test::fixture(kFrames[0])) + " " + quoted(nv::test::fixture(kFrames[1])) + " " +
@@ -145,12 +157,13 @@ TEST_F(EncodeCommand, BadInputFailsWithOneLineAndNoOutput) {
         int status;
     };
     const Case cases[] = {
-        {" -o " + quoted(gif), 1},                                                      // no frames
+        {" -o " + quoted(gif), 2},                                                      // no frames: usage
         {" -o " + quoted(gif) + " " + quoted(dir / "missing.jpg"), 1},                   // missing file
         {" -o " + quoted(gif) + " " + quoted(notPicture), 1},                            // unreadable picture
         {" -o " + quoted(dir / "no-such-folder" / "x.gif") + frameArgs(), 1},            // cannot write
         {" --delay -3 -o " + quoted(gif) + frameArgs(), 2},                              // usage
         {" --size 0x10 -o " + quoted(gif) + frameArgs(), 2},
+        {" --quality best -o " + quoted(gif) + frameArgs(), 2},
         {frameArgs(), 2},                                                                // no -o
     };
     for (const auto& c : cases) {

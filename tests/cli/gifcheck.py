@@ -4,10 +4,13 @@
   gifcheck.py info FILE.gif          -> "frames W H delay1,delay2,... loop"
   gifcheck.py pair A.gif B.gif MODE  -> mean absolute difference of paired frames, MODE "same"
                                         (frame i with frame i) or "reversed" (i with n-1-i)
+  gifcheck.py psnr FILE.gif REF...  -> mean PSNR in dB of the frames as shown (composed over
+                                        the frames before) against one picture per frame
   gifcheck.py outside FILE.gif X Y W H STILL
                                      -> the largest mean absolute difference, over frames,
                                         between each frame and frame STILL outside the box
 """
+import math
 import sys
 
 from PIL import Image, ImageSequence
@@ -44,6 +47,13 @@ def main():
         n = len(a)
         pairs = [(a[i], b[i] if sys.argv[4] == "same" else b[n - 1 - i]) for i in range(n)]
         print("%.3f" % (sum(mean_abs(p, q) for p, q in pairs) / n))
+    elif cmd == "psnr":
+        values = []
+        for f, ref in zip(frames(sys.argv[2]), sys.argv[3:]):
+            a, b = f.tobytes(), Image.open(ref).convert("RGB").tobytes()
+            se = sum((p - q) * (p - q) for p, q in zip(a, b))
+            values.append(99.0 if se == 0 else 10 * math.log10(255.0 * 255.0 * len(a) / se))
+        print("%.2f" % (sum(values) / len(values)))
     elif cmd == "outside":
         fs = frames(sys.argv[2])
         x0, y0, w, h, still = (int(v) for v in sys.argv[3:8])

@@ -52,6 +52,7 @@ TEST(MakeCommand, SampleBurstBecomesALoopingGifRegisteredInTheLibrary) {
         {"", "8 220 220 15,15,15,15,15,15,15,15 0"},
         {"--size 160 --speed 0.5 --effect 3", "8 160 160 40,40,40,40,40,40,40,40 0"},
         {"--keep 1-3,8", "4 220 220 15,15,15,15 0"},
+        {"--keep 1-4 --order pingpong", "6 220 220 15,15,15,15,15,15 0"},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -66,7 +67,7 @@ TEST(MakeCommand, SampleBurstBecomesALoopingGifRegisteredInTheLibrary) {
     GifManager library(nv::AppHome(dir / "home"));
     auto list = library.getGifList();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 3u);
+    ASSERT_EQ(list->size(), 4u);
     EXPECT_EQ((*list)[1].sizeValue(), 160);
     for (const GifEntry& e : *list) {
         EXPECT_TRUE(library.fileIsExist(e.name)) << e.name;
@@ -86,6 +87,20 @@ TEST(MakeCommand, ReverseGivesTheFramesInTheOppositeOrder) {
     const double same = std::stod(gifcheck("pair " + pair + "same"));
     EXPECT_LT(reversed * 1.5, same) << reversed << " vs " << same;
     EXPECT_FALSE(fs::exists(dir / "home" / "Documents" / "gif" / GifManager::kIndexFileName)) << "--no-library";
+}
+
+TEST(MakeCommand, EstimatePrintsThePredictedSizeAndWritesNoGif) {
+    TempDir dir;
+    const fs::path out = dir / "never.gif";
+    auto r = runCommand(cli() + " make --home '" + (dir / "home").string() + "' --estimate --json --order pingpong -o '" +
+                        out.string() + "' " + samples());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.out.find("{\"estimated_bytes\": ");
+    ASSERT_EQ(at, 0u) << r.out;
+    EXPECT_GT(std::stol(r.out.substr(20)), 14 * 788) << r.out;  // 14 frames, each at least its tables
+    EXPECT_NE(r.out.find("\"frames\": 14"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(GifManager(nv::AppHome(dir / "home")).getGifTotalNumber(), 0);
 }
 
 TEST(MakeCommand, VideoInputTakesAPacedBurst) {
@@ -126,6 +141,8 @@ TEST(MakeAndMagicCommands, BadInputGivesOneLineAndLeavesTheLibraryAlone) {
         {"make --effect sparkly-unicorn " + samples(), "unknown effect", 1},
         {"make --effect 99 " + samples(), "unknown effect", 1},
         {"make --size 300 " + samples(), "--size", 2},
+        {"make --order sideways " + samples(), "--order", 2},
+        {"make --reverse --order pingpong " + samples(), "--reverse", 2},
         {"make --frobnicate " + samples(), "unknown option", 2},
         {"magic --mask '" + (dir / "mask.png").string() + "' " + samples(), "mask.png", 1},
         {"magic --region 0,0,10,10 '" + one + "'", "at least 2", 1},

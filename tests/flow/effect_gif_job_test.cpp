@@ -68,6 +68,11 @@ TEST(EffectGifJob, WithoutEffectTheGifIsTheWritersOfTheKeptFramesInOrder) {
         {"some kept", FrameOrder::Forward, {true, false, true, true, false, false, false, true}, {0, 2, 3, 7}, 220},
         {"some kept, reversed", FrameOrder::Reverse, {false, true, true, false, false, false, true, false}, {6, 2, 1},
          220},
+        {"ping-pong", FrameOrder::PingPong, {}, {0, 1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1}, 220},
+        {"some kept, ping-pong", FrameOrder::PingPong, {true, false, true, true, false, false, false, true},
+         {0, 2, 3, 7, 3, 2}, 160},
+        {"two kept, ping-pong has no way back", FrameOrder::PingPong,
+         {false, true, false, false, true, false, false, false}, {1, 4}, 220},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,4 +235,47 @@ TEST(EffectGifJob, ACancelBeforeTheStartDoesNothing) {
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.code(), ErrorCode::Cancelled);
     EXPECT_FALSE(fs::exists(home.root()));
+}
+
+TEST(EffectGifJob, SizeEstimateIsNearTheRealFileAndWritesNoGif) {
+    struct Case {
+        const char* name;
+        int effect;
+        FrameOrder order;
+        nv::gif::GifQuality quality;
+    };
+    const Case cases[] = {
+        {"plain", 0, FrameOrder::Forward, nv::gif::GifQuality::Standard},
+        {"effect, ping-pong", 6, FrameOrder::PingPong, nv::gif::GifQuality::Standard},
+        {"high quality", 0, FrameOrder::Forward, nv::gif::GifQuality::High},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const nv::AppHome home(dir / "home");
+        ASSERT_TRUE(home.ensureLayout());
+        EffectGifRequest r = streetRequest();
+        r.effect = c.effect;
+        r.order = c.order;
+        r.quality = c.quality;
+        r.output = dir / "real.gif";
+        auto estimate = nv::flow::estimateEffectGifSize(home, r);
+        ASSERT_TRUE(estimate.ok()) << estimate.error();
+        EXPECT_FALSE(fs::exists(r.output));
+        EXPECT_EQ(GifManager(home).getGifTotalNumber(), 0);
+        for (const auto& e : fs::recursive_directory_iterator(home.root()))
+            EXPECT_NE(e.path().extension(), ".gif") << e.path();
+
+        nv::flow::SilentProgress progress;
+        auto outcome = nv::flow::runEffectGifJob(home, r, progress);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(estimate->frameCount, outcome->frameCount);
+        const double real = static_cast<double>(fs::file_size(r.output));
+        EXPECT_NEAR(static_cast<double>(estimate->bytes) / real, 1.0, 0.10) << estimate->bytes << " vs " << real;
+    }
+
+    EffectGifRequest tooFew = streetRequest();
+    tooFew.frames.resize(1);
+    TempDir dir;
+    EXPECT_EQ(nv::flow::estimateEffectGifSize(nv::AppHome(dir / "home"), tooFew).code(), ErrorCode::InvalidArgument);
 }

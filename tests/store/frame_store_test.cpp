@@ -489,3 +489,25 @@ TEST(SharedLibrary, UsesTheHomeChosenBeforeFirstUse) {
     EXPECT_TRUE(fs::exists(home.gifLibrary() / "gifFilesList.plist"));
     EXPECT_FALSE(GifManager::setSharedHome(nv::AppHome(dir / "other")));
 }
+
+TEST_F(FrameStoreTest, StoresAreObjectsOfTheirHomeAndFolderAndDoNotMeet) {
+    // Two stores (another home, a run-private folder) beside the default one: each reads back
+    // only its own frames, and the static calls keep using the default home's store.
+    const nv::AppHome other{dir / "other", dir / "album"};
+    const nv::FrameStore elsewhere(other), privateRun(home, "nvgif-run");
+    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    elsewhere.SaveImageArrayToFile(markerFrames(3));
+    privateRun.SaveImageArrayToFile(markerFrames(4));
+    EXPECT_EQ(CNVGifPublicClass::defaultFrameStore().folder(), store);
+    EXPECT_EQ(elsewhere.folder(), other.tmp() / "nvgif");
+    EXPECT_EQ(nv::test::readAll(store / "tempTotal"), int32le(2));
+    EXPECT_EQ(nv::test::readAll(elsewhere.folder() / "tempTotal"), int32le(3));
+    EXPECT_EQ(nv::test::readAll(privateRun.folder() / "tempTotal"), int32le(4));
+
+    const std::vector<nv::Image> frames = markerFrames(4);
+    std::vector<nv::Image> list = frames;
+    privateRun.ImageArrayEffectProcess(list, "", 0, 1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(pixelAt(list[0], 0, 0), pixelAt(frames[3], 0, 0));  // reverse order from its own files
+    EXPECT_FALSE(fs::exists(store / "tempImage0-0"));
+}

@@ -1,0 +1,33 @@
+#include <any>
+#include "app/capture/CaptureSettings.h"
+
+#include <QCoreApplication>
+
+#include "app/shell/AppContext.h"
+#include "app/shell/Navigation.h"
+
+namespace nvapp::capture {
+
+int captureCountSetting(const SettingsStore& settings) {
+    bool ok = false;
+    const int count = settings.stringValue(QString::fromLatin1(kCaptureCount)).trimmed().toInt(&ok);
+    return ok && count >= 2 ? count : kDefaultCount;
+}
+
+flow::EditSessionPtr makeEditSession(const SettingsStore& settings, std::vector<nv::Image> frames) {
+    auto session = std::make_shared<flow::EditSession>();
+    session->setFrames(std::move(frames));
+    session->setOutputSize(static_cast<int>(settings.doubleValue(QString::fromLatin1(kPicScale), kDefaultPicScale)));
+    return session;
+}
+
+void openEditor(AppContext& context, Screen& from, std::vector<nv::Image> frames) {
+    NavigationController* navigation = from.navigationController();
+    if (!navigation) return;
+    auto session = makeEditSession(*context.platform.settings, std::move(frames));
+    navigation->pushViewController(context.screens.make(
+        QString::fromLatin1(screens::kStylizeEditor), QCoreApplication::translate("CameraPicVC", "编辑"), context,
+        std::any(std::move(session))));
+}
+
+}  // namespace nvapp::capture

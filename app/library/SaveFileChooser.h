@@ -1,0 +1,36 @@
+#pragma once
+// Asks where to save a copy of a file. The desktop one opens the system's save dialog; the
+// double answers with a preset path.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace nvapp {
+
+class SaveFileChooser {
+public:
+    virtual ~SaveFileChooser() = default;
+    // `done` receives the chosen path, or an empty string when the user cancelled.
+    virtual void chooseSavePath(QWidget* parent, const QString& suggestedName, std::function<void(const QString&)> done) = 0;
+};
+
+class DialogSaveFileChooser final : public SaveFileChooser {
+public:
+    void chooseSavePath(QWidget* parent, const QString& suggestedName, std::function<void(const QString&)> done) override;
+};
+
+class PresetSaveFileChooser final : public SaveFileChooser {
+public:
+    explicit PresetSaveFileChooser(QString answer = {}) : answer(std::move(answer)) {}
+    void chooseSavePath(QWidget*, const QString& suggestedName, std::function<void(const QString&)> done) override {
+        asked.push_back(suggestedName);
+        done(answer);
+    }
+    QString answer;
+    std::vector<QString> asked;
+};
+
+}  // namespace nvapp

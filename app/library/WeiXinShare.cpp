@@ -1,0 +1,132 @@
+#include "app/library/WeiXinShare.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "app/platform/Platform.h"
+
+namespace nvapp {
+
+namespace {
+
+// The integer value of "error_code": numbers as they are, strings by their digits.
+long long errorCodeValue(const QJsonValue& v) {
+    if (v.isDouble()) return static_cast<long long>(v.toDouble());
+    if (v.isString()) return v.toString().trimmed().toLongLong();
+    if (v.isBool()) return v.toBool() ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+bool WeiXinShare::isDeviceSupportShareToWeChat(Platform& platform) {
+    if (platform.wechat->isWXAppInstalled() && platform.wechat->isWXAppSupportApi()) return true;
+    showDownloadAlert(platform, tr("您的微信版本过低或没安装微信，请到App Store下载最新版。"),
+                      platform.wechat->installUrl());
+    return false;
+}
+
+bool WeiXinShare::shareSessionWithGIFImage(Platform& platform, const QImage& thumbnail, const QByteArray& gifData) {
+    if (!isDeviceSupportShareToWeChat(platform)) return false;
+    WeChatMessage m;
+    m.media = WeChatMessage::Media::Sticker;
+    m.thumbnail = thumbnail;
+    m.stickerData = gifData;
+    m.bText = false;
+    m.scene = WeChatMessage::kSession;
+    return platform.wechat->sendReq(m);
+}
+
+bool WeiXinShare::shareTimelineWithGIFImage(Platform& platform, const QImage& thumbnail, const QString& link) {
+    if (!isDeviceSupportShareToWeChat(platform)) return false;
+    WeChatMessage m;
+    m.media = WeChatMessage::Media::WebPage;
+    m.thumbnail = thumbnail;
+    m.webpageUrl = link;
+    m.title = momentsTitle();
+    m.bText = false;
+    m.scene = WeChatMessage::kTimeline;
+    return platform.wechat->sendReq(m);
+}
+
+std::optional<QString> WeiXinShare::linkFromUploadAnswer(const QByteArray& body) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonObject o = doc.object();
+    if (errorCodeValue(o.value(QStringLiteral("error_code"))) != 0) return std::nullopt;
+    const QJsonValue url = o.value(QStringLiteral("url"));
+    if (!url.isString() || url.toString().trimmed().isEmpty()) return std::nullopt;
+    return url.toString().trimmed();
+}
+
+int WeiXinShare::sendGifDataToServer(HttpClient& http, const QUrl& url, const QByteArray& gifData,
+                                     UploadSuccess successBlock, UploadFailure failBlock, int timeoutMs) {
+    if (!url.isValid() || url.isEmpty()) {
+        if (failBlock) failBlock();
+        return 0;
+    }
+    MultipartPart file{QStringLiteral("uploadfile"), gifData, QStringLiteral("myphoto.gif"), QByteArray("image/gif")};
+    HttpRequest request = HttpRequest::multipartPost(url, {file});
+    request.timeoutMs = timeoutMs;
+    return http.send(request, [successBlock, failBlock](const HttpResponse& r) {
+        const std::optional<QString> link = r.transportOk() ? linkFromUploadAnswer(r.body) : std::nullopt;
+        if (link) {
+            if (successBlock) successBlock(*link);
+        } else if (failBlock) {
+            failBlock();
+        }
+    });
+}
+
+QUrl WeiXinShare::uploadUrl(const Platform& platform) {
+    return platform.serviceUrl(config::kUploadHost, QStringLiteral("upload.php"));
+}
+
+void WeiXinShare::showDownloadAlert(Platform& platform, const QString& message, const QUrl& installUrl) {
+    UrlOpener* opener = platform.urlOpener;
+    platform.alerts->showAlert(QString(), message, {tr("取消"), tr("下载")}, [opener, installUrl](int index) {
+        if (index == 1) opener->openUrl(installUrl);
+    });
+}
+
+QString WeiXinShare::momentsTitle() { return tr("我用NuvatGIF制作了一个好玩的动图，快来看看吧！"); }
+
+bool QQAppShare::isShareAppClientCanUse(const Platform& platform) {
+    return platform.qq->isQQInstalled() && platform.qq->isQQSupportApi();
+}
+
+QUrl QQAppShare::shareAppDownUrl(const Platform& platform) { return platform.qq->installUrl(); }
+
+void QQAppShare::openAppDownUrl(Platform& platform) {
+    WeiXinShare::showDownloadAlert(platform, tr("您的QQ版本过低或没安装QQ，请到App Store下载最新版。"),
+                                   shareAppDownUrl(platform));
+}
+
+int QQAppShare::shareImageToQQClient(Platform& platform, const QByteArray& gifData, const QString& title,
+                                     const QString& description) {
+    if (!isShareAppClientCanUse(platform)) {
+        openAppDownUrl(platform);
+        return 1;
+    }
+    const int code = platform.qq->sendImage(QQImageMessage{gifData, gifData, title, description});
+    const QString message = resultMessage(code);
+    if (!message.isEmpty()) platform.alerts->showAlert(QStringLiteral("Error"), message, {tr("取消")});
+    return code;
+}
+
+QString QQAppShare::resultMessage(int code) {
+    switch (code) {
+        case -1: return tr("发送失败");
+        case 1: return tr("未安装手Q");
+        case 2: return tr("API接口不支持");
+        case 3:
+        case 4:
+        case 5: return tr("发送参数错误");
+        case 6: return tr("App未注册");
+        default: return {};
+    }
+}
+
+}  // namespace nvapp

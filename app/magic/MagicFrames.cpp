@@ -1,0 +1,103 @@
+#include "app/magic/MagicFrames.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace nvapp::magic {
+
+QImage magicFrameFromPicture(const QImage& picture, bool mirrored) {
+    if (picture.isNull()) return {};
+    QImage frame(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double scale = std::max(double(kFrameWidth) / picture.width(), double(kFrameHeight) / picture.height());
+    const QSizeF scaled(picture.width() * scale, picture.height() * scale);
+    const QRectF target((kFrameWidth - scaled.width()) / 2, (kFrameHeight - scaled.height()) / 2, scaled.width(),
+                        scaled.height());
+    if (mirrored) {
+        // x is drawn at s - x: a flip about the scaled picture's own width.
+        p.translate(target.left() + scaled.width(), 0);
+        p.scale(-1, 1);
+        p.drawImage(QRectF(0, target.top(), scaled.width(), scaled.height()), picture);
+    } else {
+        p.drawImage(target, picture);
+    }
+    return frame;
+}
+
+double captureInterval(int count) { return count > 1 ? 4.0 / (count - 1) : 4.0; }
+
+QTransform orientationTransform(int orientation) {
+    QTransform t;
+    if (orientation == 4) t.rotate(90).scale(0.95, 0.95);
+    else if (orientation == 3) t.rotate(-90).scale(0.95, 0.95);
+    else if (orientation == 2) t.rotate(180);
+    return t;
+}
+
+QImage uprightFrame(const QImage& frame, int orientation) {
+    QTransform t;
+    if (orientation == 4) t.rotate(90);
+    else if (orientation == 3) t.rotate(-90);
+    else if (orientation == 2) t.rotate(180);
+    else return frame;
+    return frame.transformed(t);
+}
+
+int pickerInitialScroll(int current, int count) {
+    if (50 * current + 321 > 50 * count + 5) return std::max(0, 50 * count - 315);
+    const int centred = 50 * current + 1 - 160;
+    return centred > 0 ? centred : 50 * current + 1;
+}
+
+QSize magicOutputSize(float picSize, QSize firstFrame) {
+    const bool small = picSize == 150;
+    const QSize portrait = small ? QSize(150, 200) : QSize(180, 240);
+    return firstFrame.width() > firstFrame.height() ? portrait.transposed() : portrait;
+}
+
+QImage toQImage(const nv::Image& image) {
+    if (image.isNull()) return {};
+    QImage out(image.width(), image.height(), QImage::Format_ARGB32_Premultiplied);
+    const std::uint8_t* src = image.argb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x, src += 4) row[x] = qRgba(src[1], src[2], src[3], src[0]);
+    }
+    return out;
+}
+
+nv::Image toNvImage(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage in = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.width()) * in.height() * 4);
+    std::uint8_t* dst = bytes.data();
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x, dst += 4) {
+            dst[0] = qAlpha(row[x]);
+            dst[1] = qRed(row[x]);
+            dst[2] = qGreen(row[x]);
+            dst[3] = qBlue(row[x]);
+        }
+    }
+    return nv::Image::fromArgb(bytes.data(), in.width(), in.height());
+}
+
+std::vector<nv::Image> toNvImages(const std::vector<QImage>& images) {
+    std::vector<nv::Image> out;
+    out.reserve(images.size());
+    for (const QImage& i : images) out.push_back(toNvImage(i));
+    return out;
+}
+
+std::vector<QImage> toQImages(const std::vector<nv::Image>& images) {
+    std::vector<QImage> out;
+    out.reserve(images.size());
+    for (const nv::Image& i : images) out.push_back(toQImage(i));
+    return out;
+}
+
+}  // namespace nvapp::magic

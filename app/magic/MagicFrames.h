@@ -1,0 +1,46 @@
+#pragma once
+// Pure helpers of the magic screens: camera pictures to burst frames, the capture pace, turning
+// views and frames by the burst's orientation, the still-frame strip's geometry and the
+// editor's output size. Also the conversions between QImage and the engine's nv::Image.
+
+#include <QImage>
+#include <QSizeF>
+#include <QTransform>
+#include <vector>
+
+#include "engine/core/Image.h"
+
+namespace nvapp::magic {
+
+inline constexpr int kFrameWidth = 240;
+inline constexpr int kFrameHeight = 320;
+
+// A camera picture drawn into an opaque 240 x 320 frame, scaled by max(240 / w, 320 / h) and
+// centred (what overflows is cut equally at both ends); mirrored for the front camera. A null
+// picture gives a null frame.
+QImage magicFrameFromPicture(const QImage& picture, bool mirrored);
+
+// Seconds between frames so that a burst of `count` frames spans 4 seconds.
+double captureInterval(int count);
+
+// The still frame of a burst of `count` frames.
+inline int stillIndexFor(int count) { return count / 2; }
+
+// The turn a frame view gets for a burst orientation: 4 -> +90 degrees and 0.95, 3 -> -90
+// degrees and 0.95, 2 -> 180 degrees, anything else none.
+QTransform orientationTransform(int orientation);
+// Frames turned upright for the orientation (3 and 4 turn by a quarter, 2 by a half).
+QImage uprightFrame(const QImage& frame, int orientation);
+
+// The still-frame strip's initial horizontal scroll for `count` frames and the current index.
+int pickerInitialScroll(int current, int count);
+
+// The magic editor's GIF size from the size setting and the first upright frame.
+QSize magicOutputSize(float picSize, QSize firstFrame);
+
+QImage toQImage(const nv::Image& image);
+nv::Image toNvImage(const QImage& image);
+std::vector<nv::Image> toNvImages(const std::vector<QImage>& images);
+std::vector<QImage> toQImages(const std::vector<nv::Image>& images);
+
+}  // namespace nvapp::magic

@@ -1,0 +1,40 @@
+#include "app/magic/StateManager.h"
+
+#include "app/platform/SettingsStore.h"
+#include "app/shell/AppContext.h"
+
+namespace nvapp::magic {
+
+int deviceTypeForModel(const QString& hardwareModel) { return hardwareModel.startsWith("iPhone2") ? 6 : 0; }
+
+StateManager::StateManager(SettingsStore& settings, const QString& hardwareModel)
+    : settings_(settings), deviceType_(deviceTypeForModel(hardwareModel)) {
+    options_ = deviceType_ == 6 ? std::vector<int>{18, 24} : std::vector<int>{24, 28, 32};
+    frameNum_ = options_.back();
+}
+
+StateManager& StateManager::sharedStateManager() { return AppContext::current()->magicState; }
+
+void StateManager::loadState() {
+    if (!settings_.contains(kCountKey)) {
+        frameNum_ = options_.back();
+        return;
+    }
+    const int stored = static_cast<int>(settings_.intValue(kCountKey, options_.back()));
+    // An old format stored the option's position; its length stands for the last option.
+    frameNum_ = stored == magicGifOptionsLength() ? options_.back() : stored;
+}
+
+void StateManager::saveState() {
+    settings_.setString(kCountKey, QString::number(frameNum_));
+}
+
+float StateManager::picSize() const {
+    return settings_.doubleValue(kPicSizeKey, 180) == 150 ? 150.0f : 180.0f;
+}
+
+void StateManager::setPicSize(float size) {
+    settings_.setValue(kPicSizeKey, QVariant(static_cast<double>(size)));
+}
+
+}  // namespace nvapp::magic

@@ -1,0 +1,58 @@
+#pragma once
+// The magic GIF's small store: frames per burst and the counts offered, the output size, and
+// the two values the magic screens pass along (the orientation the burst was shot in and the
+// still frame). One lives in the AppContext; it cannot be copied.
+
+#include <QString>
+#include <vector>
+
+namespace nvapp {
+class SettingsStore;
+}
+
+namespace nvapp::magic {
+
+inline constexpr const char* kCountKey = "nvgif_magic_count";
+inline constexpr const char* kPicSizeKey = "nvgif_magic_picSize";
+inline constexpr const char* kTipRemindKey = "magic_paint_tipremind";
+inline constexpr const char* kPenSizeKey = "magic_paint_pensize";
+
+// Device class of a hardware model string: 6 for models beginning with "iPhone2", else 0.
+int deviceTypeForModel(const QString& hardwareModel);
+
+class StateManager {
+public:
+    StateManager(SettingsStore& settings, const QString& hardwareModel);
+    StateManager(const StateManager&) = delete;
+    StateManager& operator=(const StateManager&) = delete;
+
+    // The application's instance (the installed AppContext's).
+    static StateManager& sharedStateManager();
+
+    void loadState();
+    void saveState();
+
+    int magicGifFrameNum() const { return frameNum_; }
+    void setMagicGifFrameNum(int count) { frameNum_ = count; }
+    int magicGifOptionsLength() const { return static_cast<int>(options_.size()); }
+    const int* pMagicGifOptionFrameNum() const { return options_.data(); }
+    const std::vector<int>& options() const { return options_; }
+    int devicType() const { return deviceType_; }
+
+    // "nvgif_magic_picSize": 150 or 180 (180 when unset).
+    float picSize() const;
+    void setPicSize(float size);
+
+    // The orientation read when the burst started (1 portrait, 2 upside down, 3 landscape
+    // left, 4 landscape right) and the still frame's index.
+    int picOrientation = 1;
+    int maskCount = 0;
+
+private:
+    SettingsStore& settings_;
+    int deviceType_;
+    std::vector<int> options_;
+    int frameNum_;
+};
+
+}  // namespace nvapp::magic

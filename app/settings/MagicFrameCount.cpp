@@ -1,0 +1,24 @@
+#include "app/settings/MagicFrameCount.h"
+
+#include <algorithm>
+
+#include "app/platform/SettingsStore.h"
+#include "app/settings/SettingsKeys.h"
+
+namespace nvapp {
+
+std::vector<int> magicFrameOptionsFor(const QString& hardwareModel) {
+    if (hardwareModel.startsWith(QLatin1String("iPhone2"))) return {18, 24};
+    return {24, 28, 32};
+}
+
+int SettingsMagicFrameCount::magicGifFrameNum() const {
+    const int stored = static_cast<int>(settings_.intValue(QString::fromLatin1(settingkeys::kMagicCount), 0));
+    return std::find(options_.begin(), options_.end(), stored) != options_.end() ? stored : options_.back();
+}
+
+void SettingsMagicFrameCount::setMagicGifFrameNum(int count) {
+    settings_.setString(QString::fromLatin1(settingkeys::kMagicCount), QString::number(count));
+}
+
+}  // namespace nvapp

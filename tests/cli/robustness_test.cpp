@@ -1,0 +1,236 @@
+// The tool with damaged inputs, two runs at once, stops and unwritable places: nothing lost,
+// nothing invented, no temporary file left, one exit-status rule with the reason of a failure.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/core/ImageFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nv::test::runCommand;
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Runs a bash script (written to a file beside, so its own quotes stay as they are).
+nv::test::CommandResult runScript(const fs::path& folder, const std::string& script) {
+    const fs::path file = folder / "script.sh";
+    std::ofstream(file) << script << "\n";
+    auto r = runCommand("bash " + quoted(file));
+    fs::remove(file);
+    return r;
+}
+std::string cli() { return quoted(nv::test::cliPath()); }
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Names in a folder that start with "." (temporary files, reservations).
+std::vector<std::string> hiddenFiles(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+    return out;
+}
+
+// Offset of the LZW minimum code size byte of the first image of a GIF.
+std::size_t firstCodeSizeOffset(const std::vector<std::uint8_t>& gif) {
+    std::size_t at = 13;
+    if (gif[10] & 0x80) at += 3u << ((gif[10] & 7) + 1);
+    while (at < gif.size()) {
+        if (gif[at] == 0x21) {  // extension: label, then sub-blocks
+            at += 2;
+            while (gif[at] != 0) at += gif[at] + 1u;
+            ++at;
+        } else if (gif[at] == 0x2C) {
+            const std::uint8_t packed = gif[at + 9];
+            return at + 10 + ((packed & 0x80) ? (3u << ((packed & 7) + 1)) : 0);
+        } else {
+            ++at;
+        }
+    }
+    return 0;
+}
+
+class Robustness : public ::testing::Test {
+protected:
+    nv::test::TempDir dir;
+    fs::path home = dir / "home";
+    fs::path gif = dir / "in.gif";
+
+    void SetUp() override {
+        auto made = runCommand(cli() + " encode --delay 7 --size 40x30 -o " + quoted(gif) + " " +
+                               quoted(nv::test::fixture("gif/street_01.jpg")) + " " +
+                               quoted(nv::test::fixture("gif/street_05.jpg")));
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+};
+
+}  // namespace
+
+TEST_F(Robustness, ParallelLibraryAddsAreAllListed) {
+    constexpr int kProcesses = 8, kRounds = 3;
+    const std::string add = cli() + " library --home " + quoted(home) + " add " + quoted(gif) + " >/dev/null || echo FAILED";
+    std::string script = "for p in $(seq " + std::to_string(kProcesses) + "); do (for r in $(seq " +
+                         std::to_string(kRounds) + "); do " + add + "; done) & done; wait";
+    auto r = runScript(dir.path(), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out << r.err;
+    auto list = runCommand(cli() + " library --home " + quoted(home) + " list");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(count(list.out, "\n"), static_cast<std::size_t>(kProcesses * kRounds)) << list.out;
+    EXPECT_EQ(count(list.out, "missing"), 0u);
+    EXPECT_EQ(hiddenFiles(home / "Documents" / "gif"), std::vector<std::string>{});
+}
+
+TEST_F(Robustness, InfoSaysWhatIsWrongWithAnUndecodableFirstImage) {
+    const auto good = nv::test::readAll(gif);
+    const std::size_t codeSize = firstCodeSizeOffset(good);
+    ASSERT_GT(codeSize, 0u);
+    struct Case { const char* name; std::uint8_t codeSizeByte; const char* reason; };
+    for (const Case& c : {Case{"code_size_0.gif", 0, "LZW minimum code size 0"},
+                          Case{"code_size_12.gif", 12, "LZW minimum code size 12"}}) {
+        auto bytes = good;
+        bytes[codeSize] = c.codeSizeByte;
+        const fs::path path = dir / c.name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        for (const char* json : {"", "--json "}) {
+            auto r = runCommand(cli() + " info " + json + quoted(path));
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_EQ(r.out, "") << c.name << ": no invented size or null delays";
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("frame 0 at byte " + std::to_string(codeSize)), std::string::npos) << r.err;
+        }
+    }
+    auto huge = runCommand(cli() + " info " + quoted(nv::test::sourcePath("fuzz/corpus/gif/dmg_huge_frame.gif")));
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.err.find("65535 x 65535"), std::string::npos) << huge.err;
+    auto label = runCommand(cli() + " info " + quoted(nv::test::sourcePath("fuzz/corpus/gif/dmg_label_02.gif")));
+    EXPECT_EQ(label.status, 1);
+    EXPECT_NE(label.err.find("unknown extension label 0x02"), std::string::npos) << label.err;
+}
+
+TEST_F(Robustness, PixelLimitRefusesBeforeReading) {
+    const fs::path out = dir / "out.png";
+    auto huge = runCommand(cli() + " effect --index 3 " +
+                           quoted(nv::test::fixture("pictures/huge_claim_19450x30429.jpg")) + " " + quoted(out));
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_NE(huge.err.find("picture too large (19450 x 30429"), std::string::npos) << huge.err;
+    EXPECT_FALSE(fs::exists(out));
+    // The limit can be lowered (or raised) by option or environment.
+    const std::string photo = quoted(nv::test::fixture("gif/street_01.jpg"));
+    for (const std::string& prefix : {cli() + " --max-pixels 1000", "NUVATGIF_MAX_PIXELS=1000 " + cli()}) {
+        auto r = runCommand(prefix + " effect --index 0 " + photo + " " + quoted(out));
+        EXPECT_EQ(r.status, 1) << prefix;
+        EXPECT_NE(r.err.find("the limit is 0.0 Mpixel"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(runCommand(cli() + " --max-pixels lots effect --index 0 " + photo + " " + quoted(out)).status, 2);
+}
+
+TEST_F(Robustness, ClosedProgressPipeLeavesTheGifAndNoTemporaryFile) {
+    const fs::path outDir = dir / "out";
+    fs::create_directory(outDir);
+    const fs::path out = outDir / "a.gif";
+    std::string frames;
+    for (int i = 0; i < 6; ++i) frames += " " + quoted(nv::test::fixture(i % 2 ? "gif/street_01.jpg" : "gif/street_05.jpg"));
+    auto r = runScript(dir.path(), cli() + " encode --progress -o " + quoted(out) + frames +
+                                       " | head -1; exit ${PIPESTATUS[0]}");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.out, "\n"), 1u);
+    auto info = runCommand(cli() + " info --json " + quoted(out));
+    EXPECT_NE(info.out.find("\"frames\":6"), std::string::npos) << info.out << info.err;
+    EXPECT_EQ(hiddenFiles(outDir), std::vector<std::string>{});
+}
+
+TEST_F(Robustness, OneExitRuleWithTheReasonOfEveryFailedWrite) {
+    const std::string lib = cli() + " library --home " + quoted(home);
+    fs::create_directory(dir / "folder.gif");
+    struct Case { std::string args; int status; const char* says; };
+    for (const Case& c : {
+             Case{cli() + " encode -o " + quoted(dir / "x.gif"), 2, "no frames given"},
+             Case{lib + " add", 2, "wrong arguments"},
+             Case{lib + " bogus", 2, "unknown subcommand"},
+             Case{cli() + " encode -o " + quoted(dir / "missing" / "x.gif") + " " + quoted(gif), 1,
+                  "No such file or directory"},
+             Case{cli() + " encode -o " + quoted(dir / "folder.gif") + " " + quoted(nv::test::fixture("gif/street_01.jpg")),
+                  1, "Is a directory"},
+             Case{cli() + " effect --index 0 " + quoted(nv::test::fixture("gif/street_01.jpg")) + " " +
+                      quoted(dir / "missing" / "x.png"),
+                  1, "No such file or directory"},
+         }) {
+        auto r = runCommand(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_LE(count(r.err, "--help"), 1u) << r.err;
+        EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
+    }
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {
+    auto added = runCommand(cli() + " library --home " + quoted(home) + " add " + quoted(gif));
+    ASSERT_EQ(added.status, 0) << added.err;
+    std::string name = added.out.substr(0, added.out.find('\n'));
+    const fs::path dest = dir / "dest";
+    fs::create_directory(dest);
+    // The home readable by everyone but writable by nobody; the export folder open to all.
+    ASSERT_EQ(runCommand("chmod -R a+rX,a-w " + quoted(home) + " && chmod a+rx " + quoted(dir.path()) + " && chmod 777 " +
+                         quoted(dest))
+                  .status,
+              0);
+    // A superuser writes anywhere: run as an ordinary user then.
+    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string lib = as + cli() + " library --home " + quoted(home);
+    auto list = runCommand(lib + " list");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(name), std::string::npos);
+    EXPECT_EQ(list.err, "");
+    auto exported = runCommand(lib + " export " + name + " " + quoted(dest));
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(nv::test::readAll(dest / (name + ".gif")), nv::test::readAll(gif));
+    auto add = runCommand(lib + " add " + quoted(gif));
+    EXPECT_EQ(add.status, 1);
+    EXPECT_TRUE(add.err.find("Permission denied") != std::string::npos ||
+                add.err.find("Operation not permitted") != std::string::npos)
+        << add.err;
+    runCommand("chmod -R u+w " + quoted(home));
+}
+
+TEST_F(Robustness, StoppedOrKilledEncodingLeavesNoTemporaryFileAndNeverClaims100) {
+    const fs::path outDir = dir / "out";
+    fs::create_directory(outDir);
+    std::string frames;
+    for (int i = 0; i < 24; ++i) frames += " " + quoted(nv::test::fixture(i % 2 ? "gif/street_01.jpg" : "gif/street_05.jpg"));
+    const fs::path progress = dir / "progress.txt";
+    for (const char* signal : {"INT", "TERM", "KILL"}) {
+        // The signal lands once the first progress line is out, i.e. in the middle of the work.
+        const std::string script = cli() + " encode --progress -o " + quoted(outDir / "a.gif") + frames + " >" +
+                                   quoted(progress) + " & pid=$!\n"
+                                   "for i in $(seq 200); do [ -s " + quoted(progress) + " ] && break; sleep 0.02; done\n"
+                                   "kill -" + signal + " $pid; wait $pid; echo $?";
+        auto r = runScript(dir.path(), script);
+        const int status = std::stoi(r.out);
+        const auto bytes = nv::test::readAll(progress);
+        const std::string lines(bytes.begin(), bytes.end());
+        if (status != 0) {
+            EXPECT_EQ(lines.find("100%"), std::string::npos) << signal << ": " << lines;
+        }
+        EXPECT_EQ(hiddenFiles(outDir), std::vector<std::string>{}) << signal;
+        if (std::string(signal) == "KILL" && status != 0) {
+            EXPECT_FALSE(fs::exists(outDir / "a.gif"));
+        }
+        fs::remove(outDir / "a.gif");
+    }
+}
