@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>参加NuvatGIF大赛，10W奖品天天送！我们每天会抽取五名幸运得奖用户哦。(只要@NuvatGIF大赛 即可)</source>
-        <translation>Join the NuvatGIF contest: prizes worth 100,000 every day! Five lucky winners are drawn daily. (Just mention @NuvatGIF大赛)</translation>
+        <translation>Join the NuvatGIF contest: prizes worth 100,000 every day! Five lucky winners are drawn daily. (Just mention the contest account)</translation>
     </message>
     <message>
         <source>正在获取昵称中...</source>
