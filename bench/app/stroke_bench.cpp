@@ -25,7 +25,7 @@ static void BM_StrokeSegmentAt4x(benchmark::State& state) {
     draw->drawAtBeganPoint({x, 160});
     for (auto _ : state) {
         x = x > 220 ? 20 : x + 3;
-        draw->drawAtMovedPoint({x, 160 + (static_cast<int>(x) % 7)});
+        draw->drawAtMovedPoint({x, 160.0 + static_cast<int>(x) % 7});
         draw->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
