@@ -15,6 +15,7 @@
 #include "engine/core/Result.h"
 #include "engine/flow/EditChoices.h"
 #include "engine/gif/SteadyGif.h"
+#include "engine/core/Geometry.h"
 #include "engine/flow/JobProgress.h"
 
 namespace nv::cli {

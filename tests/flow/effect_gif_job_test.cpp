@@ -245,17 +245,6 @@ TEST(EffectGifJob, ACancelBeforeTheStartDoesNothing) {
     EXPECT_FALSE(fs::exists(home.root()));
 }
 
-TEST(EffectGifJob, SizeEstimateIsNearTheRealFileAndWritesNoGif) {
-    struct Case {
-        const char* name;
-        int effect;
-        FrameOrder order;
-        nv::gif::GifQuality quality;
-    };
-    const Case cases[] = {
-        {"plain", 0, FrameOrder::Forward, nv::gif::GifQuality::Standard},
-        {"effect, ping-pong", 6, FrameOrder::PingPong, nv::gif::GifQuality::Standard},
-        {"high quality", 0, FrameOrder::Forward, nv::gif::GifQuality::High},
 namespace {
 
 // Every file under `folder` with its size: what a failed run must leave as it was.
@@ -305,30 +294,6 @@ TEST(EffectGifJob, AFailedOutputCopyOrRegistrationLeavesTheLibraryAsItWasAndNoFi
         TempDir dir;
         const nv::AppHome home(dir / "home");
         ASSERT_TRUE(home.ensureLayout());
-        EffectGifRequest r = streetRequest();
-        r.effect = c.effect;
-        r.order = c.order;
-        r.quality = c.quality;
-        r.output = dir / "real.gif";
-        auto estimate = nv::flow::estimateEffectGifSize(home, r);
-        ASSERT_TRUE(estimate.ok()) << estimate.error();
-        EXPECT_FALSE(fs::exists(r.output));
-        EXPECT_EQ(GifManager(home).getGifTotalNumber(), 0);
-        for (const auto& e : fs::recursive_directory_iterator(home.root()))
-            EXPECT_NE(e.path().extension(), ".gif") << e.path();
-
-        nv::flow::SilentProgress progress;
-        auto outcome = nv::flow::runEffectGifJob(home, r, progress);
-        ASSERT_TRUE(outcome.ok()) << outcome.error();
-        EXPECT_EQ(estimate->frameCount, outcome->frameCount);
-        const double real = static_cast<double>(fs::file_size(r.output));
-        EXPECT_NEAR(static_cast<double>(estimate->bytes) / real, 1.0, 0.10) << estimate->bytes << " vs " << real;
-    }
-
-    EffectGifRequest tooFew = streetRequest();
-    tooFew.frames.resize(1);
-    TempDir dir;
-    EXPECT_EQ(nv::flow::estimateEffectGifSize(nv::AppHome(dir / "home"), tooFew).code(), ErrorCode::InvalidArgument);
         nv::flow::SilentProgress first;
         ASSERT_TRUE(nv::flow::runEffectGifJob(home, streetRequest(), first).ok());
         GifManager library(home);
@@ -372,4 +337,47 @@ TEST(EffectGifJob, RunsAtOnceOnOneHomeEachUseTheirOwnFrameStoreAndAreAllRegister
     // Each run's frame store went with it.
     for (const auto& e : fs::directory_iterator(home.tmp()))
         EXPECT_NE(e.path().filename().string().rfind("nvgif-", 0), 0u) << e.path();
+}
+
+TEST(EffectGifJob, SizeEstimateIsNearTheRealFileAndWritesNoGif) {
+    struct Case {
+        const char* name;
+        int effect;
+        FrameOrder order;
+        nv::gif::GifQuality quality;
+    };
+    const Case cases[] = {
+        {"plain", 0, FrameOrder::Forward, nv::gif::GifQuality::Standard},
+        {"effect, ping-pong", 6, FrameOrder::PingPong, nv::gif::GifQuality::Standard},
+        {"high quality", 0, FrameOrder::Forward, nv::gif::GifQuality::High},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const nv::AppHome home(dir / "home");
+        ASSERT_TRUE(home.ensureLayout());
+        EffectGifRequest r = streetRequest();
+        r.effect = c.effect;
+        r.order = c.order;
+        r.quality = c.quality;
+        r.output = dir / "real.gif";
+        auto estimate = nv::flow::estimateEffectGifSize(home, r);
+        ASSERT_TRUE(estimate.ok()) << estimate.error();
+        EXPECT_FALSE(fs::exists(r.output));
+        EXPECT_EQ(GifManager(home).getGifTotalNumber(), 0);
+        for (const auto& e : fs::recursive_directory_iterator(home.root()))
+            EXPECT_NE(e.path().extension(), ".gif") << e.path();
+
+        nv::flow::SilentProgress progress;
+        auto outcome = nv::flow::runEffectGifJob(home, r, progress);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(estimate->frameCount, outcome->frameCount);
+        const double real = static_cast<double>(fs::file_size(r.output));
+        EXPECT_NEAR(static_cast<double>(estimate->bytes) / real, 1.0, 0.10) << estimate->bytes << " vs " << real;
+    }
+
+    EffectGifRequest tooFew = streetRequest();
+    tooFew.frames.resize(1);
+    TempDir dir;
+    EXPECT_EQ(nv::flow::estimateEffectGifSize(nv::AppHome(dir / "home"), tooFew).code(), ErrorCode::InvalidArgument);
 }
