@@ -24,7 +24,7 @@ public:
 
 class PresetSaveFileChooser final : public SaveFileChooser {
 public:
-    explicit PresetSaveFileChooser(QString answer = {}) : answer(std::move(answer)) {}
+    explicit PresetSaveFileChooser(QString presetAnswer = {}) : answer(std::move(presetAnswer)) {}
     void chooseSavePath(QWidget*, const QString& suggestedName, std::function<void(const QString&)> done) override {
         asked.push_back(suggestedName);
         done(answer);

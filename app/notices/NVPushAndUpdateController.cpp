@@ -388,7 +388,7 @@ void NVPushAndUpdateController::recordAnsweredId(int id) {
     while (showedPushInfoIDArray_.size() >= kMaxShowedIds) showedPushInfoIDArray_.removeFirst();
     showedPushInfoIDArray_.append(QString::number(id));
     QVariantList stored;
-    for (const QString& id : showedPushInfoIDArray_) stored << id;
+    for (const QString& shown : showedPushInfoIDArray_) stored << shown;
     context_.platform.settings->setValue(QString::fromLatin1(kShowedIdsKey), stored);
 }
 

@@ -69,8 +69,12 @@ void addSettingsScreenshotScenes(ScreenshotScenes& scenes) {
         NVCustomAlert sample;
         sample.mainTitle = QCoreApplication::translate("SettingsScreens", "新功能上线");
         sample.subTitle = QCoreApplication::translate("SettingsScreens", "NuvatGIF 最新消息");
+        // The notice document separates its lines with the "@换行@" marker.
         sample.message = NVPushAndUpdateController::numberedMessage(
-            QCoreApplication::translate("SettingsScreens", "魔法GIF支持横屏拍摄@换行@新增十款特效@换行@分享更快更稳定"));
+            QStringList{QCoreApplication::translate("SettingsScreens", "魔法GIF支持横屏拍摄"),
+                        QCoreApplication::translate("SettingsScreens", "新增十款特效"),
+                        QCoreApplication::translate("SettingsScreens", "分享更快更稳定")}
+                .join(QStringLiteral("@换行@")));
         sample.leftTitle = QCoreApplication::translate("SettingsScreens", "去看看");
         sample.rightTitle = QCoreApplication::translate("SettingsScreens", "以后再说");
         (new NVCustomAlertView(nav.window(), sample, {}))->show();

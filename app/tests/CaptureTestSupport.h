@@ -39,6 +39,8 @@ struct CaptureRig {
     }
     ~CaptureRig() {
         navigation.reset();
+        // Screens the stack retired are deleted later; they go while the platform they use lives.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         context.reset();
     }
 

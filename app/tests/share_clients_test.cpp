@@ -70,11 +70,11 @@ TEST_F(ShareClientTest, TextIsCountedByWeightOnTheWeibosAndByLengthOnTheAlbumNet
         {QString(280, u'x'), 140, 280},
         {"~\x7f", 2, 2},  // 126 is light, 127 is heavy
     };
-    auto sina = make(2), qq = make(0), renren = make(3), qzone = make(1);
+    auto sinaClient = make(2), qq = make(0), renrenClient = make(3), qzone = make(1);
     for (const Case& c : cases) {
-        EXPECT_EQ(sina->calculateTextNumber(c.text), c.weibo) << c.text.toStdString();
+        EXPECT_EQ(sinaClient->calculateTextNumber(c.text), c.weibo) << c.text.toStdString();
         EXPECT_EQ(qq->calculateTextNumber(c.text), c.weibo) << c.text.toStdString();
-        EXPECT_EQ(renren->calculateTextNumber(c.text), c.length) << c.text.toStdString();
+        EXPECT_EQ(renrenClient->calculateTextNumber(c.text), c.length) << c.text.toStdString();
         EXPECT_EQ(qzone->calculateTextNumber(c.text), c.length) << c.text.toStdString();
     }
 }
@@ -94,11 +94,11 @@ TEST_F(ShareClientTest, StatusIsValidOnlyWithCountedTextThatIsNotOnlySpaces) {
         QString text;
         bool valid;
     } cases[] = {{"", false}, {"   ", false}, {"\t ", false}, {" x ", true}, {"中", true}};
-    auto renren = make(3);
-    renren->cancelShareRequest();
+    auto renrenClient = make(3);
+    renrenClient->cancelShareRequest();
     for (const Case& c : cases) {
-        renren->NVShareBaseClient::shareWithStatus(c.text, {});
-        EXPECT_EQ(renren->statusValid, c.valid) << c.text.toStdString();
+        renrenClient->NVShareBaseClient::shareWithStatus(c.text, {});
+        EXPECT_EQ(renrenClient->statusValid, c.valid) << c.text.toStdString();
     }
 }
 
@@ -151,20 +151,20 @@ TEST_F(ShareClientTest, DraftsAndDefaultTopicsUseEachNetworksOwnKeys) {
 }
 
 TEST_F(ShareClientTest, TheLocationStandInGivesAFixOrTheFailureAlert) {
-    auto sina = make(2);
+    auto sinaClient = make(2);
     tp.settings.setString(shareconfig::kLocation, "31.5, 121.25");
-    sina->startUpdatingLocation();
+    sinaClient->startUpdatingLocation();
     EXPECT_TRUE(rec.events.isEmpty());  // the fix arrives later, as a location manager's does
     tp.scheduler.manual.advance(0);
     EXPECT_EQ(rec.events, QStringList{"location"});
-    EXPECT_FLOAT_EQ(sina->location.latitude, 31.5f);
-    EXPECT_FLOAT_EQ(sina->location.longitude, 121.25f);
+    EXPECT_FLOAT_EQ(sinaClient->location.latitude, 31.5f);
+    EXPECT_FLOAT_EQ(sinaClient->location.longitude, 121.25f);
 
     for (const char* bad : {"", "91,0", "north"}) {
         rec.events.clear();
         tp.alerts.shown.clear();
         tp.settings.setString(shareconfig::kLocation, bad);
-        sina->startUpdatingLocation();
+        sinaClient->startUpdatingLocation();
         tp.scheduler.manual.advance(0);
         EXPECT_EQ(rec.events, QStringList{"locationFailed:获取地理位置失败,请确认定位功能已打开"}) << bad;
         ASSERT_EQ(tp.alerts.shown.size(), 1u);
@@ -173,8 +173,8 @@ TEST_F(ShareClientTest, TheLocationStandInGivesAFixOrTheFailureAlert) {
     }
     // Stopping before the fix: nothing arrives.
     rec.events.clear();
-    sina->startUpdatingLocation();
-    sina->stopUpdatingLocation();
+    sinaClient->startUpdatingLocation();
+    sinaClient->stopUpdatingLocation();
     tp.scheduler.manual.advance(10);
     EXPECT_TRUE(rec.events.isEmpty());
 }

@@ -421,6 +421,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"other_response_on_save", true, AppDelegate::WeChatResponse::Other, 0, false},
                       PromptCase{"successful_send_from_home", false, AppDelegate::WeChatResponse::SendMessage, 0, false},
                       PromptCase{"successful_send_from_save", true, AppDelegate::WeChatResponse::SendMessage, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -241,8 +241,16 @@
         <translation>News from NuvatGIF</translation>
     </message>
     <message>
-        <source>魔法GIF支持横屏拍摄@换行@新增十款特效@换行@分享更快更稳定</source>
-        <translation>Magic GIFs can be shot in landscape@换行@Ten new effects@换行@Faster, steadier sharing</translation>
+        <source>魔法GIF支持横屏拍摄</source>
+        <translation>Magic GIFs can be shot in landscape</translation>
+    </message>
+    <message>
+        <source>新增十款特效</source>
+        <translation>Ten new effects</translation>
+    </message>
+    <message>
+        <source>分享更快更稳定</source>
+        <translation>Faster, steadier sharing</translation>
     </message>
     <message>
         <source>去看看</source>

@@ -31,12 +31,3 @@ static void BM_StrokeSegmentAt4x(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StrokeSegmentAt4x)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

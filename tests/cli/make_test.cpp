@@ -68,7 +68,7 @@ TEST(MakeCommand, SampleBurstBecomesALoopingGifRegisteredInTheLibrary) {
     GifManager library(nv::AppHome(dir / "home"));
     auto list = library.getGifList();
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 4u);
+    ASSERT_EQ(list->size(), std::size(cases));
     EXPECT_EQ((*list)[1].sizeValue(), 160);
     for (const GifEntry& e : *list) {
         EXPECT_TRUE(library.fileIsExist(e.name)) << e.name;
