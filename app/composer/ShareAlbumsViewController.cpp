@@ -35,7 +35,7 @@ ShareAlbumsViewController::~ShareAlbumsViewController() {
 }
 
 QString ShareAlbumsViewController::defaultAlbumName(int clientType) {
-    return clientType == kShareRenRen ? QStringLiteral("应用相册") : QStringLiteral("贴图相册");
+    return clientType == kShareRenRen ? tr("应用相册") : tr("贴图相册");
 }
 
 int ShareAlbumsViewController::later(int ms, std::function<void()> fn) {

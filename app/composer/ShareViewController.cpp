@@ -412,6 +412,7 @@ void ShareViewController::adButtonClicked() {
                                     : adContent_;
         app_.platform.alerts->showAlert(QString(), message, {tr("确定")});
     }
+    // A mention of the contest account: its handle is a name on the network, never translated.
     insertAtStoredCursor(QStringLiteral(" @NuvatGIF大赛 "));
 }
 

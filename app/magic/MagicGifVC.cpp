@@ -192,13 +192,13 @@ QWidget* MagicGifVC::loadView() {
     progressBar_->setGeometry(nvui::ptRect(160, 350, 120, 6));
     nvui::setAccessible(progressBar_, tr("进度"), QStringLiteral("progressView"));
 
-    struct Spec {
+    struct ButtonLayout {
         QString text;
         const char* field;
         void (MagicGifVC::*action)();
         QRect rect;
     };
-    const Spec specs[] = {
+    const ButtonLayout buttons[] = {
         {tr("开始"), "caputreStart:", &MagicGifVC::caputreStart, nvui::ptRect(120, 366, 80, 40)},
         {tr("暂停"), "startRecord:", &MagicGifVC::pauseOrResumePick, nvui::ptRect(210, 366, 50, 40)},
         {tr("取消"), "cancel:", nullptr, nvui::ptRect(60, 366, 50, 40)},
@@ -207,7 +207,7 @@ QWidget* MagicGifVC::loadView() {
         {tr("设置"), "tabSetting:", &MagicGifVC::tabSetting, nvui::ptRect(266, 366, 50, 40)},
         {tr("教程"), "showTutorial:", &MagicGifVC::showTutorial, nvui::ptRect(4, 366, 50, 40)},
     };
-    for (const Spec& s : specs) {
+    for (const ButtonLayout& s : buttons) {
         auto* b = new QPushButton(s.text, c);
         b->setGeometry(s.rect);
         nvui::setAccessible(b, s.text, QString::fromLatin1(s.field));

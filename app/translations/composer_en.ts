@@ -19,6 +19,14 @@
 <context>
     <name>nvapp::ShareAlbumsViewController</name>
     <message>
+        <source>应用相册</source>
+        <translation>App album</translation>
+    </message>
+    <message>
+        <source>贴图相册</source>
+        <translation>Sticker album</translation>
+    </message>
+    <message>
         <source>获取相册列表中...</source>
         <translation>Loading albums...</translation>
     </message>
