@@ -5,14 +5,16 @@
 #include <QJsonValue>
 
 #include "app/platform/Platform.h"
+#include "app/share/ShareJson.h"
 
 namespace nvapp {
 
 namespace {
 
-// The integer value of "error_code": numbers as they are, strings by their digits.
+// The integer value of "error_code": numbers as they are (one too large for an integer is an
+// error), strings by their digits.
 long long errorCodeValue(const QJsonValue& v) {
-    if (v.isDouble()) return static_cast<long long>(v.toDouble());
+    if (v.isDouble()) return sharejson::truncatedInteger(v.toDouble()).value_or(-1);
     if (v.isString()) return v.toString().trimmed().toLongLong();
     if (v.isBool()) return v.toBool() ? 1 : 0;
     return 0;

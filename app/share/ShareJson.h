@@ -19,22 +19,33 @@ inline QJsonDocument parse(const QByteArray& body) {
     return error.error == QJsonParseError::NoError ? doc : QJsonDocument();
 }
 
+// A JSON number as a 64-bit integer, the fraction dropped; nothing when it lies outside the range
+// (converting such a double is undefined) or is not a number.
+inline std::optional<qint64> truncatedInteger(double d) {
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(d >= -kLimit && d < kLimit)) return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// A whole number in the 64-bit range as its decimal digits; nothing for any other number.
+inline std::optional<QString> integerText(double d) {
+    const std::optional<qint64> n = truncatedInteger(d);
+    if (!n || static_cast<double>(*n) != d) return std::nullopt;
+    return QString::number(*n);
+}
+
 // A number as its decimal text, a string as it is, anything else (or absent) as nothing.
 inline std::optional<QString> codeString(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d))) return QString::number(static_cast<qint64>(d));
-        return QString::number(d);
-    }
+    if (v.isDouble()) return integerText(v.toDouble()).value_or(QString::number(v.toDouble()));
     return std::nullopt;
 }
 
 // A number, or a string holding an integer, as an integer; nothing otherwise.
 inline std::optional<qint64> codeInt(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
-    if (v.isDouble()) return static_cast<qint64>(v.toDouble());
+    if (v.isDouble()) return truncatedInteger(v.toDouble());
     if (v.isString()) {
         bool ok = false;
         qint64 n = v.toString().trimmed().toLongLong(&ok);
@@ -46,11 +57,7 @@ inline std::optional<qint64> codeInt(const QJsonObject& o, const QString& key) {
 // A value read as text: strings as they are, numbers in decimal, anything else empty.
 inline QString text(const QJsonValue& v) {
     if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d))) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'f');
-    }
+    if (v.isDouble()) return integerText(v.toDouble()).value_or(QString::number(v.toDouble(), 'f'));
     return {};
 }
 

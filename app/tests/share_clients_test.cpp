@@ -5,9 +5,12 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/share/NVShareClientRenRen.h"
 #include "app/share/NVShareClientSina.h"
 #include "app/share/NVShareToTencentClient.h"
+#include "app/share/ShareJson.h"
 #include "app/tests/ShareTestSupport.h"
 
 using namespace nvapp;
@@ -54,6 +57,34 @@ TEST_F(ShareClientTest, ClientFromTypeMakesTheNetworkOfEachType) {
     qq.setType(7);
     EXPECT_EQ(qq.platformName, "QQ帐号");
     EXPECT_EQ(qq.logoImage, "logo_share_tencent.png");
+}
+
+// Codes and ids arrive as numbers or strings; a number too large for an integer is kept as
+// text and is no integer code.
+TEST(ShareJsonTest, CodesReadAsTextOrIntegerWhateverTheirSize) {
+    struct Case {
+        const char* json;
+        std::optional<QString> codeString;
+        std::optional<qint64> codeInt;
+        QString text;
+    } cases[] = {
+        {R"({"c":21315})", "21315", 21315, "21315"},
+        {R"({"c":"21315"})", "21315", 21315, "21315"},
+        {R"({"c":2.5})", "2.5", 2, "2.500000"},
+        {R"({"c":-9223372036854775808})", "-9223372036854775808", std::numeric_limits<qint64>::min(),
+         "-9223372036854775808"},
+        {R"({"c":9223372036854775808})", "9.22337e+18", std::nullopt, "9223372036854775808.000000"},
+        {R"({"c":1e19})", "1e+19", std::nullopt, "10000000000000000000.000000"},
+        {R"({"c":-1e300})", "-1e+300", std::nullopt, QString::number(-1e300, 'f')},
+        {R"({"c":true})", std::nullopt, std::nullopt, ""},
+        {R"({})", std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject o = sharejson::parse(c.json).object();
+        EXPECT_EQ(sharejson::codeString(o, "c"), c.codeString) << c.json;
+        EXPECT_EQ(sharejson::codeInt(o, "c"), c.codeInt) << c.json;
+        EXPECT_EQ(sharejson::text(o.value("c")), c.text) << c.json;
+    }
 }
 
 TEST_F(ShareClientTest, TextIsCountedByWeightOnTheWeibosAndByLengthOnTheAlbumNetworks) {
