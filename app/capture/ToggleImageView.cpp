@@ -93,6 +93,7 @@ void ToggleImageView::setAllInGrid() {
 }
 
 void ToggleImageView::paintEvent(QPaintEvent*) {
+    if (loader_) image_ = std::exchange(loader_, nullptr)();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), QColor(40, 40, 40));
