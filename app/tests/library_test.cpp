@@ -312,8 +312,11 @@ TEST(GifManagerGrid, CellTapsOpenInBrowseModeAndSelectInEditMode) {
     NavigationController nav(std::make_unique<GifManagerVC>(lib.context));
     auto& grid = static_cast<GifManagerVC&>(*nav.rootViewController());
     lib.tp.scheduler.manual.advance(0);  // the deferred first load
-    auto cells = grid.view()->findChildren<ToggleImageView*>();
-    ASSERT_EQ(cells.size(), 5);
+    std::vector<ToggleImageView*> cells;  // (the tile has no meta-object of its own to find it by)
+    for (QWidget* w : grid.view()->findChildren<QWidget*>()) {
+        if (auto* cell = dynamic_cast<ToggleImageView*>(w)) cells.push_back(cell);
+    }
+    ASSERT_EQ(cells.size(), 5u);
     std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->tag() < b->tag(); });
     EXPECT_EQ(cells[4]->geometry(), nvui::ptRect(4, 83, 75, 75));
 
