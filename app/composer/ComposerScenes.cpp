@@ -65,6 +65,8 @@ QString makeSampleGif(const AppContext& context, const QString& folder) {
 ShareViewController* openComposer(SceneStage& stage, int type) {
     Platform& platform = stage.context.platform;
     platform.settings->setBool(QString::fromLatin1(shareconfig::kUseKeyring), false);
+    // A place for the location switch (Sina), so the composer shows it found.
+    platform.settings->setString(QString::fromLatin1(shareconfig::kLocation), QStringLiteral("31.23,121.47"));
     const QString gif = makeSampleGif(stage.context, stage.dataFolder);
     if (gif.isEmpty()) return nullptr;
     // Kept to the end of the program, after the screens that use it.

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -536,6 +537,27 @@ TEST_F(ComposerTest, EmoticonButtonTogglesTheKeyboard) {
     vc->actionAddFace();
     EXPECT_EQ(vc->faceView(), face);  // made once
     EXPECT_EQ(clicks("5305"), 3);
+}
+
+TEST_F(ComposerTest, TheViewShowsTheGifsPictureAndSize) {
+    // A 2 x 1 GIF89a (one frame, two colours), about 35 bytes.
+    static const unsigned char tiny[] = {
+        'G', 'I', 'F', '8', '9', 'a', 0x02, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+        0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x0a, 0x00, 0x3b};
+    QFile f(gifPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(tiny), sizeof tiny);
+    f.close();
+    auto vc = open(kShareSina);
+    QLabel* picture = nullptr;
+    QLabel* size = nullptr;
+    for (QLabel* l : vc->view()->findChildren<QLabel*>()) {
+        if (l->accessibleDescription() == "gifImageView") picture = l;
+        if (l->accessibleDescription() == "fileSizeLabel") size = l;
+    }
+    ASSERT_TRUE(picture && size);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(size->text(), "0KB");
 }
 
 TEST_F(ComposerTest, EveryControlHasANameAndItsFieldName) {
