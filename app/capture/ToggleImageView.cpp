@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <utility>
+#include <vector>
 
 namespace nvapp {
 
@@ -81,7 +82,12 @@ void ToggleImageView::tap(int tapCount) {
 void ToggleImageView::setAllInGrid() {
     QWidget* grid = parentWidget();
     if (!grid) return;
-    const auto tiles = grid->findChildren<ToggleImageView*>(Qt::FindDirectChildrenOnly);
+    // The tile has no meta-object of its own: findChildren<ToggleImageView*> would give every
+    // child widget, so the tiles are picked out by their type.
+    std::vector<ToggleImageView*> tiles;
+    for (QWidget* w : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* t = dynamic_cast<ToggleImageView*>(w)) tiles.push_back(t);
+    }
     int cleared = 0;
     for (auto* t : tiles) cleared += t->isSelected() ? 0 : 1;
     for (auto* t : tiles) {
@@ -93,6 +99,7 @@ void ToggleImageView::setAllInGrid() {
 }
 
 void ToggleImageView::paintEvent(QPaintEvent*) {
+    if (loader_) image_ = std::exchange(loader_, nullptr)();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), QColor(40, 40, 40));

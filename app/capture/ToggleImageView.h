@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 namespace nvapp {
 
@@ -45,6 +46,9 @@ public:
 
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }
+    // A picture asked for on the first paint instead of at once, so that tiles scrolled out of
+    // sight never read theirs.
+    void setImageLoader(std::function<QImage()> loader) { loader_ = std::move(loader); }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     int mode = 0;
@@ -68,6 +72,7 @@ protected:
 private:
     void setAllInGrid();
     QImage image_;
+    std::function<QImage()> loader_;
     ToggleImageViewDelegate* delegate_;
     OverlayImageView* overlayView_;
     int tag_ = 0;

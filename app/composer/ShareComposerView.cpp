@@ -140,12 +140,9 @@ QWidget* ShareViewController::loadView() {
     auto* thumb = new QLabel(view);
     thumb->setGeometry(nvui::ptRect(10, below, 60, 60));
     thumb->setScaledContents(true);
-    if (!thumbnail_.isNull()) thumb->setPixmap(QPixmap::fromImage(thumbnail_));
     nvui::setAccessible(thumb, tr("GIF缩略图"), QStringLiteral("gifImageView"));
     auto* size = makeLabel(view, QStringLiteral("fileSizeLabel"));
     size->setGeometry(nvui::ptRect(78, below, 100, 20));
-    size->setText(fileSizeText_);
-    size->setAccessibleName(fileSizeText_);
     size->setVisible(clientType_ == kShareSina);
     auto* countLabel = makeLabel(view, QStringLiteral("countLabel"), 13);
     countLabel->setGeometry(nvui::ptRect(200, below, 110, 20));
@@ -202,7 +199,8 @@ QWidget* ShareViewController::loadView() {
     });
 
     QPointer<QPlainTextEdit> editRef(edit);
-    QPointer<QLabel> placeholderRef(placeholder), countRef(countLabel), placeRef(place), hudRef(hud);
+    QPointer<QLabel> placeholderRef(placeholder), countRef(countLabel), placeRef(place), hudRef(hud), thumbRef(thumb),
+        sizeRef(size);
     QPointer<QPushButton> albumRef(albumButton), adRef(ad);
     QPointer<TopBand> topRef(top);
     QPointer<NVProgressHud> progressRef(progress);
@@ -217,6 +215,13 @@ QWidget* ShareViewController::loadView() {
         }
         if (editRef && keyboardUp_ && editRef->isVisible()) editRef->setFocus();
         if (placeholderRef) placeholderRef->setVisible(placeholderVisible());
+        // The GIF is read once the view exists (viewDidLoad), so its picture and size arrive here.
+        if (thumbRef && thumbRef->pixmap().isNull() && !thumbnail_.isNull())
+            thumbRef->setPixmap(QPixmap::fromImage(thumbnail_));
+        if (sizeRef) {
+            sizeRef->setText(fileSizeText_);
+            sizeRef->setAccessibleName(fileSizeText_);
+        }
         if (countRef) {
             countRef->setText(countText());
             countRef->setAccessibleName(countText().trimmed());

@@ -74,6 +74,8 @@ public:
     int clientType() const { return clientType_; }
     QString shareFile() const { return shareFile_; }
     NVShareBaseClient* shareClient() const { return shareClient_.get(); }
+    // The share services the composer and its pickers work over.
+    ShareContext& shareContext() const { return share_; }
 
     // What the view shows.
     QString text() const { return currentTextViewDraft_; }

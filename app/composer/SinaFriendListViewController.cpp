@@ -9,6 +9,7 @@
 #include "app/composer/PlistManager.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/Controls.h"
+#include "app/widgets/PullToRefresh.h"
 #include "app/widgets/Ui.h"
 
 namespace nvapp {
@@ -29,6 +30,7 @@ SinaFriendListViewController::SinaFriendListViewController(ShareContext& context
 
 SinaFriendListViewController::~SinaFriendListViewController() {
     if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
+    if (refreshCall_) context_.platform.scheduler->cancel(refreshCall_);
     weiboClient->forgetDelegate(this);
 }
 
@@ -37,6 +39,37 @@ void SinaFriendListViewController::viewDidAppear() {
     if (weiboClient->isAuthorized()) return focusSearch();
     if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
     close();
+}
+
+QStringList SinaFriendListViewController::rows() const {
+    if (!searchText_.isEmpty()) return results_;
+    QStringList shown = contacts_;
+    for (const QString& name : friends_) {
+        if (!shown.contains(name)) shown << name;
+    }
+    return shown;
+}
+
+void SinaFriendListViewController::reloadFriendList() {
+    if (refreshing_ || closed_) return;
+    refreshing_ = true;
+    refresh();
+    if (!context_.platform.network().isNetworkCanUse() || !weiboClient->isAuthorized()) {
+        refreshCall_ = context_.platform.scheduler->callAfter(kOfflineRefreshMs, [this] {
+            refreshCall_ = 0;
+            endRefresh();
+        });
+        return;
+    }
+    weiboClient->followersDelegate = this;
+    weiboClient->delegate = this;
+    weiboClient->getFollowers();
+}
+
+void SinaFriendListViewController::endRefresh() {
+    if (!refreshing_) return;
+    refreshing_ = false;
+    refresh();
 }
 
 void SinaFriendListViewController::searchTextDidChange(const QString& text) {
@@ -62,7 +95,13 @@ void SinaFriendListViewController::requestSuggestions(const QString& text) {
 }
 
 void SinaFriendListViewController::getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList& list) {
-    if (list.size() < 2 || list.last() != QLatin1String(kAtSearchListMarker)) return;
+    // A friend list has no marker at its end; suggestions have.
+    if (list.isEmpty() || list.last() != QLatin1String(kAtSearchListMarker)) {
+        if (!refreshing_) return;
+        friends_ = list;
+        return endRefresh();
+    }
+    if (list.size() < 2) return;
     results_ << list.mid(0, list.size() - 1);
     refresh();
 }
@@ -96,6 +135,7 @@ void SinaFriendListViewController::cancel() {
 
 void SinaFriendListViewController::authenticationFailureWithClient(NVShareBaseClient*, const QString&) {
     weiboClient->cancelShareRequest();
+    endRefresh();
     hud_.show(tr("授权失效，请重新登录"));
     if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
     loginCall_ = context_.platform.scheduler->callAfter(1100, [this] {
@@ -183,6 +223,14 @@ QWidget* SinaFriendListViewController::loadView() {
     list->setGeometry(nvui::ptRect(0, 88, nvui::kScreenWidth, nvui::screenHeight() - 88));
     list->setFont(nvui::font(15));
     nvui::setAccessible(list, tr("昵称列表"), QStringLiteral("tableView"));
+    new nvui::PullToRefresh(list, [this] { reloadFriendList(); });
+
+    auto* header = new QLabel(tr("正在刷新..."), view);
+    header->setGeometry(nvui::ptRect(0, 88, nvui::kScreenWidth, 36));
+    header->setAlignment(Qt::AlignCenter);
+    header->setFont(nvui::font(13));
+    header->setStyleSheet(QStringLiteral("background: #f2efe9; color: #8a8377;"));
+    nvui::setAccessible(header, header->text(), QStringLiteral("refreshHeaderView"));
     QObject::connect(list, &QListWidget::itemActivated, list,
                      [this, list](QListWidgetItem* item) { didSelectRow(list->row(item)); });
     QObject::connect(list, &QListWidget::itemClicked, list,
@@ -196,7 +244,12 @@ QWidget* SinaFriendListViewController::loadView() {
 
     QPointer<QListWidget> listRef(list);
     QPointer<QLabel> hudRef(hud);
-    refreshView_ = [this, listRef, hudRef] {
+    QPointer<QLabel> headerRef(header);
+    refreshView_ = [this, listRef, hudRef, headerRef] {
+        if (headerRef) {
+            headerRef->setVisible(refreshing_);
+            headerRef->raise();
+        }
         if (listRef) {
             listRef->clear();
             listRef->addItems(rows());

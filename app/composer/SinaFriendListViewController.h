@@ -1,7 +1,8 @@
 #pragma once
-// The mention picker of the Sina composer: the names this Sina user mentioned recently, and,
-// while a name is typed into the search bar, "@<text>" followed by Sina's suggestions. A chosen
-// name goes to the composer as "@name " and moves to the top of the recent list.
+// The mention picker of the Sina composer: the names this Sina user mentioned recently, then the
+// friends the last refresh fetched, and, while a name is typed into the search bar, "@<text>"
+// followed by Sina's suggestions. A chosen name goes to the composer as "@name " and moves to
+// the top of the recent list. Pulling the list down (or F5) reloads the friend list.
 
 #include <QPointer>
 #include <QStringList>
@@ -35,14 +36,22 @@ public:
     NVShareBaseClient* weiboClient;
     SharePickerDelegate* delegate;
 
-    // The rows shown: the recent names while the search text is empty, else the results.
-    QStringList rows() const { return searchText_.isEmpty() ? contacts_ : results_; }
+    // Offline, the refresh header closes after this long.
+    static constexpr int kOfflineRefreshMs = 4000;
+
+    // The rows shown: while the search text is empty the recent names and then the friends not
+    // among them; else the results.
+    QStringList rows() const;
     QStringList contacts() const { return contacts_; }
+    QStringList friends() const { return friends_; }
+    bool isRefreshing() const { return refreshing_; }
     QString searchText() const { return searchText_; }
     QString hudText() const { return hud_.text(); }
     bool isClosed() const { return closed_; }
     bool searchFocused() const { return searchFocused_; }
 
+    // Pull-to-refresh: fetches the friend list through the client while the header shows.
+    void reloadFriendList();
     void searchTextDidChange(const QString& text);
     void didSelectRow(int row);
     // The text a row gives the composer, and the name it records ("" when none).
@@ -55,6 +64,7 @@ public:
     void viewDidAppear() override;
 
     void getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList& list) override;
+    void getFollowersFailedWithClient(NVShareBaseClient*, const QString&) override { endRefresh(); }
     void authenticationFailureWithClient(NVShareBaseClient*, const QString&) override;
     void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
     void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) override { closeUnlessLoggedIn(); }
@@ -69,6 +79,7 @@ protected:
 
 private:
     void requestSuggestions(const QString& text);
+    void endRefresh();
     void startLogin();
     void closeUnlessLoggedIn();
     void focusSearch();
@@ -78,6 +89,9 @@ private:
     ShareContext& context_;
     QStringList contacts_;
     QStringList results_;
+    QStringList friends_;
+    bool refreshing_ = false;
+    int refreshCall_ = 0;
     QString searchText_;
     QString lastSearch_;
     PickerHud hud_;

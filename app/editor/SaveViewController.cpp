@@ -6,10 +6,10 @@
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <any>
 
+#include "app/composer/ShareViewController.h"
+#include "app/library/LibraryScreens.h"
 #include "app/shell/AppContext.h"
-#include "app/shell/PlaceholderScreen.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/Overlays.h"
 #include "app/widgets/ScreenFrame.h"
@@ -26,7 +26,9 @@ GifManager libraryOf(const AppContext& c) { return GifManager(c.platform.home); 
 }  // namespace
 
 SaveViewController::SaveViewController(AppContext& context, QString gifFileName)
-    : context_(context), gifFileName_(std::move(gifFileName)) {}
+    : context_(context),
+      gifFileName_(std::move(gifFileName)),
+      moments_(context.platform, [this](const QString& title) { showMomentsHud(title); }, [this] { hideMomentsHud(); }) {}
 
 QString SaveViewController::deletedText() { return tr("此GIF图像已被删除!"); }
 
@@ -103,12 +105,7 @@ void SaveViewController::goToMainMenu() {
 
 void SaveViewController::goToAlbum() {
     count(QStringLiteral("510"));
-    NavigationController* nav = navigationController();
-    if (!nav) return;
-    nav->pushViewController(context_.screens.make(QString::fromLatin1(screens::kLibrary), tr("GIF相册"), context_));
-    if (libraryOf(context_).fileIsExist(gifFileName_.toStdString()))
-        nav->pushViewController(context_.screens.make(QString::fromLatin1(kLibraryDetail), tr("相册"), context_,
-                                                      std::any(gifFileName_)));
+    if (NavigationController* nav = navigationController()) openLibraryOnGif(context_, *nav, gifFileName_);
 }
 
 void SaveViewController::openLink(const char* key) {
@@ -141,7 +138,44 @@ void SaveViewController::shareToApp(const char* code, ShareTarget target) {
     openShare(target);
 }
 
-void SaveViewController::openShare(ShareTarget) { standardAlert(PlaceholderScreen::message()); }
+void SaveViewController::openShare(ShareTarget target) {
+    Platform& platform = context_.platform;
+    switch (target) {
+        case ShareTarget::TencentWeibo:
+        case ShareTarget::QZone:
+        case ShareTarget::Sina:
+        case ShareTarget::RenRen:
+            if (NavigationController* nav = navigationController())
+                nav->pushViewController(makeShareViewController(context_, static_cast<int>(target), gifFileName_));
+            return;
+        case ShareTarget::WechatCircle: return moments_.share(gifFileName_);
+        case ShareTarget::WechatFriends:
+            WeiXinShare::shareSessionWithGIFImage(platform, libraryThumbnail(platform, gifFileName_),
+                                                  libraryGifBytes(platform, gifFileName_));
+            return;
+        case ShareTarget::QQ:
+            QQAppShare::shareImageToSSOClient(platform, libraryGifBytes(platform, gifFileName_), tr("分享GIF图片"),
+                                              tr("来自NuvatGIF"));
+            return;
+    }
+}
+
+void SaveViewController::showMomentsHud(const QString& title) {
+    momentsHudTitle_ = title;
+    if (!isViewLoaded()) return;
+    if (!momentsHud_) momentsHud_ = new NVProgressHud(view(), title);
+    momentsHud_->setTitle(title);
+    momentsHud_->hideButton();
+    momentsHud_->hideActivity();
+    momentsHud_->showProgress(false);
+    momentsHud_->show();
+    momentsHud_->raise();
+}
+
+void SaveViewController::hideMomentsHud() {
+    momentsHudTitle_.clear();
+    if (momentsHud_) momentsHud_->hide();
+}
 
 // ---- Mail ---------------------------------------------------------------------------------------
 
@@ -191,7 +225,6 @@ void SaveViewController::saveToAlbum() {
     if (!CNVGifPublicClass::versionIsLaterThan(context_.platform.info.systemVersion.toStdString(), "4.1"))
         return standardAlert(tr("此功能必须系统为4.1以上"));
     if (m_bSaveToAlbum_) return standardAlert(tr("已经保存到相册了"));
-    CNVGifPublicClass::setHome(context_.platform.home);
     if (!CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(true)) return;
     auto data = library.getGifData(gifFileName_.toStdString());
     if (!data) return standardAlert(deletedText());
@@ -201,7 +234,7 @@ void SaveViewController::saveToAlbum() {
     nvhudSave_->hideActivity();
     nvhudSave_->setProgress(0);
     nvhudSave_->show();
-    CNVGifPublicClass::saveGifToUserAlbum(*data, [this](const nv::Result<std::filesystem::path>& r) {
+    CNVGifPublicClass::saveGifToUserAlbum(context_.platform.home, *data, [this](const nv::Result<std::filesystem::path>& r) {
         const bool ok = r.ok();
         const QString reason = ok ? QString() : QString::fromStdString(r.error());
         context_.platform.scheduler->callAfter(0, [this, ok, reason] { albumSaved(ok, reason); });

@@ -12,6 +12,7 @@
 #include <QString>
 #include <vector>
 
+#include "app/library/WeiXinShare.h"
 #include "app/shell/Navigation.h"
 #include "app/widgets/Overlays.h"
 
@@ -28,7 +29,6 @@ class SaveViewController final : public Screen {
 public:
     // The share targets; the numbered ones are the posting networks' client types.
     enum class ShareTarget { TencentWeibo = 0, QZone = 1, Sina = 2, RenRen = 3, WechatCircle, WechatFriends, QQ };
-    static constexpr const char* kLibraryDetail = "GifManagerDetailVC";
     static constexpr const char* kAdOneKey = "nvgif_ad_one_url";
     static constexpr const char* kAdTwoKey = "nvgif_ad_two_url";
     static constexpr const char* kSiteKey = "nvgif_site_url";
@@ -61,9 +61,11 @@ public:
     bool isFileExists();
     // The hint naming where the library folder is on this machine.
     QString fileSharingHint() const;
-    // Starts sharing to a target. Until the sharing screens exist this says they are not
-    // available yet; it is the one place to change when they arrive.
+    // Shares the GIF to a target whose checks have passed: the posting networks through the
+    // share composer pushed on top, WeChat and QQ through their apps.
     void openShare(ShareTarget target);
+    // The busy message of a Moments upload on show; empty when none is.
+    QString momentsHudTitle() const { return momentsHudTitle_; }
 
     void viewDidAppear() override;
 
@@ -87,11 +89,17 @@ private:
     void albumSaved(bool ok, const QString& reason);
     void openLink(const char* key);
     QString mailHtmlBody() const;
+    void showMomentsHud(const QString& title);
+    void hideMomentsHud();
 
     AppContext& context_;
     QString gifFileName_;
     bool m_bSaveToAlbum_ = false;
     QPointer<NVProgressHud> nvhudSave_;
+    QPointer<NVProgressHud> momentsHud_;
+    QString momentsHudTitle_;
+    // Last member: going away cancels its upload before the rest goes.
+    WeChatMomentsShare moments_;
 };
 
 }  // namespace editor

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <array>
 
+#include "app/composer/ShareViewController.h"
 #include "app/library/LibraryWidgets.h"
 #include "app/library/SaveFileChooser.h"
 #include "app/library/WeiXinShare.h"
@@ -27,7 +28,6 @@ namespace nvapp {
 namespace {
 constexpr double kToolbarHeight = 49;
 constexpr double kSharePanelHeight = 236;
-constexpr int kUploadFailureShownMs = 250;
 // The product's web site, named in the mail body.
 constexpr const char* kProductSite = "nuvatgif.org";
 
@@ -67,7 +67,10 @@ GifManagerDetailVC::GifManagerDetailVC(AppContext& context, const QString& gifFi
       store_(context.platform.home),
       gifFileName_(gifFileName),
       ownChooser_(std::make_unique<DialogSaveFileChooser>()),
-      chooser_(ownChooser_.get()) {
+      chooser_(ownChooser_.get()),
+      moments_(std::make_unique<WeChatMomentsShare>(
+          context.platform, [this](const QString& title) { setHud({true, title, 0, false, {}}); },
+          [this] { setHud({}); })) {
     curIndex_ = store_.getIndexOfFile(ss(gifFileName));
     indexMax_ = store_.getGifTotalNumber() - 1;
     refreshScrollViewWithPage(curIndex_);
@@ -95,16 +98,9 @@ QString GifManagerDetailVC::fileSizeText() const {
     return tr("图片大小: %1").arg(qs(store_.getFileSizeByName(ss(gifFileName_))));
 }
 
-QImage GifManagerDetailVC::thumbnailOf(const QString& name) const {
-    const auto path = store_.thumbnailPath(ss(name));
-    return path.empty() ? QImage() : QImage(qs(path.string()));
-}
+QImage GifManagerDetailVC::thumbnailOf(const QString& name) const { return libraryThumbnail(context_.platform, name); }
 
-QByteArray GifManagerDetailVC::gifBytes(const QString& name) const {
-    const auto data = store_.getGifData(ss(name));
-    if (!data) return {};
-    return QByteArray(reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size()));
-}
+QByteArray GifManagerDetailVC::gifBytes(const QString& name) const { return libraryGifBytes(context_.platform, name); }
 
 void GifManagerDetailVC::refreshScrollViewWithPage(int p) {
     m_bSaveToAlbum_ = false;
@@ -219,7 +215,7 @@ void GifManagerDetailVC::saveToAlbum() {
     const auto data = store_.getGifData(ss(gifFileName_));
     if (!data) return ShowAlertViewWithString(alerts, tr("此GIF图像已被删除!"));
     setHud({true, tr("保存到手机相册中"), 0, false, {}});
-    CNVGifPublicClass::saveGifToUserAlbum(*data, [this](const nv::Result<std::filesystem::path>& saved) {
+    CNVGifPublicClass::saveGifToUserAlbum(context_.platform.home, *data, [this](const nv::Result<std::filesystem::path>& saved) {
         if (!saved) {
             setHud({});
             context_.platform.alerts->showAlert(tr("保存失败"), qs(saved.error()), {tr("确定")});
@@ -305,9 +301,8 @@ void GifManagerDetailVC::openShareComposer(int clientType, const QString& name) 
     lastComposerFile_ = name;
     NavigationController* nav = navigationController();
     if (!nav) return;
-    // The composer reads the GIF's name and the client type from lastComposerFile() and
-    // lastComposerType() of the screen below it until it takes them when it is made.
-    nav->pushViewController(context_.screens.make(QStringLiteral("ShareViewController"), tr("分享"), context_));
+    const QString path = qs(store_.gifPath(ss(name)).string());
+    nav->pushViewController(makeShareViewController(context_, clientType, path));
 }
 
 void GifManagerDetailVC::actionShareToWechatFriend() {
@@ -317,31 +312,10 @@ void GifManagerDetailVC::actionShareToWechatFriend() {
     WeiXinShare::shareSessionWithGIFImage(context_.platform, thumbnailOf(name), gifBytes(name));
 }
 
-void GifManagerDetailVC::shareTOWeChatCircle(const QString& link) {
-    WeiXinShare::shareTimelineWithGIFImage(context_.platform, thumbnailOf(nameAtCurrent()), link);
-}
-
 void GifManagerDetailVC::actionShareToWechatCircle() {
     context_.clicks.increaseCountForIndex(QStringLiteral("1110301"));
     if (!isFileExists()) return;
-    Platform& p = context_.platform;
-    if (!WeiXinShare::isDeviceSupportShareToWeChat(p)) return;
-    const QString name = nameAtCurrent();
-    if (const auto link = store_.gifUrlStr(ss(name))) return shareTOWeChatCircle(qs(*link));
-    if (!p.network().isNetworkCanUse(true)) return;
-    setHud({true, tr("上传图片中..."), 0, false, {}});
-    WeiXinShare::sendGifDataToServer(
-        *p.http, WeiXinShare::uploadUrl(p), gifBytes(name),
-        [this, name](const QString& link) {
-            store_.setGifUrlStr(ss(link), ss(name));
-            setHud({});
-            if (nameAtCurrent() == name) shareTOWeChatCircle(link);
-            else WeiXinShare::shareTimelineWithGIFImage(context_.platform, thumbnailOf(name), link);
-        },
-        [this] {
-            setHud({true, tr("上传失败,请重试"), 0, false, {}});
-            context_.platform.scheduler->callAfter(kUploadFailureShownMs, [this] { setHud({}); });
-        });
+    moments_->share(nameAtCurrent());
 }
 
 void GifManagerDetailVC::actionShareToTencentClient() {

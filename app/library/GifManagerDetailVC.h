@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "app/share/NVShareBaseClient.h"
 #include "app/shell/Navigation.h"
 #include "engine/store/GifManager.h"
 
@@ -22,13 +23,12 @@ namespace nvapp {
 
 struct AppContext;
 class SaveFileChooser;
+class WeChatMomentsShare;
 
 class GifManagerDetailVC final : public Screen {
     Q_DECLARE_TR_FUNCTIONS(GifManagerDetailVC)
 
 public:
-    // Client types of the posting networks (the share composer's).
-    enum ClientType { kTencentWeibo = 0, kQZone = 1, kSina = 2, kRenRen = 3 };
     // Centres of the left, middle and right slots.
     static constexpr double kSlotCentreX[3] = {-160, 160, 480};
     static constexpr double kSlotCentreY = 240;
@@ -71,10 +71,10 @@ public:
     void sendMail();
     void share();
     void actionCancelShare();
-    void actionShareToSina() { shareToComposer(QStringLiteral("1110305"), kSina); }
-    void actionShareToQQWeibo() { shareToComposer(QStringLiteral("1110306"), kTencentWeibo); }
-    void actionShareToQzone() { shareToComposer(QStringLiteral("1110302"), kQZone); }
-    void actionShareToRRen() { shareToComposer(QStringLiteral("1110307"), kRenRen); }
+    void actionShareToSina() { shareToComposer(QStringLiteral("1110305"), kShareSina); }
+    void actionShareToQQWeibo() { shareToComposer(QStringLiteral("1110306"), kShareTencentWeibo); }
+    void actionShareToQzone() { shareToComposer(QStringLiteral("1110302"), kShareQZone); }
+    void actionShareToRRen() { shareToComposer(QStringLiteral("1110307"), kShareRenRen); }
     void actionShareToWechatFriend();
     void actionShareToWechatCircle();
     void actionShareToTencentClient();
@@ -96,7 +96,7 @@ public:
     bool isSharePanelShown() const { return sharePanelShown_; }
     bool isConfirmShown() const { return confirmShown_; }
     const Hud& hud() const { return hud_; }
-    // The last share composer asked for: client type and GIF name (-1 before any).
+    // The last share composer opened: client type and GIF name (-1 before any).
     int lastComposerType() const { return lastComposerType_; }
     QString lastComposerFile() const { return lastComposerFile_; }
 
@@ -112,7 +112,6 @@ private:
     void turnPage(int step);
     void shareToComposer(const QString& code, int clientType);
     void openShareComposer(int clientType, const QString& name);
-    void shareTOWeChatCircle(const QString& link);
     void setHud(Hud hud);
     QString nameAtCurrent() const;
     QImage thumbnailOf(const QString& name) const;
@@ -137,6 +136,7 @@ private:
     QString backTitle_;
     std::unique_ptr<SaveFileChooser> ownChooser_;
     SaveFileChooser* chooser_;
+    std::unique_ptr<WeChatMomentsShare> moments_;
     std::unique_ptr<View> view_;
 };
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "app/library/GifManagerDetailVC.h"
-#include "app/library/LibraryWidgets.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/Overlays.h"
@@ -26,7 +25,7 @@ struct GifManagerVC::View {
     NVScreenFrame* frame = nullptr;
     QScrollArea* scroll = nullptr;
     QWidget* grid = nullptr;
-    std::vector<LibraryCell*> cells;
+    std::vector<ToggleImageView*> cells;
     QLabel* infoLabel = nullptr;
     QWidget* bottomView = nullptr;
     QPushButton* deleteButton = nullptr;
@@ -165,7 +164,7 @@ void GifManagerVC::toggleImageClicked(int tag) {
     if (tag < 0 || tag >= static_cast<int>(entries_.size())) return;
     if (cellsSelectable_) {
         selected_[static_cast<std::size_t>(tag)] = !selected_[static_cast<std::size_t>(tag)];
-        updateCountLabel();
+        selectionChanged();
         return;
     }
     const QString name = QString::fromStdString(entries_[static_cast<std::size_t>(tag)].name);
@@ -178,12 +177,19 @@ void GifManagerVC::toggleImageClicked(int tag) {
 
 void GifManagerVC::cellDoubleClicked() {
     if (!cellsSelectable_) return;
-    const bool all = selectedCount() == static_cast<int>(selected_.size());
-    selected_.assign(selected_.size(), !all);
-    updateCountLabel();
+    const int clear = static_cast<int>(selected_.size()) - selectedCount();
+    selected_.assign(selected_.size(), clear >= 2);
+    selectionChanged();
 }
 
 void GifManagerVC::updateCountLabel() {
+    if (view_) {
+        for (const ToggleImageView* c : view_->cells) selected_[static_cast<std::size_t>(c->tag())] = c->isSelected();
+    }
+    selectionChanged();
+}
+
+void GifManagerVC::selectionChanged() {
     const int k = selectedCount();
     title_ = k > 0 ? tr("已选择 %1 张照片").arg(k) : tr("选择图片");
     deleteEnabled_ = k > 0;
@@ -261,22 +267,26 @@ void GifManagerVC::changed(bool cellsRebuilt) {
     }
     v.scroll->setGeometry(nvui::ptRect(0, 0, nvui::kScreenWidth, contentH));
     if (cellsRebuilt) {
-        for (LibraryCell* c : v.cells) delete c;
+        for (ToggleImageView* c : v.cells) delete c;
         v.cells.clear();
         v.grid->resize(nvui::px(nvui::kScreenWidth), nvui::px(contentHeight_));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const int tag = static_cast<int>(i);
-            auto* cell = new LibraryCell(tag, [this, tag] { return thumbnail(tag); }, v.grid);
             const QRectF f = cellFrame(tag);
-            cell->setGeometry(nvui::ptRect(f.x(), f.y(), f.width(), f.height()));
+            auto* cell = new ToggleImageView(nvui::ptRect(f.x(), f.y(), f.width(), f.height()), this, v.grid);
+            cell->setTag(tag);
+            cell->setImageLoader([this, tag] { return thumbnail(tag); });
+            cell->setCursor(Qt::PointingHandCursor);
             nvui::setAccessible(cell, tr("GIF %1").arg(tag + 1), QStringLiteral("toggleImageClicked:"));
-            QObject::connect(cell, &QAbstractButton::clicked, [this, tag] { toggleImageClicked(tag); });
-            cell->onDoubleClick = [this] { cellDoubleClicked(); };
             cell->show();
             v.cells.push_back(cell);
         }
     }
-    for (LibraryCell* c : v.cells) c->setSelectedMark(isSelected(c->tag()));
+    for (ToggleImageView* c : v.cells) {
+        c->toggleMode = cellsSelectable_ ? 0 : 1;
+        if (isSelected(c->tag())) c->select();
+        else c->unSelect();
+    }
     v.infoLabel->setGeometry(nvui::ptRect(20, contentH / 2 - 40, 280, 80));
     v.infoLabel->setVisible(infoAlpha_ > 0);
     const double bottomY = editing_ ? contentH - kBottomViewHeight : contentH;

@@ -1,7 +1,8 @@
 #pragma once
-// The library grid: one 75 x 75 thumbnail cell per GIF in library order, four to a row. Browse
-// mode opens the detail of a tapped GIF; edit mode selects cells and deletes the selection after
-// a confirmation. Only the small thumbnails are read for the grid, and only for cells drawn.
+// The library grid: one 75 x 75 toggle thumbnail (ToggleImageView) per GIF in library order,
+// four to a row. Browse mode opens the detail of a tapped GIF; edit mode selects cells and
+// deletes the selection after a confirmation. Only the small thumbnails are read for the grid,
+// and only for cells drawn.
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/capture/ToggleImageView.h"
 #include "app/shell/Navigation.h"
 #include "engine/store/GifManager.h"
 
@@ -18,7 +20,7 @@ struct AppContext;
 class NVAlertView;
 class NVProgressHud;
 
-class GifManagerVC final : public Screen {
+class GifManagerVC final : public Screen, private ToggleImageViewDelegate {
     Q_DECLARE_TR_FUNCTIONS(GifManagerVC)
 
 public:
@@ -44,7 +46,7 @@ public:
     void edit();
     void deleteGif();
     void toggleImageClicked(int tag);   // a cell tapped: opens the detail (browse) or toggles it (edit)
-    void cellDoubleClicked();           // edit mode: select every cell, or clear them when all are
+    void cellDoubleClicked();           // edit mode: clear every cell when fewer than two are clear, else select all
     void buttonClicked(int index);      // the delete confirmation: 0 cancel, 1 OK
     void viewWillAppear() override;
 
@@ -79,7 +81,11 @@ protected:
 private:
     struct View;
     void setEditing(bool editing);
-    void updateCountLabel();
+    // The cells: browse-mode taps arrive here; edit-mode cells select themselves (a double tap
+    // selects or clears the whole grid) and then report the change.
+    void toggleImageClicked(ToggleImageView* cell) override { toggleImageClicked(cell->tag()); }
+    void updateCountLabel() override;
+    void selectionChanged();
     void fillCells(double contentHeight, bool selectable);
     void changed(bool cellsRebuilt = false);
 

@@ -79,12 +79,18 @@ GifManagerVC* openGrid(AppContext& context, NavigationController& nav) {
 
 void registerLibraryScenes(ScreenshotScenes& scenes) {
     scenes.addOpening(QStringLiteral("library-grid"), [](AppContext& c, NavigationController& nav) { openGrid(c, nav); }, 300);
-    scenes.addOpening(QStringLiteral("library-edit"), [](AppContext& c, NavigationController& nav) {
-        GifManagerVC* g = openGrid(c, nav);
-        g->edit();
-        g->toggleImageClicked(1);
-        g->toggleImageClicked(5);
-    }, 300);
+    // Edit mode with two cells ticked, chosen once the grid's deferred first load has run (it
+    // clears the selection).
+    scenes.add(QStringLiteral("library-edit"), [](SceneStage& stage) {
+        GifManagerVC* g = openGrid(stage.context, stage.navigation);
+        stage.beforeGrab = [g] {
+            g->edit();
+            g->toggleImageClicked(1);
+            g->toggleImageClicked(5);
+        };
+        stage.settleMs = 300;
+        return true;
+    });
     scenes.addOpening(QStringLiteral("library-detail"), [](AppContext& c, NavigationController& nav) {
         openGrid(c, nav)->toggleImageClicked(4);
     }, 300);

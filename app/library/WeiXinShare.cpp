@@ -1,11 +1,14 @@
 #include "app/library/WeiXinShare.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
 #include "app/platform/Platform.h"
 #include "app/share/ShareJson.h"
+#include "engine/store/GifManager.h"
 
 namespace nvapp {
 
@@ -21,6 +24,17 @@ long long errorCodeValue(const QJsonValue& v) {
 }
 
 }  // namespace
+
+QImage libraryThumbnail(const Platform& platform, const QString& name) {
+    const auto path = GifManager(platform.home).thumbnailPath(name.toStdString());
+    return path.empty() ? QImage() : QImage(QString::fromStdString(path.string()));
+}
+
+QByteArray libraryGifBytes(const Platform& platform, const QString& name) {
+    const auto data = GifManager(platform.home).getGifData(name.toStdString());
+    if (!data) return {};
+    return QByteArray(reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size()));
+}
 
 bool WeiXinShare::isDeviceSupportShareToWeChat(Platform& platform) {
     if (platform.wechat->isWXAppInstalled() && platform.wechat->isWXAppSupportApi()) return true;
@@ -95,6 +109,53 @@ void WeiXinShare::showDownloadAlert(Platform& platform, const QString& message, 
 
 QString WeiXinShare::momentsTitle() { return tr("我用NuvatGIF制作了一个好玩的动图，快来看看吧！"); }
 
+WeChatMomentsShare::WeChatMomentsShare(Platform& platform, std::function<void(const QString&)> showHud,
+                                       std::function<void()> hideHud)
+    : platform_(platform), showHud_(std::move(showHud)), hideHud_(std::move(hideHud)) {}
+
+WeChatMomentsShare::~WeChatMomentsShare() {
+    if (uploadId_ != 0) platform_.http->cancel(uploadId_);
+    if (hideCall_ != 0) platform_.scheduler->cancel(hideCall_);
+}
+
+void WeChatMomentsShare::shareLink(const QString& name, const QString& link) {
+    WeiXinShare::shareTimelineWithGIFImage(platform_, libraryThumbnail(platform_, name), link);
+}
+
+void WeChatMomentsShare::share(const QString& name) {
+    if (!WeiXinShare::isDeviceSupportShareToWeChat(platform_)) return;
+    if (const auto link = GifManager(platform_.home).gifUrlStr(name.toStdString()))
+        return shareLink(name, QString::fromStdString(*link));
+    if (uploadId_ != 0 || !platform_.network().isNetworkCanUse(true)) return;
+    const QByteArray bytes = libraryGifBytes(platform_, name);
+    if (bytes.isEmpty()) return;
+    if (hideCall_ != 0) platform_.scheduler->cancel(hideCall_);
+    hideCall_ = 0;
+    showHud_(tr("上传图片中..."));
+    // Marked busy before sending: a failure without a host answers at once.
+    uploadId_ = -1;
+    const int id = WeiXinShare::sendGifDataToServer(
+        *platform_.http, WeiXinShare::uploadUrl(platform_), bytes,
+        [this, name](const QString& link) { uploaded(name, link); }, [this] { uploadFailed(); });
+    if (uploadId_ == -1) uploadId_ = id;
+}
+
+void WeChatMomentsShare::uploaded(const QString& name, const QString& link) {
+    uploadId_ = 0;
+    GifManager(platform_.home).setGifUrlStr(link.toStdString(), name.toStdString());
+    hideHud_();
+    shareLink(name, link);
+}
+
+void WeChatMomentsShare::uploadFailed() {
+    uploadId_ = 0;
+    showHud_(tr("上传失败,请重试"));
+    hideCall_ = platform_.scheduler->callAfter(kUploadFailureShownMs, [this] {
+        hideCall_ = 0;
+        hideHud_();
+    });
+}
+
 bool QQAppShare::isShareAppClientCanUse(const Platform& platform) {
     return platform.qq->isQQInstalled() && platform.qq->isQQSupportApi();
 }
@@ -118,9 +179,25 @@ int QQAppShare::shareImageToQQClient(Platform& platform, const QByteArray& gifDa
     return code;
 }
 
-QString QQAppShare::resultMessage(int code) {
+int QQAppShare::shareImageToSSOClient(Platform& platform, const QByteArray& gifData, const QString& title,
+                                      const QString& description) {
+    if (!isShareAppClientCanUse(platform)) {
+        openAppDownUrl(platform);
+        return 1;
+    }
+    QByteArray preview;
+    QBuffer buffer(&preview);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(gifData, "GIF").save(&buffer, "JPEG", 70);
+    const int code = platform.qq->sendImage(QQImageMessage{gifData, preview, title, description});
+    const QString message = resultMessage(code, false);
+    if (!message.isEmpty()) platform.alerts->showAlert(QStringLiteral("Error"), message, {tr("取消")});
+    return code;
+}
+
+QString QQAppShare::resultMessage(int code, bool withSendFailure) {
     switch (code) {
-        case -1: return tr("发送失败");
+        case -1: return withSendFailure ? tr("发送失败") : QString();
         case 1: return tr("未安装手Q");
         case 2: return tr("API接口不支持");
         case 3:

@@ -17,6 +17,11 @@ namespace nvapp {
 class HttpClient;
 struct Platform;
 
+// What the hand-offs send of a library GIF: its small picture (null when it has none) and its
+// bytes (empty when the file is gone).
+QImage libraryThumbnail(const Platform& platform, const QString& name);
+QByteArray libraryGifBytes(const Platform& platform, const QString& name);
+
 class WeiXinShare {
     Q_DECLARE_TR_FUNCTIONS(WeiXinShare)
 
@@ -53,6 +58,38 @@ public:
     static QString momentsTitle();
 };
 
+// The Moments share of one library GIF, as the detail and the save screens run it: the link
+// stored in the library is shared at once; otherwise, after the network check, the GIF is
+// uploaded under a busy message, its link stored and shared. A failed upload shows its message
+// for a quarter of a second. Owned by the screen: going away cancels the upload in flight.
+class WeChatMomentsShare {
+    Q_DECLARE_TR_FUNCTIONS(WeChatMomentsShare)
+
+public:
+    static constexpr int kUploadFailureShownMs = 250;
+    // `showHud` shows (or retitles) the busy message; `hideHud` removes it.
+    WeChatMomentsShare(Platform& platform, std::function<void(const QString& title)> showHud,
+                       std::function<void()> hideHud);
+    ~WeChatMomentsShare();
+    WeChatMomentsShare(const WeChatMomentsShare&) = delete;
+    WeChatMomentsShare& operator=(const WeChatMomentsShare&) = delete;
+
+    // Shares the library GIF `name` (its file already checked by the caller).
+    void share(const QString& name);
+    bool isUploading() const { return uploadId_ != 0; }
+
+private:
+    void shareLink(const QString& name, const QString& link);
+    void uploaded(const QString& name, const QString& link);
+    void uploadFailed();
+
+    Platform& platform_;
+    std::function<void(const QString&)> showHud_;
+    std::function<void()> hideHud_;
+    int uploadId_ = 0;
+    int hideCall_ = 0;
+};
+
 // The QQ app: an image message with the GIF. Lives beside the WeChat hand-off because it needs
 // no account, only the QQ app.
 class QQAppShare {
@@ -70,8 +107,15 @@ public:
     // the app is missing).
     static int shareImageToQQClient(Platform& platform, const QByteArray& gifData, const QString& title,
                                     const QString& description);
+    // The save screen's way: with a usable QQ app sends an image message with the GIF bytes and
+    // a JPEG (quality 0.7) of the first frame as its preview, and reports a failed result code
+    // (without a message for -1); otherwise the download alert. Returns the result code (1 when
+    // the app is missing).
+    static int shareImageToSSOClient(Platform& platform, const QByteArray& gifData, const QString& title,
+                                     const QString& description);
     // The message of a send result code; empty for success and for codes without a message.
-    static QString resultMessage(int code);
+    // `withSendFailure` false leaves -1 without a message too.
+    static QString resultMessage(int code, bool withSendFailure = true);
 };
 
 }  // namespace nvapp

@@ -51,6 +51,21 @@ magic-preview zh magic-preview-zh
 magic-paint zh magic-paint-zh
 magic-paint en magic-paint-en
 magic-editor zh magic-editor-zh
+
+composer-tencent zh composer-tencent-zh
+composer-tencent en composer-tencent-en
+composer-qzone zh composer-qzone-zh
+composer-qzone en composer-qzone-en
+composer-sina zh composer-sina-zh
+composer-sina en composer-sina-en
+composer-renren zh composer-renren-zh
+composer-renren en composer-renren-en
+composer-emoticons zh composer-emoticons-zh
+composer-emoticons en composer-emoticons-en
+mention-picker zh mention-picker-zh
+mention-picker en mention-picker-en
+album-picker zh album-picker-zh
+album-picker en album-picker-en
 '
 export NUVATGIF_SCENE_BURST="$root/app/tests/data/magic-burst"
 echo "$scenes" | while read -r scene lang file; do
@@ -61,11 +76,5 @@ echo "$scenes" | while read -r scene lang file; do
   rm -rf "$scene_home"
 done
 
-# The share composer and its pickers are rendered by the test program against its loopback
-# servers (tests "*Screens.Render"), into the same folder.
-tests=$(dirname "$app")/test_app
-if [ -x "$tests" ]; then
-  NUVATGIF_SCREENSHOT_DIR="$root/docs/screens" "$tests" --gtest_filter='*Screens.Render' >/dev/null
-fi
 "$app" --icon "$root/app/resources/nuvatgif.png"
 echo "wrote $root/docs/screens/*.png, $root/docs/home-screen.png and $root/app/resources/nuvatgif.png"

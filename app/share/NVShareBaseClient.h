@@ -201,6 +201,8 @@ public:
     virtual void shareWithStatus(const QString& text, const QByteArray& imageData);
     virtual void getAlbums() {}
     virtual void getAtSearchSuggestionWithKeyword(const QString&) {}
+    // The account's friend list to followersDelegate (networks without one: nothing).
+    virtual void getFollowers() {}
     virtual bool needCheckFollowerNuvat() { return false; }
     virtual void checkFollowedNuvat() {}
     virtual bool needsRemindToFollowingNVGIF() const { return false; }

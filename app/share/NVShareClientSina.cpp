@@ -256,19 +256,52 @@ void NVShareClientSina::getAtSearchSuggestionWithKeyword(const QString& keyword)
             if (followersDelegate) followersDelegate->getFollowersSuccessWithClient(this, names);
             return;
         }
-        const QJsonObject o = doc.object();
-        if (doc.isObject() && o.contains(QStringLiteral("error"))) {
-            const QString code = sharejson::codeString(o, QStringLiteral("error_code")).value_or(QString());
-            if (isAccessTokenInvalid(code)) {
-                QString message = sinaErrorCN(code);
-                if (message.isEmpty()) message = tr("授权失效或已取消，error_code = %1").arg(code);
-                cleanAuthentication();
-                reportAuthenticationFailure(message);
-                return;
-            }
-            return fail(timeoutMessage());
+        failUserList(doc, fail);
+    });
+}
+
+void NVShareClientSina::failUserList(const QJsonDocument& doc, const std::function<void(const QString&)>& fail) {
+    const QJsonObject o = doc.object();
+    if (doc.isObject() && o.contains(QStringLiteral("error"))) {
+        const QString code = sharejson::codeString(o, QStringLiteral("error_code")).value_or(QString());
+        if (isAccessTokenInvalid(code)) {
+            QString message = sinaErrorCN(code);
+            if (message.isEmpty()) message = tr("授权失效或已取消，error_code = %1").arg(code);
+            cleanAuthentication();
+            reportAuthenticationFailure(message);
+            return;
         }
-        fail(tr("服务器返回错误数据格式。"));
+        return fail(timeoutMessage());
+    }
+    fail(tr("服务器返回错误数据格式。"));
+}
+
+void NVShareClientSina::getFollowers() {
+    auto fail = [this](const QString& message) {
+        resultInfo = message;
+        if (followersDelegate) followersDelegate->getFollowersFailedWithClient(this, message);
+    };
+    const QUrl url = accessToken.isEmpty()
+                         ? QUrl()
+                         : serviceUrl(shareconfig::kSinaApiHost,
+                                      URLStringWithBase(QStringLiteral("2/friendships/friends.json"),
+                                                        {{"uid", userId},
+                                                         {"count", QStringLiteral("200")},
+                                                         {"access_token", accessToken}}));
+    if (url.isEmpty()) return fail(timeoutMessage());
+    HttpRequest request = HttpRequest::get(url);
+    request.timeoutMs = 300000;
+    startRequest(request, [this, fail](const HttpResponse& r) {
+        if (!r.transportOk()) return fail(timeoutMessage());
+        const QJsonDocument doc = sharejson::parse(r.body);
+        const QJsonValue users = doc.object().value(QStringLiteral("users"));
+        if (!users.isArray()) return failUserList(doc, fail);
+        QStringList names;
+        for (const QJsonValue& u : users.toArray()) {
+            const QString name = sharejson::text(u.toObject().value(QStringLiteral("screen_name")));
+            if (!name.isEmpty()) names << name;
+        }
+        if (followersDelegate) followersDelegate->getFollowersSuccessWithClient(this, names);
     });
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The Sina Weibo client: browser login with an authorisation code, nickname, GIF post, mention
-// suggestions and the reminder to follow the maker's Weibo account.
+// suggestions, the friend list and the reminder to follow the maker's Weibo account.
 //
 // Stored: "OAUTH_WEIBO_USER_ID", "sina_screenname", "OAUTH_WEIBO_METHOD" in the settings; the
 // access token under "OAUTH_WEIBO_KEY" in the credential store.
+
+#include <QJsonDocument>
+#include <functional>
 
 #include "app/share/NVShareBaseClient.h"
 
@@ -26,6 +29,8 @@ public:
     void cleanAuthentication() override;
     void shareWithStatus(const QString& text, const QByteArray& imageData) override;
     void getAtSearchSuggestionWithKeyword(const QString& keyword) override;
+    // The users this account follows ("2/friendships/friends.json", at most 200), by nickname.
+    void getFollowers() override;
     bool needCheckFollowerNuvat() override;
     void checkFollowedNuvat() override;
     bool needsRemindToFollowingNVGIF() const override;
@@ -49,6 +54,8 @@ protected:
 
 private:
     void readPostAnswer(const HttpResponse& r);
+    // A user-list answer that holds no list: a rejected token ends the login, anything else fails.
+    void failUserList(const QJsonDocument& doc, const std::function<void(const QString&)>& fail);
     QString loginRedirect_;
 };
 

@@ -13,6 +13,7 @@ void registerEditorScenes(ScreenshotScenes& scenes);
 void registerLibraryScenes(ScreenshotScenes& scenes);
 void addSettingsScreenshotScenes(ScreenshotScenes& scenes);
 void registerMagicScenes(ScreenshotScenes& scenes);
+void registerComposerScenes(ScreenshotScenes& scenes);
 
 void registerScreenshotScenes(ScreenshotScenes& scenes) {
     // Capture: "camera", "selection", "picker".
@@ -25,6 +26,9 @@ void registerScreenshotScenes(ScreenshotScenes& scenes) {
     addSettingsScreenshotScenes(scenes);
     // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-editor".
     registerMagicScenes(scenes);
+    // Share composer: "composer-tencent", "composer-qzone", "composer-sina", "composer-renren",
+    // "composer-emoticons", "mention-picker", "album-picker".
+    registerComposerScenes(scenes);
 }
 
 }  // namespace nvapp

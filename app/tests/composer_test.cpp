@@ -6,7 +6,12 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
+#include <functional>
 
 #include "app/composer/FaceViewVC.h"
 #include "app/composer/PlistManager.h"
@@ -18,6 +23,7 @@
 #include "app/share/NVShareToTencentClient.h"
 #include "app/shell/AppContext.h"
 #include "app/tests/ShareTestSupport.h"
+#include "app/widgets/Ui.h"
 
 using namespace nvapp;
 
@@ -331,6 +337,101 @@ TEST_F(ComposerTest, ChosenMentionMovesToTheTopOfTheRecentList) {
     EXPECT_EQ(clicks("5303"), 1);
 }
 
+TEST_F(ComposerTest, PullingTheMentionListReloadsTheFriendList) {
+    const char* route = "/2/friendships/friends.json";
+    struct Case {
+        const char* what;
+        nvtest::CannedResponse answer;
+        QStringList rows;  // afterwards
+        QString hud;
+    };
+    const Case cases[] = {
+        {"friends", {200, R"({"users":[{"screen_name":"bob"},{"screen_name":"小红"}],"next_cursor":0})"},
+         {"alice", "bob", "小红"}, ""},
+        {"server fault", {500, "oops"}, {"alice", "bob"}, ""},
+        {"not a list", {200, R"({"users":5})"}, {"alice", "bob"}, ""},
+        {"rejected token", {200, R"({"error":"expired_token","error_code":21327})"}, {"alice", "bob"},
+         "授权失效，请重新登录"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto vc = open(kShareSina);
+        ASSERT_TRUE(PlistManager(bench.tp.p.home, "1404376560").write("bob") &&
+                    PlistManager(bench.tp.p.home, "1404376560").write("alice"));
+        bench.sina.answers[route] = k.answer;
+        RecordingPicks picks;
+        SinaFriendListViewController picker(bench.context, vc->shareClient(), &picks);
+        const int before = bench.sina.count(route);
+        picker.reloadFriendList();
+        EXPECT_TRUE(picker.isRefreshing());
+        picker.reloadFriendList();  // a second pull while loading asks nothing more
+        ASSERT_TRUE(nvtest::waitFor([&] { return !picker.isRefreshing(); }));
+        EXPECT_EQ(bench.sina.count(route), before + 1);
+        const nvtest::ReceivedRequest* sent = bench.sina.last(route);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->query().queryItemValue("uid"), "1404376560");
+        EXPECT_EQ(picker.rows(), k.rows);
+        EXPECT_EQ(picker.hudText(), k.hud);
+        bench.tp.scheduler.manual.advance(1100);  // the login a rejected token starts
+    }
+
+    // Offline nothing is asked; the header closes after four seconds.
+    auto vc = open(kShareSina);
+    SinaFriendListViewController picker(bench.context, vc->shareClient(), nullptr);
+    bench.tp.reachability.set(false, false);
+    const int before = bench.sina.count(route);
+    picker.reloadFriendList();
+    bench.tp.scheduler.manual.advance(SinaFriendListViewController::kOfflineRefreshMs - 1);
+    EXPECT_TRUE(picker.isRefreshing());
+    bench.tp.scheduler.manual.advance(1);
+    EXPECT_FALSE(picker.isRefreshing());
+    EXPECT_EQ(bench.sina.count(route), before);
+}
+
+TEST_F(ComposerTest, MentionListPullsWithTheWheelADragOrF5) {
+    auto vc = open(kShareSina);
+    bench.sina.answers["/2/friendships/friends.json"] = {200, R"({"users":[{"screen_name":"bob"}]})"};
+    SinaFriendListViewController picker(bench.context, vc->shareClient(), nullptr);
+    auto* list = picker.view()->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QWidget* port = list->viewport();
+    const QPoint at(10, 10);
+    struct Gesture {
+        const char* what;
+        std::function<void()> run;
+        bool reloads;
+    };
+    // The gestures that ask nothing come while the list is still empty, so that no row is chosen.
+    const Gesture gestures[] = {
+        {"short drag", [&] {
+             QTest::mousePress(port, Qt::LeftButton, {}, at);
+             QTest::mouseRelease(port, Qt::LeftButton, {}, at + QPoint(0, nvui::px(20)));
+         }, false},
+        {"wheel down", [&] {
+             QWheelEvent e(at, port->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(port, &e);
+         }, false},
+        {"F5", [&] { QTest::keyClick(list, Qt::Key_F5); }, true},
+        {"wheel up", [&] {
+             QWheelEvent e(at, port->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(port, &e);
+         }, true},
+        {"long drag down", [&] {
+             QTest::mousePress(port, Qt::LeftButton, {}, at);
+             QTest::mouseRelease(port, Qt::LeftButton, {}, at + QPoint(0, nvui::px(80)));
+         }, true},
+    };
+    for (const Gesture& g : gestures) {
+        const int before = bench.sina.count("/2/friendships/friends.json");
+        g.run();
+        EXPECT_EQ(picker.isRefreshing(), g.reloads) << g.what;
+        ASSERT_TRUE(nvtest::waitFor([&] { return !picker.isRefreshing(); })) << g.what;
+        EXPECT_EQ(bench.sina.count("/2/friendships/friends.json"), before + (g.reloads ? 1 : 0)) << g.what;
+    }
+    EXPECT_EQ(picker.rows(), QStringList{"bob"});
+    EXPECT_FALSE(picker.isClosed());
+}
+
 TEST_F(ComposerTest, RecentMentionsNeedAFileNameSafeUserId) {
     EXPECT_TRUE(PlistManager(bench.tp.p.home, "../x").filePath().isEmpty());
     EXPECT_FALSE(PlistManager(bench.tp.p.home, "../x").write("bob"));
@@ -436,6 +537,27 @@ TEST_F(ComposerTest, EmoticonButtonTogglesTheKeyboard) {
     vc->actionAddFace();
     EXPECT_EQ(vc->faceView(), face);  // made once
     EXPECT_EQ(clicks("5305"), 3);
+}
+
+TEST_F(ComposerTest, TheViewShowsTheGifsPictureAndSize) {
+    // A 2 x 1 GIF89a (one frame, two colours), about 35 bytes.
+    static const unsigned char tiny[] = {
+        'G', 'I', 'F', '8', '9', 'a', 0x02, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff,
+        0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x0a, 0x00, 0x3b};
+    QFile f(gifPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(tiny), sizeof tiny);
+    f.close();
+    auto vc = open(kShareSina);
+    QLabel* picture = nullptr;
+    QLabel* size = nullptr;
+    for (QLabel* l : vc->view()->findChildren<QLabel*>()) {
+        if (l->accessibleDescription() == "gifImageView") picture = l;
+        if (l->accessibleDescription() == "fileSizeLabel") size = l;
+    }
+    ASSERT_TRUE(picture && size);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(size->text(), "0KB");
 }
 
 TEST_F(ComposerTest, EveryControlHasANameAndItsFieldName) {

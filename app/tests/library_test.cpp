@@ -1,18 +1,23 @@
 // The library grid and detail screens, and the hand-off to WeChat and QQ with the upload for
 // Moments, driven offscreen over a temporary library.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include "app/capture/ToggleImageView.h"
+#include "app/composer/ShareViewController.h"
 #include "app/library/GifManagerDetailVC.h"
 #include "app/library/GifManagerVC.h"
 #include "app/library/LibraryScreens.h"
 #include "app/library/SaveFileChooser.h"
 #include "app/library/WeiXinShare.h"
+#include "app/share/ShareConfig.h"
 #include "app/shell/AppContext.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/tests/TestPlatform.h"
@@ -59,6 +64,14 @@ struct Library {
     }
     long long clicks(const char* code) { return context.clicks.loadCounts().value(code).toLongLong(); }
 };
+
+// The button under `root` whose accessible description is `description`.
+QAbstractButton* buttonWithDescription(QWidget* root, const QString& description) {
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (b->accessibleDescription() == description) return b;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -293,6 +306,50 @@ TEST(GifManagerGrid, OpensTheDetailAndRebuildsWhenTheCountChanged) {
     EXPECT_EQ(grid.contentHeight(), GifManagerVC::rebuildContentHeight(2));
 }
 
+TEST(GifManagerGrid, CellTapsOpenInBrowseModeAndSelectInEditMode) {
+    Library lib;
+    lib.addMany(5);
+    NavigationController nav(std::make_unique<GifManagerVC>(lib.context));
+    auto& grid = static_cast<GifManagerVC&>(*nav.rootViewController());
+    lib.tp.scheduler.manual.advance(0);  // the deferred first load
+    std::vector<ToggleImageView*> cells;  // (the tile has no meta-object of its own to find it by)
+    for (QWidget* w : grid.view()->findChildren<QWidget*>()) {
+        if (auto* cell = dynamic_cast<ToggleImageView*>(w)) cells.push_back(cell);
+    }
+    ASSERT_EQ(cells.size(), 5u);
+    std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->tag() < b->tag(); });
+    EXPECT_EQ(cells[4]->geometry(), nvui::ptRect(4, 83, 75, 75));
+
+    grid.edit();
+    struct Step {
+        int tag;
+        int taps;
+        int selected;  // afterwards
+        const char* title;
+    };
+    const Step steps[] = {
+        {1, 1, 1, "已选择 1 张照片"}, {3, 1, 2, "已选择 2 张照片"}, {1, 1, 1, "已选择 1 张照片"},
+        {0, 2, 5, "已选择 5 张照片"},  // four clear: every cell selected
+        {2, 1, 4, "已选择 4 张照片"},
+        {2, 2, 0, "选择图片"},          // one clear: every cell cleared
+    };
+    for (const Step& s : steps) {
+        cells[s.tag]->tap(s.taps);
+        EXPECT_EQ(grid.selectedCount(), s.selected) << s.tag << "x" << s.taps;
+        EXPECT_EQ(grid.topTitle(), QString::fromUtf8(s.title));
+        for (auto* c : cells) EXPECT_EQ(c->isSelected(), grid.isSelected(c->tag())) << c->tag();
+    }
+    grid.toggleImageClicked(4);  // the controller's own toggle shows on the cell
+    EXPECT_TRUE(cells[4]->isSelected());
+
+    grid.edit();  // browse mode: a tap opens the detail of its GIF
+    EXPECT_FALSE(cells[4]->isSelected());
+    cells[3]->tap(1);
+    auto* detail = dynamic_cast<GifManagerDetailVC*>(nav.topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->gifFileName(), "1700000003");
+}
+
 TEST(GifManagerGrid, TheGridReadsThumbnailsOnlyForCellsDrawn) {
     Library lib;
     lib.addMany(40);
@@ -435,6 +492,20 @@ TEST(GifManagerDetail, AlbumSaveTwiceThenAgainAfterPaging) {
     EXPECT_EQ(lib.clicks("12002"), 1);
 }
 
+TEST(GifManagerDetail, AlbumSaveGoesToTheScreensOwnHome) {
+    Library lib;
+    lib.add("42");
+    Library other;  // points the process-wide home at another folder
+    const auto filesIn = [](const nv::AppHome& home) {
+        return QDir(QString::fromStdString(home.album().string())).entryList({"*.gif"}, QDir::Files).size();
+    };
+    GifManagerDetailVC detail(lib.context, "42");
+    detail.saveToAlbum();
+    EXPECT_TRUE(detail.isSavedToAlbum());
+    EXPECT_EQ(filesIn(lib.tp.p.home), 1);
+    EXPECT_EQ(filesIn(other.tp.p.home), 0);
+}
+
 TEST(GifManagerDetail, SaveAsCopiesTheFileAndTheHintNamesTheFolder) {
     Library lib;
     lib.add("42");
@@ -519,6 +590,37 @@ TEST(GifManagerDetail, ShareActionsCountAndCheck) {
     d2.actionShareToSina();
     EXPECT_EQ(d2.lastComposerType(), -1);
     EXPECT_EQ(offline.tp.alerts.shown.back().message, "当前无网络可以使用，请确保您已经开启GPRS或WIFI");
+}
+
+TEST(GifManagerDetail, EachNetworkOfTheSharePanelOpensItsComposerOnTheGifFile) {
+    Library lib;
+    lib.add("1700000000");
+    lib.add("42");
+    lib.tp.settings.setBool(shareconfig::kUseKeyring, false);
+    // The stack has not appeared: pushed screens are kept without their appearance (no login).
+    NavigationController nav(std::make_unique<GifManagerVC>(lib.context), nullptr, false);
+    auto detail = std::make_unique<GifManagerDetailVC>(lib.context, "42");
+    GifManagerDetailVC* d = detail.get();
+    nav.pushViewController(std::move(detail));
+    const QString gifPath = QString::fromStdString(lib.store.gifPath("42").string());
+    const std::pair<const char*, int> networks[] = {{"actionShareToSina:", kShareSina},
+                                                    {"actionShareToQQWeibo:", kShareTencentWeibo},
+                                                    {"actionShareToQzone:", kShareQZone},
+                                                    {"actionShareToRRen:", kShareRenRen}};
+    for (const auto& [action, type] : networks) {
+        d->share();
+        QAbstractButton* button = buttonWithDescription(d->view(), action);
+        ASSERT_NE(button, nullptr) << action;
+        button->click();
+        ASSERT_EQ(nav.stackDepth(), 3u) << action;
+        auto* composer = dynamic_cast<ShareViewController*>(nav.topViewController());
+        ASSERT_NE(composer, nullptr) << action;
+        EXPECT_EQ(composer->clientType(), type) << action;
+        EXPECT_EQ(composer->shareFile(), gifPath) << action;
+        ASSERT_NE(composer->shareClient(), nullptr) << action;
+        EXPECT_EQ(composer->shareClient()->type(), type) << action;
+        nav.popViewController();
+    }
 }
 
 TEST(GifManagerDetail, MomentsUploadsOnceAndReusesTheLink) {

@@ -1,14 +1,22 @@
 // The save screen: event codes before checks, the album save and its repeat, mail, the folder
-// hint, the library shortcut, the share buttons and the controls screen readers see.
+// hint, the library shortcut, the share targets (composer, WeChat, QQ) and the controls screen
+// readers see.
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/composer/ShareViewController.h"
 #include "app/editor/SaveViewController.h"
+#include "app/library/GifManagerDetailVC.h"
+#include "app/library/GifManagerVC.h"
+#include "app/platform/Services.h"
+#include "app/share/ShareConfig.h"
 #include "app/tests/EditorTestSupport.h"
-#include "app/shell/PlaceholderScreen.h"
+#include "app/tests/LoopbackHttpServer.h"
 #include "app/widgets/Overlays.h"
+#include "engine/store/CNVGifPublicClass.h"
 
 using namespace nvapp;
 using namespace nvapp::editor;
@@ -16,23 +24,11 @@ using nvtest::EditorHarness;
 
 namespace {
 
-// A screen the library screens' names open, remembering what it was opened with.
-class NamedScreen final : public Screen {
-public:
-    NamedScreen(QString name, QString openedWith) : argument(std::move(openedWith)), name_(std::move(name)) {}
-    QString screenName() const override { return name_; }
-    QString argument;
-
-protected:
-    QWidget* loadView() override { return new QWidget; }
-
-private:
-    QString name_;
-};
-
 struct SaveHarness : EditorHarness {
     // A GIF made by the editor (registered in the library), with the save screen on top.
     SaveHarness() {
+        tp.p.wechat = &wechat;
+        tp.p.qq = &qq;
         auto* e = openEditor(2);
         e->doneAction();
         made = waitForTop("SaveViewController");
@@ -40,6 +36,15 @@ struct SaveHarness : EditorHarness {
     }
     void removeGifFile() { std::filesystem::remove(library().gifPath(save->gifFileName().toStdString())); }
     QString lastAlert() const { return tp.alerts.shown.empty() ? QString() : tp.alerts.shown.back().message; }
+    // The upload server of Moments links answers `body` after `delayMs`.
+    void serveUploads(nvtest::LoopbackHttpServer& server, const QByteArray& body, int delayMs = 0) {
+        server.respond = [body, delayMs](const nvtest::ReceivedRequest&) {
+            return nvtest::CannedResponse{200, body, delayMs};
+        };
+        tp.settings.setString(config::kUploadHost, server.baseUrl());
+    }
+    RecordingWeChat wechat;
+    RecordingQQ qq;
     bool made = false;
     SaveViewController* save = nullptr;
 };
@@ -81,22 +86,123 @@ TEST(SaveViewControllerTest, EveryActionCountsItsCodeEvenWhenItsCheckFails) {
     EXPECT_EQ(h.clicks("57"), 0);
 }
 
-TEST(SaveViewControllerTest, SharesNeedTheNetworkAndThenSayTheyAreNotAvailableYet) {
+TEST(SaveViewControllerTest, NetworkSharesNeedTheNetworkThenOpenTheComposerOnTheGif) {
     SaveHarness h;
     ASSERT_TRUE(h.made);
+    h.tp.settings.setBool(shareconfig::kUseKeyring, false);
+    // A stack that has not appeared keeps pushed screens without their appearance (no login).
+    NavigationController nav(std::make_unique<SaveViewController>(h.context, h.save->gifFileName()), nullptr, false);
+    auto& save = static_cast<SaveViewController&>(*nav.rootViewController());
     h.tp.reachability.set(false, false);
-    h.save->actionShareToSina();
+    save.actionShareToSina();
     EXPECT_EQ(h.lastAlert(), QStringLiteral("当前无网络可以使用，请确保您已经开启GPRS或WIFI"));
+    EXPECT_EQ(nav.stackDepth(), 1u);
     h.tp.reachability.set(true, true);
-    h.save->actionShareToSina();
-    EXPECT_EQ(h.lastAlert(), PlaceholderScreen::message());
+    const std::pair<void (SaveViewController::*)(), int> networks[] = {
+        {&SaveViewController::actionShareToSina, kShareSina},
+        {&SaveViewController::actionShareToQzone, kShareQZone},
+        {&SaveViewController::actionShareToQQWeibo, kShareTencentWeibo},
+        {&SaveViewController::actionShareToRRen, kShareRenRen}};
+    for (const auto& [action, type] : networks) {
+        (save.*action)();
+        ASSERT_EQ(nav.stackDepth(), 2u) << type;
+        auto* composer = dynamic_cast<ShareViewController*>(nav.topViewController());
+        ASSERT_NE(composer, nullptr) << type;
+        EXPECT_EQ(composer->clientType(), type);
+        EXPECT_EQ(composer->shareFile(), save.gifFileName());
+        nav.popViewController();
+    }
+}
+
+TEST(SaveViewControllerTest, WeChatChatAndQQGetTheGifItself) {
+    SaveHarness h;
+    ASSERT_TRUE(h.made);
+    RecordingWeChat& wechat = h.wechat;
+    RecordingQQ& qq = h.qq;
+    const auto data = h.library().getGifData(h.save->gifFileName().toStdString());
+    ASSERT_TRUE(data);
+    const QByteArray gif(reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size()));
+
     h.save->actionShareToWechatFriends();
-    EXPECT_EQ(h.lastAlert(), PlaceholderScreen::message());
+    ASSERT_EQ(wechat.sent.size(), 1u);
+    EXPECT_EQ(wechat.sent[0].media, WeChatMessage::Media::Sticker);
+    EXPECT_EQ(wechat.sent[0].scene, WeChatMessage::kSession);
+    EXPECT_EQ(wechat.sent[0].stickerData, gif);
+    EXPECT_FALSE(wechat.sent[0].thumbnail.isNull());
+
+    // QQ: the GIF with a JPEG preview of its first frame; a result code may answer with an alert.
+    const std::pair<int, const char*> results[] = {{0, nullptr}, {-1, nullptr}, {2, "API接口不支持"}, {6, "App未注册"}};
+    for (const auto& [code, alert] : results) {
+        h.tp.alerts.shown.clear();
+        qq.resultCode = code;
+        h.save->actionShareToTencentClient();
+        ASSERT_FALSE(qq.sent.empty());
+        EXPECT_EQ(qq.sent.back().data, gif);
+        EXPECT_TRUE(qq.sent.back().previewData.startsWith("\xff\xd8")) << code;
+        EXPECT_EQ(qq.sent.back().title, QStringLiteral("分享GIF图片"));
+        EXPECT_EQ(qq.sent.back().description, QStringLiteral("来自NuvatGIF"));
+        if (alert) EXPECT_EQ(h.lastAlert(), QString::fromUtf8(alert)) << code;
+        else EXPECT_TRUE(h.tp.alerts.shown.empty()) << code;
+    }
+
+    // Neither app there: the download alert, nothing sent.
+    wechat.installed = false;
+    qq.installed = false;
+    const std::size_t qqSent = qq.sent.size();
+    for (auto action : {&SaveViewController::actionShareToWechatFriends, &SaveViewController::actionShareToTencentClient,
+                        &SaveViewController::actionShareToWechatCircle}) {
+        h.tp.alerts.shown.clear();
+        (h.save->*action)();
+        ASSERT_EQ(h.tp.alerts.shown.size(), 1u);
+        EXPECT_EQ(h.tp.alerts.shown.back().buttons, (QStringList{"取消", "下载"}));
+    }
+    EXPECT_EQ(wechat.sent.size(), 1u);
+    EXPECT_EQ(qq.sent.size(), qqSent);
+}
+
+TEST(SaveViewControllerTest, MomentsUploadsOnceUnderTheBusyMessageThenReusesTheLink) {
+    SaveHarness h;
+    ASSERT_TRUE(h.made);
+    RecordingWeChat& wechat = h.wechat;
+    nvtest::LoopbackHttpServer server;
+    h.serveUploads(server, R"({"error_code":0,"url":"http://gif.example/made.gif"})");
+    h.save->view();
+    h.save->actionShareToWechatCircle();
+    EXPECT_EQ(h.save->momentsHudTitle(), QStringLiteral("上传图片中..."));
+    ASSERT_TRUE(nvtest::waitFor([&] { return !wechat.sent.empty(); }));
+    EXPECT_TRUE(h.save->momentsHudTitle().isEmpty());
+    EXPECT_EQ(wechat.sent[0].media, WeChatMessage::Media::WebPage);
+    EXPECT_EQ(wechat.sent[0].scene, WeChatMessage::kTimeline);
+    EXPECT_EQ(wechat.sent[0].webpageUrl, QStringLiteral("http://gif.example/made.gif"));
+    EXPECT_EQ(h.library().gifUrlStr(h.save->gifFileName().toStdString()),
+              std::optional<std::string>("http://gif.example/made.gif"));
+    h.save->actionShareToWechatCircle();
+    ASSERT_EQ(wechat.sent.size(), 2u);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(h.clicks("1110703"), 2);
+}
+
+TEST(SaveViewControllerTest, LeavingDuringAMomentsUploadCancelsIt) {
+    SaveHarness h;
+    ASSERT_TRUE(h.made);
+    nvtest::LoopbackHttpServer server;
+    h.serveUploads(server, R"({"url":"http://gif.example/late.gif"})", 300);
+    {
+        SaveViewController save(h.context, h.save->gifFileName());
+        save.actionShareToWechatCircle();
+        EXPECT_EQ(save.momentsHudTitle(), QStringLiteral("上传图片中..."));
+    }
+    nvtest::settle(500);
+    EXPECT_TRUE(h.wechat.sent.empty());
+    EXPECT_FALSE(h.library().gifUrlStr(h.save->gifFileName().toStdString()).has_value());
 }
 
 TEST(SaveViewControllerTest, AlbumSaveCopiesTheGifOnceAndASecondSaveSaysItIsThere) {
     SaveHarness h;
     ASSERT_TRUE(h.made);
+    // The copy goes into this screen's own home, wherever the process-wide home points.
+    QTemporaryDir elsewhere;
+    CNVGifPublicClass::setHome(nv::AppHome(elsewhere.path().toStdString(), (elsewhere.path() + "/album").toStdString()));
     h.save->saveToAlbum();
     ASSERT_NE(h.save->albumPanel(), nullptr);
     EXPECT_EQ(h.save->albumPanel()->title(), QStringLiteral("保存到手机相册中"));
@@ -111,6 +217,7 @@ TEST(SaveViewControllerTest, AlbumSaveCopiesTheGifOnceAndASecondSaveSaysItIsTher
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     const QByteArray bytes = copy.readAll();
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *original);
+    EXPECT_FALSE(QDir(elsewhere.path() + "/album").exists());
 
     h.save->goToAlbum();  // visiting the library and coming back keeps the flag
     h.nav->popViewController();
@@ -164,26 +271,22 @@ TEST(SaveViewControllerTest, LibraryShortcutPushesGridThenDetailOrTheGridAlone) 
     for (bool present : {true, false}) {
         SaveHarness h;
         ASSERT_TRUE(h.made);
-        h.context.screens.registerScreen(QString::fromLatin1(screens::kLibrary), [](AppContext&) {
-            return std::make_unique<NamedScreen>(QString::fromLatin1(screens::kLibrary), QString());
-        });
-        h.context.screens.registerScreenWithArgument(
-            QStringLiteral("GifManagerDetailVC"), [](AppContext&, const std::any& a) -> std::unique_ptr<Screen> {
-                return std::make_unique<NamedScreen>(QStringLiteral("GifManagerDetailVC"), std::any_cast<QString>(a));
-            });
         if (!present) h.removeGifFile();
         const std::size_t depth = h.nav->stackDepth();
         h.save->goToAlbum();
         EXPECT_EQ(h.clicks("510"), 1);
         if (present) {
             ASSERT_EQ(h.nav->stackDepth(), depth + 2);
-            auto* detail = dynamic_cast<NamedScreen*>(h.nav->topViewController());
+            auto* detail = dynamic_cast<GifManagerDetailVC*>(h.nav->topViewController());
             ASSERT_NE(detail, nullptr);
-            EXPECT_EQ(detail->screenName(), QStringLiteral("GifManagerDetailVC"));
-            EXPECT_EQ(detail->argument, h.save->gifFileName());
+            EXPECT_EQ(detail->gifFileName(), h.save->gifFileName());
+            EXPECT_EQ(detail->curIndex(), detail->indexMax());  // the newest GIF, last in the library
         } else {
             EXPECT_EQ(h.nav->stackDepth(), depth + 1);
-            EXPECT_EQ(h.topName(), QString::fromLatin1(screens::kLibrary));
+            auto* grid = dynamic_cast<GifManagerVC*>(h.nav->topViewController());
+            ASSERT_NE(grid, nullptr);
+            EXPECT_FALSE(grid->isBackHome());
+            EXPECT_EQ(grid->backTitle(), QStringLiteral("返回"));
         }
     }
 }

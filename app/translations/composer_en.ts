@@ -151,7 +151,7 @@
     </message>
     <message>
         <source>发送成功!是否关注NuvatGIF官方微博,及时获取最新软件资讯.</source>
-        <translation>Sent! Follow NuvatGIF's official Weibo account to hear about updates first?</translation>
+        <translation>Sent! Follow NuvatGIF&apos;s official Weibo account to hear about updates first?</translation>
     </message>
     <message>
         <source>取消</source>
@@ -211,6 +211,10 @@
     <message>
         <source>昵称列表</source>
         <translation>Nicknames</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>Refreshing...</translation>
     </message>
 </context>
 </TS>

@@ -76,14 +76,6 @@
         <translation>Save and share</translation>
     </message>
     <message>
-        <source>GIF相册</source>
-        <translation>GIF album</translation>
-    </message>
-    <message>
-        <source>相册</source>
-        <translation>Album</translation>
-    </message>
-    <message>
         <source>你也可以制作超炫的GIF图片，赶快尝试一下吧！</source>
         <translation>You can make amazing GIFs too. Give it a try!</translation>
     </message>
@@ -134,6 +126,14 @@
     <message>
         <source>好的</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>分享GIF图片</source>
+        <translation>Sharing a GIF</translation>
+    </message>
+    <message>
+        <source>来自NuvatGIF</source>
+        <translation>From NuvatGIF</translation>
     </message>
 </context>
 <context>

@@ -88,14 +88,6 @@
         <translation>Share</translation>
     </message>
     <message>
-        <source>上传图片中...</source>
-        <translation>Uploading the picture...</translation>
-    </message>
-    <message>
-        <source>上传失败,请重试</source>
-        <translation>Upload failed, please try again</translation>
-    </message>
-    <message>
         <source>分享GIF图片</source>
         <translation>Sharing a GIF</translation>
     </message>
@@ -264,6 +256,17 @@
     <message>
         <source>App未注册</source>
         <translation>The app is not registered</translation>
+    </message>
+</context>
+<context>
+    <name>WeChatMomentsShare</name>
+    <message>
+        <source>上传图片中...</source>
+        <translation>Uploading the picture...</translation>
+    </message>
+    <message>
+        <source>上传失败,请重试</source>
+        <translation>Upload failed, please try again</translation>
     </message>
 </context>
 <context>

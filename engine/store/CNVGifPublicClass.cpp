@@ -229,8 +229,13 @@ bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifD
 }
 
 bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData, AlbumCompletion completionBlock) {
+    return saveGifToUserAlbum(currentHome(), gifData, std::move(completionBlock));
+}
+
+bool CNVGifPublicClass::saveGifToUserAlbum(const nv::AppHome& home, const std::vector<std::uint8_t>& gifData,
+                                           AlbumCompletion completionBlock) {
     if (!systemVersionIsLaterThan("4.1")) return false;
-    nv::Result<fs::path> saved = writeNewAlbumFile(albumFolder(), gifData);
+    nv::Result<fs::path> saved = writeNewAlbumFile(home.album(), gifData);
     if (!saved) nv::logWarning("album: " + saved.error());
     if (completionBlock) completionBlock(saved);
     return true;

@@ -71,6 +71,10 @@ public:
     // made before the call returns and the handler runs on the calling thread.
     static bool saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData);
     static bool saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData, AlbumCompletion completionBlock);
+    // The same into the album folder of an explicit home (a screen's own), whatever home is set
+    // process-wide.
+    static bool saveGifToUserAlbum(const nv::AppHome& home, const std::vector<std::uint8_t>& gifData,
+                                   AlbumCompletion completionBlock);
 
     // --- Alerts (through AlertSink.h) ----------------------------------------------------------
     static void ShowAlertViewWithString(const std::string& message);
