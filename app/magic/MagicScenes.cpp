@@ -60,8 +60,12 @@ void showPaint(AppContext& context, NavigationController& nav) {
     paint->drawView()->drawAtEndPoint({190, 130});
 }
 
+// The editor with an effect chosen from its strip once the strip is filled.
 void showEditor(AppContext& context, NavigationController& nav) {
-    nav.pushViewController(std::make_unique<magic::MagicStylizeVC>(context, sceneBurst()));
+    auto screen = std::make_unique<magic::MagicStylizeVC>(context, sceneBurst());
+    magic::MagicStylizeVC* editor = screen.get();
+    nav.pushViewController(std::move(screen));
+    context.platform.scheduler->callAfter(100, [editor] { editor->selectedItem(3); });
 }
 
 }  // namespace
@@ -70,7 +74,7 @@ void registerMagicScenes(ScreenshotScenes& scenes) {
     scenes.addOpening(QStringLiteral("magic-capture"), showCapture, 0);
     scenes.addOpening(QStringLiteral("magic-preview"), showPreview, 0);
     scenes.addOpening(QStringLiteral("magic-paint"), showPaint, 0);
-    scenes.addOpening(QStringLiteral("magic-editor"), showEditor, 0);
+    scenes.addOpening(QStringLiteral("magic-editor"), showEditor, 1200);
 }
 
 }  // namespace nvapp
