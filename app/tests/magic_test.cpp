@@ -763,3 +763,32 @@ TEST(MagicStateTest, GoingToTheBackgroundOrQuittingSavesTheFrameCount) {
     tp.notifications.post(QString::fromLatin1(kAppWillTerminate));
     EXPECT_EQ(tp.settings.stringValue(kCountKey), "18");
 }
+
+TEST(MagicGifPicSetVCTest, TilesFollowTapsAndTurnWithTheBurst) {
+    MagicFixture f;
+    f.context->magicState.picOrientation = 4;
+    const std::vector<QImage> burst = shakenBurst();
+    auto owned = std::make_unique<MagicGifPreviewVC>(*f.context, burst);
+    MagicGifPreviewVC* preview = owned.get();
+    f.nav.pushViewController(std::move(owned));
+    preview->changePicSet();
+    auto* chooser = dynamic_cast<MagicGifPicSetVC*>(f.nav.topViewController());
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(chooser->tile(0), nullptr);
+    EXPECT_EQ(chooser->tile(0)->rotation(), 90);
+    // One tap flips a tile; a double tap clears all when fewer than two were cleared, else
+    // selects all.
+    struct Tap {
+        int tile, taps;
+        const char* count;
+        bool tile2Selected;
+    } taps[] = {{2, 1, "5", false}, {0, 2, "0", false}, {4, 2, "6", true}, {2, 1, "5", false}};
+    for (const Tap& t : taps) {
+        chooser->tile(t.tile)->tap(t.taps);
+        EXPECT_EQ(chooser->countLabelText(), t.count) << t.tile << "x" << t.taps;
+        EXPECT_EQ(chooser->isSelected(2), t.tile2Selected);
+    }
+    chooser->doneAction();
+    nvtest::settle(20);
+    EXPECT_EQ(preview->frames().size(), 5u);
+}
