@@ -23,7 +23,7 @@ void registerScreenshotScenes(ScreenshotScenes& scenes) {
     registerLibraryScenes(scenes);
     // Settings area: "settings", "settings-more", "settings-picsize", "settings-about", "help", "notice", ...
     addSettingsScreenshotScenes(scenes);
-    // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-editor".
+    // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-paint-landscape", "magic-editor".
     registerMagicScenes(scenes);
 }
 
