@@ -1,8 +1,8 @@
 #include "app/shell/Navigation.h"
 
-#include <QCoreApplication>
 #include <QStackedLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace nvapp {
 
@@ -43,6 +43,10 @@ void NavigationController::appear() {
 
 NavigationController::~NavigationController() {
     // Screens own their views; destroy them before the layout goes.
+    // Taken out of the list before they go, for the same reason as in retire().
+    std::vector<std::unique_ptr<Screen>> retired = std::move(retired_);
+    retired_.clear();
+    retired.clear();
     modal_.clear();
     while (!stack_.empty()) stack_.pop_back();
 }
@@ -70,10 +74,18 @@ void NavigationController::retire(std::unique_ptr<Screen> screen) {
     }
     screen->navigation_ = nullptr;
     // Deleted from the event loop, not here: the screen may be running one of its own handlers.
-    // The application object is the timer's context so that the screen goes even when this
-    // controller goes first.
-    Screen* raw = screen.release();
-    QTimer::singleShot(0, QCoreApplication::instance(), [raw] { delete raw; });
+    // One still waiting when this controller goes is deleted with it, while the services the
+    // screen uses are still there.
+    Screen* raw = screen.get();
+    retired_.push_back(std::move(screen));
+    QTimer::singleShot(0, this, [this, raw] {
+        auto it = std::find_if(retired_.begin(), retired_.end(), [raw](const auto& s) { return s.get() == raw; });
+        if (it == retired_.end()) return;
+        // Out of the list first: a screen's destructor may serve events, and with them this call
+        // for another screen.
+        std::unique_ptr<Screen> leaving = std::move(*it);
+        retired_.erase(it);
+    });
 }
 
 void NavigationController::pushViewController(std::unique_ptr<Screen> screen) {

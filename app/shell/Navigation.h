@@ -78,6 +78,7 @@ private:
     void retire(std::unique_ptr<Screen> screen);
     std::vector<std::unique_ptr<Screen>> stack_;
     std::vector<std::unique_ptr<Screen>> modal_;
+    std::vector<std::unique_ptr<Screen>> retired_;  // gone from view, deleted from the event loop
     QStackedLayout* layout_;
     bool appeared_ = false;
 };

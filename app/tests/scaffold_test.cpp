@@ -1,6 +1,8 @@
 // Screen scaffolding: leaving a screen with goBack() and the common screen frame.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "app/shell/Navigation.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/widgets/ScreenFrame.h"
@@ -48,6 +50,46 @@ TEST(GoBackTest, PopsOrDismissesOnlyTheScreenOnTop) {
     EXPECT_EQ(nav.topViewController()->screenName(), "a");
     EXPECT_EQ(nav.stackDepth(), 2u);
     nvtest::settle(20);
+}
+
+// A screen that left is deleted from the event loop; one still waiting when its navigation goes
+// is deleted with it, not later, when the services it refers to may be gone. A screen whose
+// destructor serves events (a worker draining its queue) must not be deleted twice.
+TEST(GoBackTest, ALeftScreenGoesFromTheEventLoopOrWithItsNavigation) {
+    class CountedScreen final : public Screen {
+    public:
+        CountedScreen(int& deleted, bool serveEvents) : deleted_(deleted), serveEvents_(serveEvents) {}
+        ~CountedScreen() override {
+            if (serveEvents_) QCoreApplication::processEvents();
+            ++deleted_;
+        }
+        QString screenName() const override { return "counted"; }
+
+    protected:
+        QWidget* loadView() override { return new QWidget; }
+
+    private:
+        int& deleted_;
+        bool serveEvents_;
+    };
+    for (bool serveEvents : {false, true}) {
+        int deleted = 0;
+        {
+            NavigationController nav(screen("root"));
+            nav.pushViewController(std::make_unique<CountedScreen>(deleted, serveEvents));
+            nav.popViewController();
+            EXPECT_EQ(deleted, 0) << "not while its own handler may be running";
+            nvtest::settle(20);
+            EXPECT_EQ(deleted, 1);
+
+            nav.pushViewController(std::make_unique<CountedScreen>(deleted, serveEvents));
+            nav.pushViewController(std::make_unique<CountedScreen>(deleted, serveEvents));
+            nav.popToRootViewController();
+        }
+        EXPECT_EQ(deleted, 3) << "serveEvents " << serveEvents;
+        nvtest::settle(20);
+        EXPECT_EQ(deleted, 3) << "serveEvents " << serveEvents;
+    }
 }
 
 TEST(ScreenFrameTest, ContentFillsTheSpaceBetweenBarAndToolbar) {
