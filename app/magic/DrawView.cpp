@@ -75,16 +75,22 @@ bool DrawView::undoLastStroke() {
     return true;
 }
 
+void DrawView::setOrientation(int orientation) {
+    orientation_ = orientation;
+    update();
+}
+
 QPointF DrawView::toPaintingPoint(QPointF widgetPoint) const {
     if (width() <= 0 || height() <= 0) return widgetPoint;
-    return {widgetPoint.x() * kFrameWidth / width(), widgetPoint.y() * kFrameHeight / height()};
+    return frameToView(orientation_, QSizeF(kFrameWidth, kFrameHeight), size()).inverted().map(widgetPoint);
 }
 
 void DrawView::paintEvent(QPaintEvent*) {
     if (drawImage_.isNull()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), drawImage_);
+    p.setTransform(frameToView(orientation_, QSizeF(kFrameWidth, kFrameHeight), size()));
+    p.drawImage(QRectF(0, 0, kFrameWidth, kFrameHeight), drawImage_);
 }
 
 void DrawView::mousePressEvent(QMouseEvent* e) {

@@ -3,7 +3,8 @@
 // frames' size (240 x 320 pixels) that does not exist until the first stroke. Every segment of
 // a stroke is stroked and committed on its own, with round caps and joins: orange for the pen,
 // transparent in source-in blending for the eraser. Points are in painting pixels, whatever the
-// zoom; the widget's own mouse and tablet input is mapped there by its current size.
+// zoom; the widget's own mouse and tablet input is mapped there by its current size and the
+// burst's orientation (the painting is shown turned with the frames, and kept as shot).
 
 #include <QColor>
 #include <QImage>
@@ -22,6 +23,9 @@ public:
     float penSize() const { return pensize_; }
     void switchPenMode(int mode) { bErase_ = mode != 0; }
     bool isErasing() const { return bErase_; }
+    // The burst's orientation: how the painting is turned on screen (see frameToView).
+    void setOrientation(int orientation);
+    int orientation() const { return orientation_; }
 
     // A stroke: began, any number of moves, ended; points in painting pixels.
     void drawAtBeganPoint(QPointF p);
@@ -51,6 +55,7 @@ private:
     QPainterPath path_;
     float pensize_ = 10;
     bool bErase_ = false;
+    int orientation_ = 1;
     bool stroking_ = false;
     std::vector<QImage> undo_;
 };

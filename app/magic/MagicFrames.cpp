@@ -6,8 +6,10 @@
 
 namespace nvapp::magic {
 
-QImage magicFrameFromPicture(const QImage& picture, bool mirrored) {
-    if (picture.isNull()) return {};
+namespace {
+
+// The portrait picture drawn into the frame, scaled and centred.
+QImage cutToFrame(const QImage& picture, bool mirrored) {
     QImage frame(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
     frame.fill(Qt::black);
     QPainter p(&frame);
@@ -27,6 +29,27 @@ QImage magicFrameFromPicture(const QImage& picture, bool mirrored) {
     return frame;
 }
 
+int quarterTurns(int orientation) {
+    switch (orientation) {
+    case 4: return 1;
+    case 3: return -1;
+    case 2: return 2;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+QImage magicFrameFromPicture(const QImage& picture, bool mirrored) {
+    if (picture.isNull()) return {};
+    if (orientationOfPicture(picture) == 1) return cutToFrame(picture, mirrored);
+    // Mirrored while still landscape, so that the mirror runs left to right once turned back.
+    const QImage landscape = mirrored ? picture.mirrored(true, false) : picture;
+    return cutToFrame(landscape.transformed(QTransform().rotate(-90)), false);
+}
+
+int orientationOfPicture(const QImage& picture) { return picture.width() > picture.height() ? 4 : 1; }
+
 double captureInterval(int count) { return count > 1 ? 4.0 / (count - 1) : 4.0; }
 
 QTransform orientationTransform(int orientation) {
@@ -38,12 +61,27 @@ QTransform orientationTransform(int orientation) {
 }
 
 QImage uprightFrame(const QImage& frame, int orientation) {
+    const int turns = quarterTurns(orientation);
+    return turns == 0 ? frame : frame.transformed(QTransform().rotate(90.0 * turns));
+}
+
+QRectF turnedRect(const QRectF& frame, int orientation) {
+    const QRectF centred(-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height());
+    return orientationTransform(orientation).mapRect(centred).translated(frame.center());
+}
+
+QTransform frameToView(int orientation, QSizeF frameSize, QSizeF viewSize) {
+    const int turns = quarterTurns(orientation);
+    const bool sideways = turns % 2 != 0;
+    // Scale in the frame's own axes, so that once turned the frame covers the view.
+    const double sx = (sideways ? viewSize.height() : viewSize.width()) / frameSize.width();
+    const double sy = (sideways ? viewSize.width() : viewSize.height()) / frameSize.height();
     QTransform t;
-    if (orientation == 4) t.rotate(90);
-    else if (orientation == 3) t.rotate(-90);
-    else if (orientation == 2) t.rotate(180);
-    else return frame;
-    return frame.transformed(t);
+    t.translate(viewSize.width() / 2, viewSize.height() / 2);
+    t.rotate(90.0 * turns);
+    t.scale(sx, sy);
+    t.translate(-frameSize.width() / 2, -frameSize.height() / 2);
+    return t;
 }
 
 int pickerInitialScroll(int current, int count) {

@@ -1,11 +1,8 @@
 #include "app/magic/MagicGifPicSetVC.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 
-#include "app/magic/MagicFrames.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/ScreenFrame.h"
@@ -27,9 +24,19 @@ int MagicGifPicSetVC::contentHeight(int n) { return 105 * ((n - 1) / 3) + 112; }
 void MagicGifPicSetVC::viewWillAppear() {
     shown_.assign(state_->frames.size(), false);
     for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i] = state_->selection[i] == 1;
-    for (std::size_t i = 0; i < thumbs_.size(); ++i)
-        if (thumbs_[i]) thumbs_[i]->setChecked(shown_[i]);
-    updateCountLabel();
+    for (std::size_t i = 0; i < tiles_.size(); ++i)
+        if (tiles_[i]) shown_[i] ? tiles_[i]->select() : tiles_[i]->unSelect();
+    showCount();
+}
+
+ToggleImageView* MagicGifPicSetVC::tile(int i) const {
+    return i >= 0 && i < static_cast<int>(tiles_.size()) ? tiles_[static_cast<std::size_t>(i)].data() : nullptr;
+}
+
+void MagicGifPicSetVC::updateCountLabel() {
+    for (std::size_t i = 0; i < tiles_.size() && i < shown_.size(); ++i)
+        if (tiles_[i]) shown_[i] = tiles_[i]->isSelected();
+    showCount();
 }
 
 bool MagicGifPicSetVC::isSelected(int i) const {
@@ -38,17 +45,17 @@ bool MagicGifPicSetVC::isSelected(int i) const {
 
 void MagicGifPicSetVC::toggle(int i) {
     if (i < 0 || i >= static_cast<int>(shown_.size())) return;
-    shown_[static_cast<std::size_t>(i)] = !shown_[static_cast<std::size_t>(i)];
-    if (i < static_cast<int>(thumbs_.size()) && thumbs_[static_cast<std::size_t>(i)])
-        thumbs_[static_cast<std::size_t>(i)]->setChecked(shown_[static_cast<std::size_t>(i)]);
-    updateCountLabel();
+    const bool on = !shown_[static_cast<std::size_t>(i)];
+    shown_[static_cast<std::size_t>(i)] = on;
+    if (ToggleImageView* t = tile(i)) on ? t->select() : t->unSelect();
+    showCount();
 }
 
 QString MagicGifPicSetVC::countLabelText() const {
     return QString::number(std::count(shown_.begin(), shown_.end(), true));
 }
 
-void MagicGifPicSetVC::updateCountLabel() {
+void MagicGifPicSetVC::showCount() {
     if (countLabel_) countLabel_->setText(countLabelText());
 }
 
@@ -66,32 +73,6 @@ void MagicGifPicSetVC::doneAction() {
     goBack();
 }
 
-namespace {
-// A frame thumbnail whose overlay (a tick on a veil) shows while it is selected.
-class Thumb final : public QToolButton {
-public:
-    Thumb(const QImage& image, int orientation, QWidget* parent) : QToolButton(parent) {
-        image_ = uprightFrame(image, orientation);
-        setCheckable(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(rect(), image_);
-        if (!isChecked()) return;
-        p.fillRect(rect(), QColor(255, 107, 90, 70));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, nvui::px(3)));
-        const double s = width() / 100.0;
-        p.drawPolyline(QPolygonF({QPointF(70 * s, 80 * s), QPointF(78 * s, 88 * s), QPointF(92 * s, 72 * s)}));
-    }
-
-private:
-    QImage image_;
-};
-}  // namespace
-
 QWidget* MagicGifPicSetVC::loadView() {
     auto* frame = new NVScreenFrame(tr("选择图片"), [this] { back(); });
     frame->navBar()->setRightButton(tr("完成"), QStringLiteral("doneAction"), [this] { doneAction(); });
@@ -102,12 +83,13 @@ QWidget* MagicGifPicSetVC::loadView() {
     const int n = static_cast<int>(state_->frames.size());
     grid->resize(nvui::px(320), nvui::px(contentHeight(n)));
     for (int i = 0; i < n; ++i) {
-        auto* t = new Thumb(state_->frames[static_cast<std::size_t>(i)], context_.magicState.picOrientation, grid);
         const QRect r = thumbnailRect(i);
-        t->setGeometry(nvui::ptRect(r.x(), r.y(), r.width(), r.height()));
+        auto* t = new ToggleImageView(nvui::ptRect(r.x(), r.y(), r.width(), r.height()), this,
+                                      context_.magicState.picOrientation, grid);
+        t->setImage(state_->frames[static_cast<std::size_t>(i)]);
+        t->setTag(i);
         nvui::setAccessible(t, tr("第%1张").arg(i + 1), QStringLiteral("ToggleImageView"));
-        QObject::connect(t, &QToolButton::clicked, t, [this, i] { toggle(i); });
-        thumbs_.push_back(t);
+        tiles_.push_back(t);
     }
     scroll->setWidget(grid);
     countLabel_ = new QLabel(frame->content());

@@ -1,20 +1,21 @@
 #pragma once
-// The frame chooser: a three-column grid of the burst's frames, each a toggle; "done" hands the
-// selected frames (at least 2) to the preview and remembers the selection.
+// The frame chooser: a three-column grid of the burst's frames, each a toggle tile
+// (ToggleImageView, turned by the burst's orientation); "done" hands the selected frames (at
+// least 2) to the preview and remembers the selection.
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
+#include "app/capture/ToggleImageView.h"
 #include "app/magic/MagicGifPreviewVC.h"
 
-class QAbstractButton;
 class QLabel;
 
 namespace nvapp::magic {
 
-class MagicGifPicSetVC final : public Screen {
+class MagicGifPicSetVC final : public Screen, public ToggleImageViewDelegate {
     Q_DECLARE_TR_FUNCTIONS(MagicGifPicSetVC)
 
 public:
@@ -27,6 +28,11 @@ public:
     void back() { goBack(); }
     QString countLabelText() const;
     void viewWillAppear() override;
+    // A tile was tapped (one flipped, or all set by a double tap): the selection follows the
+    // tiles' overlays and the label counts it.
+    void updateCountLabel() override;
+    // The tile of frame i (null before the view loads).
+    ToggleImageView* tile(int index) const;
 
     // Thumbnail i's place in points, and the grid's content height.
     static QRect thumbnailRect(int index);
@@ -36,13 +42,13 @@ protected:
     QWidget* loadView() override;
 
 private:
-    void updateCountLabel();
+    void showCount();
 
     AppContext& context_;
     std::shared_ptr<ChooserState> state_;
     MagicGifPreviewVC* preview_;
     std::vector<bool> shown_;  // the thumbnails' overlays
-    std::vector<QPointer<QAbstractButton>> thumbs_;
+    std::vector<QPointer<ToggleImageView>> tiles_;
     QPointer<QLabel> countLabel_;
 };
 

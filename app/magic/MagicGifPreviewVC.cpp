@@ -1,15 +1,12 @@
 #include "app/magic/MagicGifPreviewVC.h"
 
-#include <QGraphicsDropShadowEffect>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 #include "app/magic/MagicFrames.h"
 #include "app/magic/MagicGifPicSetVC.h"
 #include "app/magic/PaintVC.h"
 #include "app/magic/StateManager.h"
+#include "app/magic/TurnedFrameView.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/ScreenFrame.h"
@@ -73,16 +70,7 @@ void MagicGifPreviewVC::updateImageArray(std::vector<QImage> frames) {
 }
 
 void MagicGifPreviewVC::restartLoop() {
-    shown_ = 0;
-    if (player_) showNextFrame();
-}
-
-void MagicGifPreviewVC::showNextFrame() {
-    if (!player_ || frames_.empty()) return;
-    shown_ %= static_cast<int>(frames_.size());
-    player_->setPixmap(QPixmap::fromImage(frames_[static_cast<std::size_t>(shown_)].scaled(
-        player_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    ++shown_;
+    if (player_) player_->animate(frames_, animationDuration());
 }
 
 QWidget* MagicGifPreviewVC::loadView() {
@@ -90,26 +78,15 @@ QWidget* MagicGifPreviewVC::loadView() {
     frame->navBar()->setRightButton(tr("下一步"), QStringLiteral("doneAction"), [this] { doneAction(); });
     const bool tall = nvui::screenHeight() >= 568;
     const int orientation = context_.magicState.picOrientation;
-    auto* holder = new QWidget(frame->content());
-    holder->setGeometry(tall ? nvui::ptRect(16, 31 + ((orientation == 3 || orientation == 4) ? 50 : 0), 288, 384)
-                             : nvui::ptRect(40, 20, 240, 320));
-    player_ = new QLabel(holder);
-    player_->setGeometry(holder->rect());
-    auto* shadow = new QGraphicsDropShadowEffect(holder);
-    shadow->setBlurRadius(nvui::px(6));
-    shadow->setOffset(0);
-    shadow->setColor(Qt::black);
-    holder->setGraphicsEffect(shadow);
+    player_ = new TurnedFrameView(orientation, frame->content());
+    player_->place(tall ? QRectF(16, 31 + ((orientation == 3 || orientation == 4) ? 50 : 0), 288, 384)
+                        : QRectF(40, 20, 240, 320));
     nvui::setAccessible(player_, tr("连拍预览"), QStringLiteral("gifImageView"));
     auto* choose = new QPushButton(tr("选择图片"), frame->content());
     choose->setGeometry(nvui::ptRect(100, tall ? 424 : 352, 120, 36));
     nvui::setAccessible(choose, choose->text(), QStringLiteral("changePicSet:"));
     QObject::connect(choose, &QPushButton::clicked, choose, [this] { changePicSet(); });
-    timer_ = new QTimer(frame);
-    timer_->setInterval(150);
-    QObject::connect(timer_, &QTimer::timeout, frame, [this] { showNextFrame(); });
-    timer_->start();
-    showNextFrame();
+    restartLoop();
     return frame;
 }
 

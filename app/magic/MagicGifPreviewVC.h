@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "app/magic/MagicAlignment.h"
+#include "app/magic/TurnedFrameView.h"
 #include "app/shell/Navigation.h"
-
-class QLabel;
-class QTimer;
 
 namespace nvapp {
 struct AppContext;
 }
 
 namespace nvapp::magic {
+
 
 // What the frame chooser keeps for the preview's lifetime: the burst it was first opened with
 // and its selection (1 selected), all selected at first.
@@ -45,7 +44,8 @@ public:
     bool isAligned() const { return aligned_; }
     bool isAligning() const { return aligner_.isRunning(); }
     double animationDuration() const { return static_cast<double>(frames_.size()) * 0.15; }
-    int shownFrame() const { return shown_; }
+    // The looping view, turned by the burst's orientation (null before the view loads).
+    TurnedFrameView* player() const { return player_; }
     BurstAligner& aligner() { return aligner_; }
     const ChooserState* chooserState() const { return chooser_.get(); }
 
@@ -55,16 +55,13 @@ protected:
 private:
     void pushPainting();
     void restartLoop();
-    void showNextFrame();
 
     AppContext& context_;
     std::vector<QImage> frames_;
     bool aligned_ = false;
     BurstAligner aligner_;
     std::shared_ptr<ChooserState> chooser_;
-    QPointer<QLabel> player_;
-    QPointer<QTimer> timer_;
-    int shown_ = 0;
+    QPointer<TurnedFrameView> player_;
 };
 
 }  // namespace nvapp::magic

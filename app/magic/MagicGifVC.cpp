@@ -55,12 +55,17 @@ void MagicGifVC::caputreStart() {
         context_.platform.settings->setString(kTipRemindKey, "0");
         showTip_ = false;
     }
-    state_.picOrientation = deviceOrientation_;
+    state_.picOrientation = deviceOrientation();
     paused_ = false;
     controlPanelShown_ = true;
     captureAllowed_ = true;
     scheduleTick();
     refreshView();
+}
+
+int MagicGifVC::deviceOrientation() const {
+    if (deviceOrientation_) return *deviceOrientation_;
+    return lastPicture_.isNull() ? 1 : orientationOfPicture(lastPicture_);
 }
 
 void MagicGifVC::pauseOrResumePick() {
@@ -146,10 +151,13 @@ void MagicGifVC::frameCountClicked(int index) {
 
 void MagicGifVC::onCameraPicture(const QImage& picture) {
     lastPicture_ = picture;
-    if (preview_) preview_->setPixmap(QPixmap::fromImage(magicFrameFromPicture(picture, context_.platform.camera->isFrontCamera()).scaled(preview_->size())));
+    QImage frame = magicFrameFromPicture(picture, context_.platform.camera->isFrontCamera());
+    // The viewfinder shows the frame the way the later screens will turn it.
+    if (preview_ && !frame.isNull())
+        preview_->setPixmap(QPixmap::fromImage(uprightFrame(frame, orientationOfPicture(picture))
+                                                   .scaled(preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     if (paused_ || !captureAllowed_ || capturedCount() >= frameCount()) return;
     captureAllowed_ = false;
-    QImage frame = magicFrameFromPicture(picture, context_.platform.camera->isFrontCamera());
     if (frame.isNull()) {
         qWarning("could not scale image");
         return;
@@ -182,6 +190,7 @@ QWidget* MagicGifVC::loadView() {
     auto* previewLabel = new QLabel(c);
     previewLabel->setGeometry(nvui::ptRect(40, 18, 240, 320));
     previewLabel->setStyleSheet("background:#222");
+    previewLabel->setAlignment(Qt::AlignCenter);
     nvui::setAccessible(previewLabel, tr("取景"), QStringLiteral("previewLayer"));
     preview_ = previewLabel;
 

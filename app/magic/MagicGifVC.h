@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 #include "app/shell/Navigation.h"
@@ -44,8 +45,10 @@ public:
     void sizeSelected(int segment);       // segmentedControl:didSelectSegmentAtIndex:
     void frameCountClicked(int index);    // buttonTabBar:clickedAtIndex:
 
-    // Where the burst orientation comes from (a desktop has no sensor: portrait).
+    // The device orientation read when a burst starts. Without one set, the camera's picture
+    // stands for it (a desktop has no sensor): wider than tall is landscape (orientationOfPicture).
     void setDeviceOrientation(int orientation) { deviceOrientation_ = orientation; }
+    int deviceOrientation() const;
 
     int capturedCount() const { return static_cast<int>(frames_.size()); }
     int frameCount() const;
@@ -82,7 +85,7 @@ private:
     bool needsReset_ = false;
     bool showTip_ = true;
     bool captureAllowed_ = false;
-    int deviceOrientation_ = 1;
+    std::optional<int> deviceOrientation_;
     int tick_ = -1;
     QPointer<QWidget> view_;
     QPointer<QLabel> counter_;

@@ -1,10 +1,13 @@
 // Screenshot scenes of the magic screens, over a burst read from $NUVATGIF_SCENE_BURST (a folder
-// of 240 x 320 pictures) or, without it, painted stripes.
+// of 240 x 320 pictures) or, without it, painted stripes; the landscape painting scene turns the
+// landscape photos of --scene-data into a burst shot on its side.
 
 #include <QDir>
 #include <QPainter>
+#include <cstdio>
 
 #include "app/magic/DrawView.h"
+#include "app/magic/MagicFrames.h"
 #include "app/magic/MagicGifPreviewVC.h"
 #include "app/magic/MagicGifVC.h"
 #include "app/magic/MagicStylizeVC.h"
@@ -30,6 +33,18 @@ std::vector<QImage> sceneBurst() {
         p.fillRect(f.rect(), QColor(80, 120, 160));
         p.fillRect(QRect(0, 200 + i * 3, 240, 120), QColor(90, 90, 90));
         frames.push_back(f);
+    }
+    return frames;
+}
+
+// A burst shot in landscape: the scene's photos (wider than tall) as the camera turns them.
+std::vector<QImage> landscapeBurst(const QString& folder) {
+    std::vector<QImage> frames;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.jpg", "*.png"}, QDir::Files, QDir::Name)) {
+        const QImage picture(dir.filePath(name));
+        if (magic::orientationOfPicture(picture) == 4) frames.push_back(magic::magicFrameFromPicture(picture, false));
+        if (frames.size() == 6) break;
     }
     return frames;
 }
@@ -60,8 +75,31 @@ void showPaint(AppContext& context, NavigationController& nav) {
     paint->drawView()->drawAtEndPoint({190, 130});
 }
 
+// The editor with an effect chosen from its strip once the strip is filled.
+bool showPaintLandscape(SceneStage& stage) {
+    const auto burst = landscapeBurst(stage.dataFolder);
+    if (burst.size() < 2) {
+        std::fprintf(stderr, "the scene needs landscape pictures: --scene-data %s has too few\n",
+                     qPrintable(stage.dataFolder));
+        return false;
+    }
+    stage.context.magicState.picOrientation = 4;
+    stage.context.magicState.maskCount = static_cast<int>(burst.size()) / 2;
+    auto screen = std::make_unique<magic::PaintVC>(stage.context, burst, burst[burst.size() / 2]);
+    magic::PaintVC* paint = screen.get();
+    stage.navigation.pushViewController(std::move(screen));
+    paint->drawView()->setPenSize(18);
+    paint->drawView()->drawAtBeganPoint({120, 60});
+    for (int y = 70; y <= 260; y += 10) paint->drawView()->drawAtMovedPoint({120 + (y % 40) - 20.0, double(y)});
+    paint->drawView()->drawAtEndPoint({130, 260});
+    return true;
+}
+
 void showEditor(AppContext& context, NavigationController& nav) {
-    nav.pushViewController(std::make_unique<magic::MagicStylizeVC>(context, sceneBurst()));
+    auto screen = std::make_unique<magic::MagicStylizeVC>(context, sceneBurst());
+    magic::MagicStylizeVC* editor = screen.get();
+    nav.pushViewController(std::move(screen));
+    context.platform.scheduler->callAfter(100, [editor] { editor->selectedItem(3); });
 }
 
 }  // namespace
@@ -70,7 +108,8 @@ void registerMagicScenes(ScreenshotScenes& scenes) {
     scenes.addOpening(QStringLiteral("magic-capture"), showCapture, 0);
     scenes.addOpening(QStringLiteral("magic-preview"), showPreview, 0);
     scenes.addOpening(QStringLiteral("magic-paint"), showPaint, 0);
-    scenes.addOpening(QStringLiteral("magic-editor"), showEditor, 0);
+    scenes.add(QStringLiteral("magic-paint-landscape"), showPaintLandscape);
+    scenes.addOpening(QStringLiteral("magic-editor"), showEditor, 1200);
 }
 
 }  // namespace nvapp

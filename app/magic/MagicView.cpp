@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/magic/DrawView.h"
+#include "app/magic/MagicFrames.h"
 
 namespace nvapp::magic {
 
@@ -72,7 +73,8 @@ void FrameBackground::paintEvent(QPaintEvent*) {
     if (image_.isNull()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), image_);
+    p.setTransform(frameToView(orientation_, image_.size(), size()));
+    p.drawImage(QPointF(0, 0), image_);
 }
 
 }  // namespace nvapp::magic

@@ -36,21 +36,24 @@ private:
     double zoom_ = 1.0;
 };
 
-// The still frame under the drawing view.
+// The still frame under the drawing view, turned by the burst's orientation as the painting is.
 class FrameBackground : public QWidget {
 public:
-    explicit FrameBackground(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit FrameBackground(QWidget* parent = nullptr, int orientation = 1)
+        : QWidget(parent), orientation_(orientation) {}
     void setImage(const QImage& image) {
         image_ = image;
         update();
     }
     const QImage& image() const { return image_; }
+    int orientation() const { return orientation_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     QImage image_;
+    int orientation_;
 };
 
 }  // namespace nvapp::magic

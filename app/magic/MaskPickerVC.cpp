@@ -7,6 +7,7 @@
 
 #include "app/magic/MagicFrames.h"
 #include "app/magic/PaintVC.h"
+#include "app/magic/TurnedFrameView.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/ScreenFrame.h"
@@ -27,10 +28,7 @@ int MaskPickerVC::stripScroll() const { return pickerInitialScroll(currentIndex_
 void MaskPickerVC::imageClicked(int tag) {
     if (tag < 0 || tag >= static_cast<int>(frames_.size())) return;
     currentIndex_ = tag;
-    if (large_)
-        large_->setPixmap(QPixmap::fromImage(uprightFrame(frames_[static_cast<std::size_t>(tag)],
-                                                          context_.magicState.picOrientation)
-                                                 .scaled(large_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (large_) large_->setImage(frames_[static_cast<std::size_t>(tag)]);
     if (border_) border_->move(nvui::px(borderOrigin().x()), nvui::px(borderOrigin().y()));
 }
 
@@ -56,10 +54,9 @@ QWidget* MaskPickerVC::loadView() {
     QWidget* c = frame->content();
     const bool tall = nvui::screenHeight() >= 568;
     const int orientation = context_.magicState.picOrientation;
-    large_ = new QLabel(c);
-    large_->setAlignment(Qt::AlignCenter);
-    large_->setGeometry(tall ? nvui::ptRect(16, 31 + ((orientation == 3 || orientation == 4) ? 50 : 0), 288, 384)
-                             : nvui::ptRect(40, 8, 240, 320));
+    large_ = new TurnedFrameView(orientation, c);
+    large_->place(tall ? QRectF(16, 31 + ((orientation == 3 || orientation == 4) ? 50 : 0), 288, 384)
+                       : QRectF(40, 8, 240, 320));
     nvui::setAccessible(large_, tr("背景图"), QStringLiteral("largeImageView"));
 
     strip_ = new QScrollArea(c);

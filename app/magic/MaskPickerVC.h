@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/magic/MagicAlignment.h"
+#include "app/magic/TurnedFrameView.h"
 #include "app/shell/Navigation.h"
 
-class QLabel;
 class QScrollArea;
 
 namespace nvapp {
@@ -40,6 +40,9 @@ public:
     QPoint borderOrigin() const { return {50 * currentIndex_ + 1, 2}; }
     QSize stripContentSize() const { return {50 * static_cast<int>(frames_.size()) + 5, 55}; }
     int stripScroll() const;
+    // The large view of the current frame, turned by the burst's orientation (null before the
+    // view loads).
+    TurnedFrameView* largeView() const { return large_; }
 
 protected:
     QWidget* loadView() override;
@@ -51,7 +54,7 @@ private:
     int historyIndex_;
     int currentIndex_;
     BurstAligner aligner_;
-    QPointer<QLabel> large_;
+    QPointer<TurnedFrameView> large_;
     QPointer<QWidget> border_;
     QPointer<QScrollArea> strip_;
 };

@@ -22,7 +22,12 @@
 namespace nvapp::magic {
 
 PaintVC::PaintVC(AppContext& context, std::vector<QImage> frames, QImage mask)
-    : context_(context), frames_(std::move(frames)), still_(std::move(mask)), drawView_(new DrawView) {
+    : context_(context),
+      orientation_(context.magicState.picOrientation),
+      frames_(std::move(frames)),
+      still_(std::move(mask)),
+      drawView_(new DrawView) {
+    drawView_->setOrientation(orientation_);
     const double stored = context_.platform.settings->doubleValue(kPenSizeKey, kInitialPen);
     penSize_ = std::clamp(static_cast<float>(stored), kMinimumPen, kMaximumPen);
     drawView_->setPenSize(penSize_);
@@ -103,15 +108,31 @@ void PaintVC::updateMask(const QImage& still, int index) {
     if (background_) background_->setImage(still_);
 }
 
+namespace {
+
+// The frame view's place in points of the content, turned by the burst's orientation.
+QRectF frameViewRect(int orientation, bool tallScreen) {
+    const QRectF base(40, 8, 240, 320);
+    if (orientation == 3 || orientation == 4) {
+        // On its side; on a tall screen its centre moves 50 points down.
+        return turnedRect(base, orientation).translated(0, tallScreen ? 50 : 0);
+    }
+    // Upright or upside down; on a tall screen 1.15 times the size.
+    return tallScreen ? QRectF(22, 12, 276, 368) : base;
+}
+
+}  // namespace
+
 QWidget* PaintVC::loadView() {
     auto* frame = new NVScreenFrame(tr("涂鸦"), [this] { back(); });
     frame->navBar()->setRightButton(tr("完成"), QStringLiteral("done:"), [this] { done(); });
     QWidget* c = frame->content();
     magicView_ = new MagicView(c);
     const bool tall = nvui::screenHeight() >= 568;
-    magicView_->setGeometry(tall ? nvui::ptRect(22, 12, 276, 368) : nvui::ptRect(40, 8, 240, 320));
+    const QRectF place = frameViewRect(orientation_, tall);
+    magicView_->setGeometry(nvui::ptRect(place.x(), place.y(), place.width(), place.height()));
     auto* content = new QWidget;
-    background_ = new FrameBackground(content);
+    background_ = new FrameBackground(content, orientation_);
     background_->setImage(still_);
     drawView_->setParent(content);
     if (!historyImage_.isNull() && drawView_->getImageFromView().isNull()) drawView_->drawHistoryPath(historyImage_);

@@ -46,6 +46,8 @@ public:
     const QImage& historyImage() const { return historyImage_; }
     int penType() const { return penType_; }
     float penSize() const;
+    // The burst's orientation, by which the frame view is turned.
+    int orientation() const { return orientation_; }
 
     static constexpr float kMinimumPen = 2;
     static constexpr float kMaximumPen = 40;
@@ -58,6 +60,7 @@ private:
     void storePenSize();
 
     AppContext& context_;
+    int orientation_;
     std::vector<QImage> frames_;
     QImage still_;
     QImage historyImage_;

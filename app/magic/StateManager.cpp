@@ -1,5 +1,6 @@
 #include "app/magic/StateManager.h"
 
+#include "app/platform/NotificationCenter.h"
 #include "app/platform/SettingsStore.h"
 #include "app/shell/AppContext.h"
 
@@ -11,6 +12,10 @@ StateManager::StateManager(SettingsStore& settings, const QString& hardwareModel
     : settings_(settings), deviceType_(deviceTypeForModel(hardwareModel)) {
     options_ = deviceType_ == 6 ? std::vector<int>{18, 24} : std::vector<int>{24, 28, 32};
     frameNum_ = options_.back();
+}
+
+StateManager::~StateManager() {
+    for (int token : observers_) center_->removeObserver(token);
 }
 
 StateManager& StateManager::sharedStateManager() { return AppContext::current()->magicState; }
@@ -27,6 +32,14 @@ void StateManager::loadState() {
 
 void StateManager::saveState() {
     settings_.setString(kCountKey, QString::number(frameNum_));
+}
+
+void StateManager::saveOnLeaving(NotificationCenter& center) {
+    for (int token : observers_) center_->removeObserver(token);
+    observers_.clear();
+    center_ = &center;
+    for (const char* name : {kAppDidEnterBackground, kAppWillTerminate})
+        observers_.push_back(center.addObserver(QString::fromLatin1(name), [this](const QVariantMap&) { saveState(); }));
 }
 
 float StateManager::picSize() const {

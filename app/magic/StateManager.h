@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace nvapp {
+class NotificationCenter;
 class SettingsStore;
 }
 
@@ -23,6 +24,7 @@ int deviceTypeForModel(const QString& hardwareModel);
 class StateManager {
 public:
     StateManager(SettingsStore& settings, const QString& hardwareModel);
+    ~StateManager();
     StateManager(const StateManager&) = delete;
     StateManager& operator=(const StateManager&) = delete;
 
@@ -31,6 +33,9 @@ public:
 
     void loadState();
     void saveState();
+    // Runs saveState whenever `center` posts that the application goes to the background or
+    // is about to quit, until this manager goes. The center must outlive it.
+    void saveOnLeaving(NotificationCenter& center);
 
     int magicGifFrameNum() const { return frameNum_; }
     void setMagicGifFrameNum(int count) { frameNum_ = count; }
@@ -53,6 +58,8 @@ private:
     int deviceType_;
     std::vector<int> options_;
     int frameNum_;
+    NotificationCenter* center_ = nullptr;
+    std::vector<int> observers_;
 };
 
 }  // namespace nvapp::magic

@@ -11,6 +11,10 @@ namespace nvapp {
 
 // Posted on every activation of the application; the capture screens listen for it.
 inline constexpr const char* kAppBecomeActive = "AppBecomeActive";
+// Posted when the application goes to the background and when it is about to quit, after the
+// delegate's own saving; areas that keep state save it then.
+inline constexpr const char* kAppDidEnterBackground = "AppDidEnterBackground";
+inline constexpr const char* kAppWillTerminate = "AppWillTerminate";
 
 class NotificationCenter {
 public:

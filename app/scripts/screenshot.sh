@@ -50,6 +50,7 @@ magic-capture zh magic-capture-zh
 magic-preview zh magic-preview-zh
 magic-paint zh magic-paint-zh
 magic-paint en magic-paint-en
+magic-paint-landscape zh magic-paint-landscape-zh
 magic-editor zh magic-editor-zh
 
 composer-tencent zh composer-tencent-zh

@@ -67,11 +67,14 @@ void AppDelegate::applicationDidEnterBackground() {
     active_ = false;
     context_.data.saveDataCount();
     if (saveMagicState) saveMagicState();
+    if (context_.platform.notifications)
+        context_.platform.notifications->post(QString::fromLatin1(kAppDidEnterBackground));
 }
 
 void AppDelegate::applicationWillTerminate() {
     context_.data.saveDataCount();
     if (saveMagicState) saveMagicState();
+    if (context_.platform.notifications) context_.platform.notifications->post(QString::fromLatin1(kAppWillTerminate));
 }
 
 bool AppDelegate::routeUrl(const QUrl& url, const char* sinaKeySetting) {

@@ -17,7 +17,7 @@
 // library screens
 #include "app/library/LibraryScreens.h"
 // magic GIF
-#include "app/magic/MagicGifVC.h"
+#include "app/magic/MagicScreens.h"
 
 namespace nvapp {
 
@@ -38,9 +38,8 @@ void registerAppScreens(AppContext& context) {
     // (setShareFile, setClientType), or calls makeShareViewController(context, type, gifPath).
     context.screens.registerScreen(screens::kShareComposer,
                                    [](AppContext& c) { return std::make_unique<ShareViewController>(c); });
-    // magic GIF
-    context.screens.registerScreen(screens::kMagicCapture,
-                                   [](AppContext& c) { return std::make_unique<magic::MagicGifVC>(c); });
+    // magic GIF: the camera, and the magic state saved on going to the background or quitting
+    magic::registerMagicScreens(context);
 }
 
 }  // namespace nvapp

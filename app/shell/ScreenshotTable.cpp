@@ -24,7 +24,7 @@ void registerScreenshotScenes(ScreenshotScenes& scenes) {
     registerLibraryScenes(scenes);
     // Settings area: "settings", "settings-more", "settings-picsize", "settings-about", "help", "notice", ...
     addSettingsScreenshotScenes(scenes);
-    // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-editor".
+    // Magic GIF: "magic-capture", "magic-preview", "magic-paint", "magic-paint-landscape", "magic-editor".
     registerMagicScenes(scenes);
     // Share composer: "composer-tencent", "composer-qzone", "composer-sina", "composer-renren",
     // "composer-emoticons", "mention-picker", "album-picker".

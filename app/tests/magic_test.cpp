@@ -10,13 +10,18 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
+#include <tuple>
 
 #include "app/magic/DrawView.h"
 #include "app/magic/MagicFrames.h"
 #include "app/magic/MagicGifPicSetVC.h"
 #include "app/magic/MagicGifPreviewVC.h"
 #include "app/magic/MagicGifVC.h"
+#include "app/magic/MagicScreens.h"
 #include "app/magic/MagicStylizeVC.h"
 #include "app/magic/MagicView.h"
 #include "app/magic/MaskPickerVC.h"
@@ -24,9 +29,12 @@
 #include "app/magic/StateManager.h"
 #include "app/platform/CameraSource.h"
 #include "app/shell/AppContext.h"
+#include "app/shell/AppDelegate.h"
 #include "app/shell/PlaceholderScreen.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/tests/TestPlatform.h"
+#include "engine/store/FrameStore.h"
+#include "engine/store/GifManager.h"
 
 using namespace nvapp;
 using namespace nvapp::magic;
@@ -84,6 +92,27 @@ void stroke(DrawView& view, std::initializer_list<QPointF> points) {
     view.drawAtBeganPoint(*it);
     for (++it; it != points.end(); ++it) view.drawAtMovedPoint(*it);
     view.drawAtEndPoint(*(points.end() - 1));
+}
+
+// A 240 x 320 frame, grey with a red block in its top-left corner (frame pixels 0..59 x 0..79).
+QImage cornerMarkedFrame() {
+    QImage frame(240, 320, QImage::Format_RGB32);
+    frame.fill(QColor(128, 128, 128));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 60; ++x) frame.setPixel(x, y, qRgb(255, 0, 0));
+    return frame;
+}
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+// Which corner of an image is red: "tl", "tr", "bl", "br" or "" (sampled 8% in from the edges).
+std::string redCorner(const QImage& image) {
+    const int l = image.width() * 8 / 100, r = image.width() - 1 - l;
+    const int t = image.height() * 8 / 100, b = image.height() - 1 - t;
+    std::string found;
+    for (auto [x, y, name] : {std::tuple{l, t, "tl"}, {r, t, "tr"}, {l, b, "bl"}, {r, b, "br"}})
+        if (isRed(image.pixel(x, y))) found += name;
+    return found;
 }
 
 int paintedRowsInColumn(const QImage& painting, int x) {
@@ -285,11 +314,13 @@ TEST(MagicFlowTest, ShakenBurstBecomesAGifThatMovesOnlyWherePainted) {
     editor->doneAction();
     ASSERT_TRUE(waitFor([&] { return !editor->isWriting(); }));
     ASSERT_FALSE(editor->libraryName().isEmpty()) << editor->lastError().toStdString();
+    EXPECT_EQ(f.nav.topViewController()->screenName(), "SaveViewController");
     QImageReader gif(QString::fromStdString((f.tp.p.home.gifLibrary() / (editor->libraryName().toStdString() + ".gif")).string()));
     EXPECT_EQ(gif.size(), QSize(180, 240));
     EXPECT_EQ(gif.imageCount(), 6);
 
     // Coming back to the preview with unchanged frames goes straight to painting.
+    f.nav.popViewController();
     f.nav.popViewController();
     f.nav.popViewController();
     nvtest::settle(20);
@@ -493,7 +524,8 @@ TEST(MagicAccessibilityTest, EveryControlHasANameAndItsFieldName) {
         {"PaintVC", {"back:", "done:", "magicView", "drawView", "segmentedControl:didSelectSegmentAtIndex:",
                      "penSliderChanged:", "changeMask:", "undo:"}},
         {"MaskPickerVC", {"back:", "doneAction", "largeImageView", "scrollView", "imageClicked:"}},
-        {"MagicStylizeVC", {"back:", "doneAction", "gifImageView", "timeSliderChanged:", "changeOrder:"}},
+        {"MagicStylizeVC", {"back:", "doneAction", "gifAnimationView", "timeSliderChanged:", "timeLabel", "changeOrder:",
+                            "showOrderView:", "orderView", "allStylize:", "bottomMenuView", "thumbScrollView"}},
     };
     for (auto& screen : screens) {
         std::set<QString> seen;
@@ -506,4 +538,257 @@ TEST(MagicAccessibilityTest, EveryControlHasANameAndItsFieldName) {
         }
         EXPECT_EQ(seen, expected.at(screen->screenName())) << screen->screenName().toStdString();
     }
+}
+
+TEST(MagicFramesTest, LandscapePicturesBecomePortraitFramesThatTurnBackUpright) {
+    // A red band down the picture's left side lands on the left of the frame turned back, or on
+    // the right with the front camera's mirror; 4:3 pictures fill the frame with nothing cut.
+    struct Case {
+        QSize picture;
+        bool mirrored, redLeft;
+    } cases[] = {{{480, 360}, false, true}, {{640, 480}, false, true}, {{480, 360}, true, false}};
+    for (const Case& c : cases) {
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width() / 8; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+        EXPECT_EQ(orientationOfPicture(picture), 4);
+        const QImage frame = magicFrameFromPicture(picture, c.mirrored);
+        ASSERT_EQ(frame.size(), QSize(240, 320));
+        const QImage upright = uprightFrame(frame, 4);
+        ASSERT_EQ(upright.size(), QSize(320, 240));
+        EXPECT_EQ(isRed(upright.pixel(5, 120)), c.redLeft) << c.picture.width() << " " << c.mirrored;
+        EXPECT_EQ(isRed(upright.pixel(314, 120)), !c.redLeft) << c.picture.width() << " " << c.mirrored;
+        for (int y : {0, 239}) EXPECT_GT(qBlue(upright.pixel(160, y)), 200) << "row " << y << " cut";
+    }
+    EXPECT_EQ(orientationOfPicture(QImage(360, 480, QImage::Format_RGB32)), 1);
+    EXPECT_EQ(orientationOfPicture(QImage(300, 300, QImage::Format_RGB32)), 1);
+}
+
+TEST(MagicFramesTest, TurnedViewsTakeTheirPlaceAndShowTheFrameUpright) {
+    // The top-left corner of a frame as shot is seen where the burst's orientation puts it.
+    struct Case {
+        int orientation;
+        QRectF turned;
+        std::string corner;
+    } cases[] = {{1, {40, 20, 240, 320}, "tl"}, {2, {40, 20, 240, 320}, "br"},
+                 {4, {8, 66, 304, 228}, "tr"},  {3, {8, 66, 304, 228}, "bl"}};
+    for (const Case& c : cases) {
+        const QRectF r = turnedRect({40, 20, 240, 320}, c.orientation);
+        EXPECT_EQ(r.toRect(), c.turned.toRect()) << c.orientation;
+        QImage view(r.size().toSize(), QImage::Format_RGB32);
+        view.fill(Qt::black);
+        QPainter p(&view);
+        p.setTransform(frameToView(c.orientation, {240, 320}, view.size()));
+        p.drawImage(QPointF(0, 0), cornerMarkedFrame());
+        p.end();
+        EXPECT_EQ(redCorner(view), c.corner) << c.orientation;
+    }
+}
+
+TEST(MagicGifVCTest, TheBurstOrientationComesFromTheCameraPicture) {
+    struct Case {
+        QSize picture;
+        int orientation;
+    } cases[] = {{{640, 480}, 4}, {{360, 480}, 1}};
+    for (const Case& c : cases) {
+        MagicFixture f;
+        auto owned = std::make_unique<MagicGifVC>(*f.context);
+        MagicGifVC* vc = owned.get();
+        f.nav.pushViewController(std::move(owned));
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        f.camera.deliver(picture, 0);
+        vc->caputreStart();
+        EXPECT_EQ(f.context->magicState.picOrientation, c.orientation) << c.picture.width();
+        f.scheduler.advance(200);
+        f.camera.deliver(picture, 100);
+        ASSERT_EQ(vc->capturedCount(), 1);
+        EXPECT_EQ(vc->frames().front().size(), QSize(240, 320));
+    }
+}
+
+TEST(MagicOrientationTest, PreviewPaintingAndPickerTurnWithTheBurst) {
+    // A click near the top-right corner of the turned painting view paints where that corner is
+    // in the frame as shot.
+    struct Case {
+        int orientation;
+        bool onSide;
+        std::string corner;
+        QPoint painted;
+    } cases[] = {{1, false, "tl", {216, 32}}, {4, true, "tr", {24, 32}}, {3, true, "bl", {216, 288}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        MagicFixture f;
+        f.nav.QWidget::show();
+        f.context->magicState.picOrientation = c.orientation;
+        const std::vector<QImage> burst(4, cornerMarkedFrame());
+
+        f.nav.pushViewController(std::make_unique<MagicGifPreviewVC>(*f.context, burst));
+        auto* preview = dynamic_cast<MagicGifPreviewVC*>(f.nav.topViewController());
+        ASSERT_NE(preview, nullptr);
+        TurnedFrameView* player = preview->player();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->width() > player->height(), c.onSide);
+        EXPECT_EQ(redCorner(player->grab().toImage()), c.corner);
+
+        f.context->magicState.maskCount = 2;
+        f.nav.pushViewController(std::make_unique<PaintVC>(*f.context, burst, burst[2]));
+        auto* paint = dynamic_cast<PaintVC*>(f.nav.topViewController());
+        ASSERT_NE(paint, nullptr);
+        MagicView* surface = paint->magicView();
+        EXPECT_EQ(surface->width() > surface->height(), c.onSide);
+        auto* background = surface->viewForZoomingInScrollView()->findChild<FrameBackground*>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(redCorner(background->grab().toImage()), c.corner);
+        DrawView* draw = paint->drawView();
+        draw->setPenSize(6);
+        const QPointF at(draw->width() * 0.9, draw->height() * 0.1), to = at + QPointF(3, 3);
+        QMouseEvent press(QEvent::MouseButtonPress, at, draw->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, to, draw->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, to, draw->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(draw, &press);
+        QCoreApplication::sendEvent(draw, &move);
+        QCoreApplication::sendEvent(draw, &release);
+        const QImage painting = draw->getImageFromView();
+        ASSERT_EQ(painting.size(), QSize(240, 320));
+        EXPECT_GE(qAlpha(painting.pixel(c.painted)), 128);
+
+        MaskPickerVC picker(*f.context, burst, paint, 2);
+        picker.view();
+        ASSERT_NE(picker.largeView(), nullptr);
+        EXPECT_EQ(redCorner(picker.largeView()->grab().toImage()), c.corner);
+    }
+}
+
+TEST(MagicStylizeVCTest, ACatalogueChoiceProcessesTheFramesOffTheMainThreadInTheChosenOrder) {
+    MagicFixture f;
+    f.nav.QWidget::show();
+    const std::vector<QImage> burst = shakenBurst();
+    f.nav.pushViewController(std::make_unique<MagicStylizeVC>(*f.context, burst));
+    auto* editor = dynamic_cast<MagicStylizeVC*>(f.nav.topViewController());
+    ASSERT_NE(editor, nullptr);
+    f.scheduler.advance(0);  // the opening steps
+    editor::ThumbScrollView* strip = editor->thumbScrollView();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GT(editor->shownEntries().size(), 6u) << "the magic catalogue";
+    EXPECT_EQ(strip->selectedItem(), strip->thumbAt(0)) << "the entry without effect";
+    EXPECT_EQ(editor->timeValue(), 0.75f);
+
+    // What the frame store gives for the same frames, worked out in a store of its own.
+    QTemporaryDir otherHome;
+    nv::AppHome home(otherHome.path().toStdString(), (otherHome.path() + "/album").toStdString());
+    home.ensureLayout();
+    const nv::FrameStore store(home);
+    store.SaveImageArrayToFile(toNvImages(burst));
+    auto expected = [&](int index, int reverse) {
+        std::vector<nv::Image> list = toNvImages(burst);
+        if (reverse) std::reverse(list.begin(), list.end());
+        store.ImageArrayEffectProcess(list, "", index, reverse);
+        return toQImages(list);
+    };
+
+    struct Step {
+        int orderTag;  // -1: order unchanged
+        int position;
+    } steps[] = {{-1, 3}, {1, 5}};
+    for (const Step& s : steps) {
+        if (s.orderTag >= 0) editor->changeOrder(s.orderTag);
+        const editor::CatalogueEntry& entry = editor->shownEntries()[static_cast<std::size_t>(s.position)];
+        ASSERT_TRUE(entry.index);
+        strip->thumbAt(s.position)->tap();
+        EXPECT_TRUE(editor->isProcessing());
+        ASSERT_NE(editor->busyIndicator(), nullptr);
+        EXPECT_TRUE(editor->busyIndicator()->isVisible());
+        ASSERT_TRUE(waitFor([&] { return !editor->isProcessing(); }));
+        EXPECT_FALSE(editor->busyIndicator()->isVisible());
+        EXPECT_EQ(editor->effect(), *entry.index);
+        EXPECT_EQ(editor->applyIndex(), entry.count);
+        EXPECT_EQ(strip->selectedItem(), strip->thumbAt(s.position));
+        EXPECT_EQ(editor->rotatedImageArray(), expected(*entry.index, s.orderTag == 1 ? 1 : 0)) << s.position;
+        const auto& playing = editor->rotatedImageArray();
+        EXPECT_TRUE(editor->preview()->isAnimating());
+        EXPECT_NE(std::find(playing.begin(), playing.end(), editor->preview()->shownImage()), playing.end());
+        // Re-tapping the chosen entry does nothing.
+        strip->thumbAt(s.position)->tap();
+        EXPECT_FALSE(editor->isProcessing());
+    }
+    // The category button shows the current entry again.
+    editor->allStylize();
+    EXPECT_EQ(editor->nowItem(), 5);
+    EXPECT_EQ(strip->selectedItem(), strip->thumbAt(5));
+
+    // Done writes what plays and counts the entry's code; a second done reuses the file.
+    const int entryCount = editor->applyIndex();
+    editor->doneAction();
+    ASSERT_TRUE(waitFor([&] { return !editor->isWriting(); }));
+    ASSERT_FALSE(editor->libraryName().isEmpty()) << editor->lastError().toStdString();
+    EXPECT_TRUE(GifManager(f.tp.p.home).fileIsExist(editor->libraryName().toStdString()));
+    f.nav.popViewController();
+    nvtest::settle(20);
+    editor->doneAction();
+    EXPECT_EQ(editor->encodingsStarted(), 1);
+    EXPECT_EQ(f.nav.topViewController()->screenName(), "SaveViewController");
+    for (auto [code, n] : std::vector<std::pair<QString, int>>{
+             {QString::number(entryCount), 1}, {"92", 2}, {"95", 1}, {"93", 0}})
+        EXPECT_EQ(clickCount(*f.context, code.toLatin1().constData()), n) << code.toStdString();
+}
+
+TEST(MagicStateTest, GoingToTheBackgroundOrQuittingSavesTheFrameCount) {
+    nvtest::TestPlatform tp;
+    AppContext context(tp.p);
+    magic::registerMagicScreens(context);
+    struct NullWindow final : WindowHost {
+        void showRoot(NavigationController&) override {}
+    } window;
+    AppDelegate delegate(context, window);
+    struct Case {
+        const char* how;
+        int count;
+        std::function<void()> leave;
+    } cases[] = {{"background", 28, [&] { delegate.applicationDidEnterBackground(); }},
+                 {"quit", 24, [&] { delegate.applicationWillTerminate(); }},
+                 {"posted", 32, [&] { tp.notifications.post(QString::fromLatin1(kAppDidEnterBackground)); }}};
+    for (const Case& c : cases) {
+        context.magicState.setMagicGifFrameNum(c.count);
+        c.leave();
+        EXPECT_EQ(tp.settings.stringValue(kCountKey), QString::number(c.count)) << c.how;
+    }
+    {
+        // A state that is gone no longer hears the notifications.
+        AppContext gone(tp.p);
+        gone.magicState.saveOnLeaving(tp.notifications);
+    }
+    context.magicState.setMagicGifFrameNum(18);
+    tp.notifications.post(QString::fromLatin1(kAppWillTerminate));
+    EXPECT_EQ(tp.settings.stringValue(kCountKey), "18");
+}
+
+TEST(MagicGifPicSetVCTest, TilesFollowTapsAndTurnWithTheBurst) {
+    MagicFixture f;
+    f.context->magicState.picOrientation = 4;
+    const std::vector<QImage> burst = shakenBurst();
+    auto owned = std::make_unique<MagicGifPreviewVC>(*f.context, burst);
+    MagicGifPreviewVC* preview = owned.get();
+    f.nav.pushViewController(std::move(owned));
+    preview->changePicSet();
+    auto* chooser = dynamic_cast<MagicGifPicSetVC*>(f.nav.topViewController());
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(chooser->tile(0), nullptr);
+    EXPECT_EQ(chooser->tile(0)->rotation(), 90);
+    // One tap flips a tile; a double tap clears all when fewer than two were cleared, else
+    // selects all.
+    struct Tap {
+        int tile, taps;
+        const char* count;
+        bool tile2Selected;
+    } taps[] = {{2, 1, "5", false}, {0, 2, "0", false}, {4, 2, "6", true}, {2, 1, "5", false}};
+    for (const Tap& t : taps) {
+        chooser->tile(t.tile)->tap(t.taps);
+        EXPECT_EQ(chooser->countLabelText(), t.count) << t.tile << "x" << t.taps;
+        EXPECT_EQ(chooser->isSelected(2), t.tile2Selected);
+    }
+    chooser->doneAction();
+    nvtest::settle(20);
+    EXPECT_EQ(preview->frames().size(), 5u);
 }

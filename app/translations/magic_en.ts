@@ -172,6 +172,18 @@
         <source>倒序</source>
         <translation>Reverse</translation>
     </message>
+    <message>
+        <source>效果</source>
+        <translation>Effects</translation>
+    </message>
+    <message>
+        <source>魔法</source>
+        <translation>Magic</translation>
+    </message>
+    <message>
+        <source>处理中</source>
+        <translation>Processing</translation>
+    </message>
 </context>
 <context>
     <name>MaskPickerVC</name>

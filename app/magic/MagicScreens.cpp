@@ -1,0 +1,14 @@
+#include "app/magic/MagicScreens.h"
+
+#include "app/magic/MagicGifVC.h"
+#include "app/shell/AppContext.h"
+
+namespace nvapp::magic {
+
+void registerMagicScreens(AppContext& context) {
+    context.screens.registerScreen(QString::fromLatin1(screens::kMagicCapture),
+                                   [](AppContext& c) { return std::make_unique<MagicGifVC>(c); });
+    context.magicState.saveOnLeaving(*context.platform.notifications);
+}
+
+}  // namespace nvapp::magic
