@@ -9,6 +9,9 @@
 #if NV_SIMD_SSE2
 #include <emmintrin.h>
 #endif
+#if NV_SIMD_X86
+#include <immintrin.h>
+#endif
 
 #include "engine/core/ByteOrder.h"
 #include "engine/core/Limits.h"
@@ -141,9 +144,32 @@ bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::si
     }
 }
 
+#if NV_SIMD_X86
+// Opaque RGB rows four pixels at a time: 12 sample bytes spread to A, R, G, B with A = 255.
+// Each load reads 16 bytes, 4 past the pixels: rows are followed by padding.
+__attribute__((target("avx2"))) int rgbToArgbWide(const std::uint8_t* s, std::uint8_t* d, int width) {
+    const __m128i spread = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+    const __m128i opaque = _mm_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 4 <= width; x += 4, s += 12, d += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+    }
+    return x;
+}
+#endif
+
 // One row of samples to A, R, G, B premultiplied.
 void toArgb(const std::uint8_t* s, std::uint8_t* d, int width, int channels) {
-    for (int x = 0; x < width; ++x, s += channels, d += 4) {
+    int x = 0;
+#if NV_SIMD_X86
+    if (channels == 3 && cpuHasAvx2()) {
+        x = rgbToArgbWide(s, d, width);
+        s += 3 * x;
+        d += 4 * x;
+    }
+#endif
+    for (; x < width; ++x, s += channels, d += 4) {
         const std::uint8_t r = s[0];
         const std::uint8_t g = channels >= 3 ? s[1] : r;
         const std::uint8_t b = channels >= 3 ? s[2] : r;

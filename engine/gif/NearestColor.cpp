@@ -175,6 +175,8 @@ WIDE inline WideChannels channelsOf(__m256i v) {
 
 WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
 
+// Lists scanned this way are whole blocks of eight (padded with copies of their first entry,
+// which cannot change the least key), so no lane needs masking.
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
     const __m256i qr = _mm256_set1_epi32(r), qg = _mm256_set1_epi32(g), qb = _mm256_set1_epi32(b);
     __m256i best = _mm256_set1_epi32(INT_MAX);
@@ -184,9 +186,7 @@ WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b)
         const __m256i d = _mm256_add_epi32(
             _mm256_add_epi32(square(_mm256_sub_epi32(c.r, qr)), square(_mm256_sub_epi32(c.g, qg))),
             square(_mm256_sub_epi32(c.b, qb)));
-        __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
-        const __m256i inList = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneNumbers());
-        key = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), key, inList);
+        const __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
         best = _mm256_min_epi32(best, key);
     }
     return horizontalMin(best) & 0xFF;
@@ -255,7 +255,17 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
 
 NearestColorIndex::NearestColorIndex() : wide_(cpuHasAvx2()) {}
 
-void NearestColorIndex::UseWideScan(bool on) { wide_ = on && cpuHasAvx2(); }
+void NearestColorIndex::UseWideScan(bool on) {
+    wide_ = on && cpuHasAvx2();
+    ForgetLists();  // lists are laid out for the way they are scanned
+}
+
+void NearestColorIndex::ForgetLists() {
+    for (Grid& grid : grids_) {
+        std::fill(grid.cell.begin(), grid.cell.end(), 0u);
+        grid.entries.assign(kPad, 0u);
+    }
+}
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memcpy(palette_, palette, sizeof palette_);
@@ -268,10 +278,7 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
         for (int k = 0; k < distinctCount_ && !repeated; ++k) repeated = (distinct_[k] & ~0xFFu) == colour;
         if (!repeated) distinct_[distinctCount_++] = colour | static_cast<std::uint32_t>(i);
     }
-    for (Grid& grid : grids_) {
-        std::fill(grid.cell.begin(), grid.cell.end(), 0u);
-        grid.entries.assign(kPad, 0u);
-    }
+    ForgetLists();
 }
 
 void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count) {
@@ -288,6 +295,11 @@ void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* fro
     else
 #endif
         buildList(from, count, loR, loG, loB, side, grid.entries);
+    // Lists of the smallest cubes, scanned eight entries at a time, are filled up to whole
+    // blocks of eight with copies of their first entry (an entry twice is still the same
+    // candidate); larger cubes' lists, the sources of smaller ones, stay as they are.
+    if (wide_ && &grid == &grids_[kLevels - 1])
+        while ((grid.entries.size() - start) % 8 != 0) grid.entries.push_back(grid.entries[start]);
     const std::size_t size = grid.entries.size() - start;
     grid.entries.resize(grid.entries.size() + kPad, 0u);
     grid.cell[cube] = static_cast<std::uint32_t>(start << 9 | size);
@@ -309,7 +321,7 @@ std::uint32_t NearestColorIndex::CellOf(int level, int r, int g, int b) {
 
 inline const std::uint32_t* NearestColorIndex::ListOf(int r, int g, int b, int& size) {
     const Grid& grid = grids_[kLevels - 1];
-    std::uint32_t cell = grid.cell[grid.cubeOf(r, g, b)];
+    std::uint32_t cell = grid.cell[Grid::cubeAt(kFinestShift, r, g, b)];
     if (__builtin_expect(cell == 0, 0)) cell = CellOf(kLevels - 1, r, g, b);
     size = static_cast<int>(cell & 0x1FF);
     return grid.list(cell);
