@@ -175,19 +175,21 @@ WIDE inline WideChannels channelsOf(__m256i v) {
 
 WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
 
-// Lists scanned this way are whole blocks of eight (padded with copies of their first entry,
-// which cannot change the least key), so no lane needs masking.
+// Lists scanned this way are laid out for it (layOutForWideScan): blocks of eight entries, each
+// block as eight lanes red | green << 16 and then eight lanes blue | index << 16, padded with
+// copies of the list's first entry (which cannot change the least key), so no lane needs
+// masking. Channel differences are 16-bit lanes; multiply-add squares and sums them in pairs.
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
-    const __m256i qr = _mm256_set1_epi32(r), qg = _mm256_set1_epi32(g), qb = _mm256_set1_epi32(b);
+    const __m256i qrg = _mm256_set1_epi32(r | g << 16), qb = _mm256_set1_epi32(b);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
     __m256i best = _mm256_set1_epi32(INT_MAX);
-    for (int i = 0; i < n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
-        const WideChannels c = channelsOf(v);
-        const __m256i d = _mm256_add_epi32(
-            _mm256_add_epi32(square(_mm256_sub_epi32(c.r, qr)), square(_mm256_sub_epi32(c.g, qg))),
-            square(_mm256_sub_epi32(c.b, qb)));
-        const __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
-        best = _mm256_min_epi32(best, key);
+    for (int i = 0; i < n; i += 8, k += 16) {
+        const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
+        const __m256i bi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
+        const __m256i drg = _mm256_sub_epi16(rg, qrg);
+        const __m256i db = _mm256_sub_epi16(_mm256_and_si256(bi, low), qb);
+        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+        best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_srli_epi32(bi, 16)));
     }
     return horizontalMin(best) & 0xFF;
 }
@@ -231,6 +233,28 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
                         0xFFu;
         for (; keep != 0; keep &= keep - 1) out.push_back(from[8 * i + __builtin_ctz(keep)]);
     }
+}
+
+// Turns the packed list from `start` to the end of `entries` into scanListWide's layout: filled
+// up to whole blocks of eight with copies of its first entry (an entry twice is still the same
+// candidate), each block then stored as its red | green << 16 lanes and its blue | index << 16
+// lanes. Returns the list's length in entries (a multiple of eight; it takes twice as many words).
+std::size_t layOutForWideScan(std::vector<std::uint32_t>& entries, std::size_t start) {
+    while ((entries.size() - start) % 8 != 0) entries.push_back(entries[start]);
+    const std::size_t size = entries.size() - start;
+    entries.resize(start + 2 * size);
+    // From the last block down: a block's new place only covers blocks already moved.
+    for (std::size_t block = size / 8; block-- > 0;) {
+        std::uint32_t packed[8];
+        std::memcpy(packed, &entries[start + 8 * block], sizeof packed);
+        std::uint32_t* out = &entries[start + 16 * block];
+        for (int lane = 0; lane < 8; ++lane) {
+            const std::uint32_t e = packed[lane];
+            out[lane] = (e >> 24) | ((e >> 16) & 0xFF) << 16;
+            out[8 + lane] = ((e >> 8) & 0xFF) | (e & 0xFF) << 16;
+        }
+    }
+    return size;
 }
 
 #endif
@@ -295,12 +319,12 @@ void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* fro
     else
 #endif
         buildList(from, count, loR, loG, loB, side, grid.entries);
-    // Lists of the smallest cubes, scanned eight entries at a time, are filled up to whole
-    // blocks of eight with copies of their first entry (an entry twice is still the same
-    // candidate); larger cubes' lists, the sources of smaller ones, stay as they are.
-    if (wide_ && &grid == &grids_[kLevels - 1])
-        while ((grid.entries.size() - start) % 8 != 0) grid.entries.push_back(grid.entries[start]);
-    const std::size_t size = grid.entries.size() - start;
+    // Lists of the smallest cubes are laid out for the eight-wide scan; larger cubes' lists,
+    // the sources of smaller ones, stay packed.
+    std::size_t size = grid.entries.size() - start;
+#if defined(NUVATGIF_WIDE_SCAN)
+    if (wide_ && &grid == &grids_[kLevels - 1]) size = layOutForWideScan(grid.entries, start);
+#endif
     grid.entries.resize(grid.entries.size() + kPad, 0u);
     grid.cell[cube] = static_cast<std::uint32_t>(start << 9 | size);
 }
