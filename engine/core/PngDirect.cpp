@@ -3,6 +3,7 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <new>
 
 #include "engine/core/CpuFeatures.h"
 
@@ -260,9 +261,13 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     if (!inflater) return false;
     // Padding after the last row and the zero row: the unfiltering may read 4 bytes at a 3-byte pixel.
     constexpr std::size_t kPadding = 4;
-    std::vector<std::uint8_t> rows(expected + kPadding);
+    // Left uninitialised but for the padding: inflating writes every byte before it.
+    const std::unique_ptr<std::uint8_t[]> rowBytes(new (std::nothrow) std::uint8_t[expected + kPadding]);
+    if (!rowBytes) return false;
+    std::uint8_t* const rows = rowBytes.get();
+    std::memset(rows + expected, 0, kPadding);
     std::size_t inflated = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedLength, rows.data(), expected, &inflated) !=
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedLength, rows, expected, &inflated) !=
             LIBDEFLATE_SUCCESS ||
         inflated != expected)
         return false;
@@ -272,7 +277,7 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     const std::vector<std::uint8_t> zeros(rowLength + kPadding, 0);
     const std::uint8_t* above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = rows.data() + std::size_t(y) * (rowLength + 1);
+        std::uint8_t* row = rows + std::size_t(y) * (rowLength + 1);
         if (!unfilterRow(row[0], row + 1, above, rowLength, static_cast<std::size_t>(channels))) return false;
         toArgb(row + 1, pixels.pixel(0, static_cast<int>(y)), static_cast<int>(width), channels);
         above = row + 1;
