@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-command comparison: nuvatgif against ImageMagick and ffmpeg on the same 24 photos,
-# all producing a looping GIF with delay 15. Runs interleaved, prints median wall times, time
+# all producing a looping GIF with delay 15. Runs interleaved, prints median wall times and
+# median CPU times (user + system, less disturbed by other work on a loaded machine), both as
 # ratios to the nuvatgif row of the same group, peak memory, output sizes and mean PSNR against
 # the centre cuts (decoded and composited by Pillow, so transparent pixels count as shown).
 #
@@ -61,24 +62,29 @@ cmd[ffmpeg_phone_1pass]="ffmpeg -v error -y -framerate 100/15 -start_number 1 -i
 order=(nuvatgif_make imagemagick ffmpeg_2pass nuvatgif_encode ffmpeg_1pass nuvatgif_hq ffmpeg_2pass_full
        nuvatgif_encode480 ffmpeg_1pass480 nuvatgif_phone ffmpeg_phone_2pass ffmpeg_phone_1pass)
 
-declare -A times mem
+declare -A times cpus mem
 for ((r = 0; r < rounds; r++)); do
   for name in "${order[@]}"; do
     # Wall time to the millisecond from the shell's clock (time's own is in hundredths).
     start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/time" bash -c "${cmd[$name]}" >/dev/null
+    /usr/bin/time -f '%M %U %S' -o "$work/time" bash -c "${cmd[$name]}" >/dev/null
     end=$EPOCHREALTIME
-    read -r kb <"$work/time"
+    read -r kb user sys <"$work/time"
     times[$name]+="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') "
+    cpus[$name]+="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }') "
     mem[$name]=$kb
   done
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-declare -A med
-for name in "${order[@]}"; do med[$name]=$(echo "${times[$name]}" | median); done
+declare -A med cpu
+for name in "${order[@]}"; do
+  med[$name]=$(echo "${times[$name]}" | median)
+  cpu[$name]=$(echo "${cpus[$name]}" | median)
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
 
-printf '%-20s %10s %9s %10s %10s %8s\n' command median_s vs_ours peak_MB bytes PSNR_dB
+printf '%-20s %10s %9s %8s %9s %10s %10s %8s\n' command median_s vs_ours cpu_s cpu_vs peak_MB bytes PSNR_dB
 for name in "${order[@]}"; do
   refs=("$work"/ref/*.png)
   case $name in
@@ -95,12 +101,11 @@ for name in "${order[@]}"; do
     ffmpeg_phone_2pass) out=ffmpeg_phone.gif; base=nuvatgif_phone; refs=("$work"/ref/*.png) ;;
     ffmpeg_phone_1pass) out=ffmpeg_phone1.gif; base=nuvatgif_phone; refs=("$work"/ref/*.png) ;;
   esac
-  base=${med[$base]}
-  ratio=$(awk -v a="${med[$name]}" -v b="$base" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   size=$(stat -c %s "$work/$out")
   psnr=-
   [ ${#refs[@]} -gt 0 ] && psnr=$(/usr/bin/python3 "$root/bench/gif_psnr.py" "$work/$out" "${refs[@]}" 2>/dev/null || echo "-")
-  printf '%-20s %10s %9s %10.1f %10s %8s\n' "$name" "${med[$name]}" "${ratio}x" "$(awk -v k="${mem[$name]}" 'BEGIN{print k/1024}')" "$size" "$psnr"
+  printf '%-20s %10s %9s %8s %9s %10.1f %10s %8s\n' "$name" "${med[$name]}" "$(ratio "${med[$name]}" "${med[$base]}")" \
+    "${cpu[$name]}" "$(ratio "${cpu[$name]}" "${cpu[$base]}")" "$(awk -v k="${mem[$name]}" 'BEGIN{print k/1024}')" "$size" "$psnr"
 done
-echo "(vs_ours: time relative to the nuvatgif row of the same group)"
+echo "(vs_ours, cpu_vs: wall and CPU time relative to the nuvatgif row of the same group)"
 echo "(load while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors)"

@@ -62,7 +62,7 @@ int readPacingOptions(const std::string& cmd, const Args& args, std::initializer
 
 Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
                                           std::size_t maxPictures, std::vector<std::string>& sources,
-                                          flow::JobProgress& progress, std::optional<SizeF> frameSize) {
+                                          flow::JobProgress& progress, const PictureReading& reading) {
     sources.clear();
     progress.report(0, flow::JobStage::Reading);
     if (inputs.size() == 1 && flow::isVideoPath(inputs.front())) {
@@ -81,9 +81,16 @@ Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs
         progress.report(static_cast<int>(done * 100 / total), flow::JobStage::Reading);
         return !progress.cancelled();
     };
-    // Pictures that become frames are cut as they are read (large photos decoded reduced,
-    // never all held at full size).
-    if (frameSize) return flow::loadFramesFrom(inputs, maxPictures, *frameSize, sources, step);
+    // Pictures that become frames are never all held at full size: large photos are decoded
+    // reduced, and cut as they are read when the frames are all the job needs.
+    switch (reading.kind) {
+        case PictureReading::Kind::CutToFrames:
+            return flow::loadFramesFrom(inputs, maxPictures, reading.frameSize, sources, step);
+        case PictureReading::Kind::ReducedForFrames:
+            return flow::loadPicturesForFramesFrom(inputs, maxPictures, reading.frameSize, sources, step);
+        case PictureReading::Kind::Whole:
+            break;
+    }
     return flow::loadPicturesFrom(inputs, maxPictures, sources, step);
 }
 

@@ -40,15 +40,22 @@ inline constexpr double kMaxBurstSeconds = 600;
 int readPacingOptions(const std::string& command, const Args& args, std::initializer_list<int> allowedCounts,
                       BurstPacing& pacing);
 
-// The pictures of the positional inputs (with frameSize, picture files come back cut to frames; a
-// video's burst never does): one video (a burst paced by `pacing`; refused when it
-// gives fewer than 2 different frames), or picture files and folders (at most maxPictures).
-// `sources` receives where each picture came from. Reading is reported to `progress` (stage
-// Reading, a step per picture) and stops when it is cancelled.
+// How picture files are read: whole; cut to frames of `frameSize` as they are read; or read
+// reduced to what frames of `frameSize` (either way up) need, for a job that cuts them itself.
+struct PictureReading {
+    enum class Kind { Whole, CutToFrames, ReducedForFrames };
+    Kind kind = Kind::Whole;
+    SizeF frameSize;
+};
+
+// The pictures of the positional inputs, picture files read as `reading` says (a video's burst
+// always comes whole): one video (a burst paced by `pacing`; refused when it gives fewer than
+// 2 different frames), or picture files and folders (at most maxPictures). `sources` receives
+// where each picture came from. Reading is reported to `progress` (stage Reading, a step per
+// picture) and stops when it is cancelled.
 Result<std::vector<Image>> gatherPictures(const std::vector<std::string>& inputs, const BurstPacing& pacing,
                                           std::size_t maxPictures, std::vector<std::string>& sources,
-                                          flow::JobProgress& progress,
-                                          std::optional<SizeF> frameSize = std::nullopt);
+                                          flow::JobProgress& progress, const PictureReading& reading = {});
 
 // The exit status for a failed job: 130 (after "interrupted; nothing was saved") when it was
 // cancelled by Ctrl-C, else the message and kExitBadInput.

@@ -95,7 +95,11 @@ int readRequest(const std::string& cmd, const Args& args, flow::MagicGifRequest&
 // The burst, the still frame (--still) and the mask file (--mask); same return rule.
 int readBurst(const std::string& cmd, const Args& args, const BurstPacing& pacing, flow::MagicGifRequest& request,
               flow::JobProgress& progress) {
-    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources, progress);
+    // Large photos are read reduced to twice the frame the job cuts from them (the frame of a
+    // portrait burst; a landscape burst's is the same turned, which the reading allows for).
+    const SizeF frame = flow::magicFrameSize({3, 4});
+    auto gathered = gatherPictures(args.positional(), pacing, kMaxPictures, request.sources, progress,
+                                   {PictureReading::Kind::ReducedForFrames, frame});
     if (!gathered) return jobFailed(cmd, gathered.code(), gathered.error());
     request.pictures = std::move(*gathered);
     const int count = static_cast<int>(request.pictures.size());

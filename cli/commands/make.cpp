@@ -86,7 +86,7 @@ int readFrames(const std::string& cmd, const Args& args, const BurstPacing& paci
     const std::vector<std::string>& inputs = args.positional();
     const bool video = inputs.size() == 1 && flow::isVideoPath(inputs.front());
     auto gathered = gatherPictures(inputs, pacing, kMaxPhotos, sources, progress,
-                                   video ? std::nullopt : std::optional<SizeF>(frameSize));
+                                   {PictureReading::Kind::CutToFrames, frameSize});
     if (!gathered) return jobFailed(cmd, gathered.code(), gathered.error());
     const int count = static_cast<int>(gathered->size());
     int kept = count;

@@ -124,23 +124,39 @@ void cmykRowToArgb(const std::uint8_t* cmyk, std::uint8_t* argb, JDIMENSION widt
     }
 }
 
-// The largest libjpeg scale denominator (1, 2, 4, 8) whose decoded picture still holds
-// minWidth x minHeight once upright (orientations 5..8 swap the sides); 1 when none is asked.
-unsigned reducedDenominator(unsigned width, unsigned height, int orientation, int minWidth, int minHeight) {
-    if (minWidth <= 0 || minHeight <= 0) return 1;
+// The size a reduced decode must keep: minWidth x minHeight once upright, or, when eitherWayUp,
+// that size or the same turned a quarter (the long side at least the larger of the two, the
+// short side at least the smaller); 0 asks for no reduction.
+struct ReducedSize {
+    int minWidth = 0, minHeight = 0;
+    bool eitherWayUp = false;
+};
+
+// The largest libjpeg scale denominator (1, 2, 4, 8) whose decoded picture still holds `need`
+// (orientations 5..8 swap the sides); 1 when none is asked. Either way up, a scale that would
+// make a landscape picture square or portrait (or the reverse) is not taken either, so the
+// reduced picture stands the way the full one does.
+unsigned reducedDenominator(unsigned width, unsigned height, int orientation, ReducedSize need) {
+    if (need.minWidth <= 0 || need.minHeight <= 0) return 1;
     if (orientation >= 5 && orientation <= 8) std::swap(width, height);
-    unsigned denom = 1;
+    unsigned minWidth = static_cast<unsigned>(need.minWidth), minHeight = static_cast<unsigned>(need.minHeight);
+    if (need.eitherWayUp && (width >= height) != (minWidth >= minHeight)) std::swap(minWidth, minHeight);
     // libjpeg's scaled size is the size divided and rounded up.
-    while (denom < 8 && (width + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minWidth) &&
-           (height + 2 * denom - 1) / (2 * denom) >= static_cast<unsigned>(minHeight))
-        denom *= 2;
+    const auto scaled = [](unsigned side, unsigned denom) { return (side + denom - 1) / denom; };
+    const auto holds = [&](unsigned denom) {
+        const unsigned w = scaled(width, denom), h = scaled(height, denom);
+        const bool sameWayUp = !need.eitherWayUp || ((w > h) == (width > height) && (w < h) == (width < height));
+        return w >= minWidth && h >= minHeight && sameWayUp;
+    };
+    unsigned denom = 1;
+    while (denom < 8 && holds(2 * denom)) denom *= 2;
     return denom;
 }
 
 // Decodes a JPEG into `out` (sized before any row is decoded, after the pixel limit is checked).
-// With minWidth and minHeight given, the picture is decoded reduced (reducedDenominator).
+// With a size to keep, the picture is decoded reduced (reducedDenominator).
 Status decodeJpeg(const std::vector<std::uint8_t>& bytes, const std::string& name, PixelBuffer& out,
-                  int& orientation, int minWidth = 0, int minHeight = 0) {
+                  int& orientation, ReducedSize need = {}) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -167,7 +183,7 @@ Status decodeJpeg(const std::vector<std::uint8_t>& bytes, const std::string& nam
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = inks ? JCS_CMYK : JCS_EXT_ARGB;
     info.scale_num = 1;
-    info.scale_denom = reducedDenominator(info.image_width, info.image_height, orientation, minWidth, minHeight);
+    info.scale_denom = reducedDenominator(info.image_width, info.image_height, orientation, need);
     jpeg_start_decompress(&info);
     out = PixelBuffer(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     if (inks) inkRow.resize(std::size_t(info.output_width) * 4);
@@ -381,17 +397,29 @@ Result<Image> loadImageFile(const std::filesystem::path& path) {
     return decodeImageBytes(*bytes, path.string());
 }
 
-Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
+namespace {
+
+Result<Image> loadReduced(const std::filesystem::path& path, ReducedSize need) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Result<Image>::failure(bytes.error());
     if (!looksLikeJpeg(*bytes)) return decodeImageBytes(*bytes, path.string());
     PixelBuffer pixels;
     int orientation = 1;
-    if (Status s = decodeJpeg(*bytes, path.string(), pixels, orientation, minWidth, minHeight); !s)
+    if (Status s = decodeJpeg(*bytes, path.string(), pixels, orientation, need); !s)
         return Result<Image>::failure(s.code(), s.error());
     pixels = orientUpright(pixels, orientation);
     if (pixels.isNull()) return Result<Image>::failure(ErrorCode::BadInput, path.string() + ": not a readable picture");
     return Image(std::move(pixels));
+}
+
+}  // namespace
+
+Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
+    return loadReduced(path, {minWidth, minHeight, false});
+}
+
+Result<Image> loadImageFileReducedEitherWayUp(const std::filesystem::path& path, int minWidth, int minHeight) {
+    return loadReduced(path, {minWidth, minHeight, true});
 }
 
 Result<std::vector<std::uint8_t>> encodePng(const Image& image) {

@@ -22,6 +22,10 @@ Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std
 // minWidth x minHeight (upright) is decoded by libjpeg at 1/2, 1/4 or 1/8 of its size, the
 // smallest scale still holding minWidth x minHeight. Anything else loads as loadImageFile does.
 Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight);
+// The same for a picture that will be turned to suit its shape: the decode keeps minWidth x
+// minHeight or that size turned a quarter, whichever matches the way the picture stands, and a
+// reduced picture stands the same way (landscape, portrait or square) as the full one.
+Result<Image> loadImageFileReducedEitherWayUp(const std::filesystem::path& path, int minWidth, int minHeight);
 
 // Encodes as PNG with straight (un-premultiplied) alpha. Written atomically.
 Status savePng(const Image& image, const std::filesystem::path& path);

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <new>
 
 #include "engine/core/CpuFeatures.h"
 
 #if NV_SIMD_SSE2
 #include <emmintrin.h>
+#endif
+#if NV_SIMD_X86
+#include <immintrin.h>
 #endif
 
 #include "engine/core/ByteOrder.h"
@@ -141,9 +145,32 @@ bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::si
     }
 }
 
+#if NV_SIMD_X86
+// Opaque RGB rows four pixels at a time: 12 sample bytes spread to A, R, G, B with A = 255.
+// Each load reads 16 bytes, 4 past the pixels: rows are followed by padding.
+__attribute__((target("avx2"))) int rgbToArgbWide(const std::uint8_t* s, std::uint8_t* d, int width) {
+    const __m128i spread = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+    const __m128i opaque = _mm_set1_epi32(0xFF);
+    int x = 0;
+    for (; x + 4 <= width; x += 4, s += 12, d += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque));
+    }
+    return x;
+}
+#endif
+
 // One row of samples to A, R, G, B premultiplied.
 void toArgb(const std::uint8_t* s, std::uint8_t* d, int width, int channels) {
-    for (int x = 0; x < width; ++x, s += channels, d += 4) {
+    int x = 0;
+#if NV_SIMD_X86
+    if (channels == 3 && cpuHasAvx2()) {
+        x = rgbToArgbWide(s, d, width);
+        s += 3 * x;
+        d += 4 * x;
+    }
+#endif
+    for (; x < width; ++x, s += channels, d += 4) {
         const std::uint8_t r = s[0];
         const std::uint8_t g = channels >= 3 ? s[1] : r;
         const std::uint8_t b = channels >= 3 ? s[2] : r;
@@ -234,9 +261,13 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     if (!inflater) return false;
     // Padding after the last row and the zero row: the unfiltering may read 4 bytes at a 3-byte pixel.
     constexpr std::size_t kPadding = 4;
-    std::vector<std::uint8_t> rows(expected + kPadding);
+    // Left uninitialised but for the padding: inflating writes every byte before it.
+    const std::unique_ptr<std::uint8_t[]> rowBytes(new (std::nothrow) std::uint8_t[expected + kPadding]);
+    if (!rowBytes) return false;
+    std::uint8_t* const rows = rowBytes.get();
+    std::memset(rows + expected, 0, kPadding);
     std::size_t inflated = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedLength, rows.data(), expected, &inflated) !=
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedLength, rows, expected, &inflated) !=
             LIBDEFLATE_SUCCESS ||
         inflated != expected)
         return false;
@@ -246,7 +277,7 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     const std::vector<std::uint8_t> zeros(rowLength + kPadding, 0);
     const std::uint8_t* above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = rows.data() + std::size_t(y) * (rowLength + 1);
+        std::uint8_t* row = rows + std::size_t(y) * (rowLength + 1);
         if (!unfilterRow(row[0], row + 1, above, rowLength, static_cast<std::size_t>(channels))) return false;
         toArgb(row + 1, pixels.pixel(0, static_cast<int>(y)), static_cast<int>(width), channels);
         above = row + 1;

@@ -119,6 +119,24 @@ Status uncuttable(SizeF frameSize) {
                                                     std::to_string(static_cast<int>(frameSize.height)) + " frame");
 }
 
+// expandInputs, refusing more than maxPictures files; `sources` gets their names.
+Result<std::vector<fs::path>> listPictureFiles(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                               std::vector<std::string>& sources) {
+    using R = Result<std::vector<fs::path>>;
+    sources.clear();
+    auto files = expandInputs(inputs);
+    if (!files) return files;
+    if (files->size() > maxPictures) {
+        const Status s = tooMany(files->size(), maxPictures);
+        return R::failure(s.code(), s.error());
+    }
+    for (const auto& f : *files) sources.push_back(f.string());
+    return files;
+}
+
+// Twice a frame side in whole pixels: what a reduced picture keeps of it.
+int twiceSide(float side) { return 2 * static_cast<int>(std::ceil(side)); }
+
 }  // namespace
 
 Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files, const PictureStep& step) {
@@ -127,19 +145,11 @@ Result<std::vector<Image>> loadPictures(const std::vector<fs::path>& files, cons
 
 Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
                                           SizeF frameSize, std::vector<std::string>& sources, const PictureStep& step) {
-    using R = Result<std::vector<Image>>;
-    sources.clear();
-    auto files = expandInputs(inputs);
-    if (!files) return R::failure(files.code(), files.error());
-    if (files->size() > maxPictures) {
-        const Status s = tooMany(files->size(), maxPictures);
-        return R::failure(s.code(), s.error());
-    }
-    for (const auto& f : *files) sources.push_back(f.string());
+    auto files = listPictureFiles(inputs, maxPictures, sources);
+    if (!files) return Result<std::vector<Image>>::failure(files.code(), files.error());
     // Twice the frame is kept before the cut, so the cut's own smoothing still has pixels to
     // work with; the full-size picture is let go as soon as its frame is made.
-    const int minWidth = 2 * static_cast<int>(std::ceil(frameSize.width));
-    const int minHeight = 2 * static_cast<int>(std::ceil(frameSize.height));
+    const int minWidth = twiceSide(frameSize.width), minHeight = twiceSide(frameSize.height);
     return loadEach(*files, [&](const fs::path& f) -> Result<Image> {
         auto picture = loadImageFileReduced(f, minWidth, minHeight);
         if (!picture) return picture;
@@ -152,17 +162,20 @@ Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs
     }, step);
 }
 
+Result<std::vector<Image>> loadPicturesForFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                                     SizeF frameSize, std::vector<std::string>& sources,
+                                                     const PictureStep& step) {
+    auto files = listPictureFiles(inputs, maxPictures, sources);
+    if (!files) return Result<std::vector<Image>>::failure(files.code(), files.error());
+    const int minWidth = twiceSide(frameSize.width), minHeight = twiceSide(frameSize.height);
+    return loadEach(*files, [&](const fs::path& f) { return loadImageFileReducedEitherWayUp(f, minWidth, minHeight); },
+                    step);
+}
+
 Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
                                             std::vector<std::string>& sources, const PictureStep& step) {
-    using R = Result<std::vector<Image>>;
-    sources.clear();
-    auto files = expandInputs(inputs);
-    if (!files) return R::failure(files.code(), files.error());
-    if (files->size() > maxPictures) {
-        const Status s = tooMany(files->size(), maxPictures);
-        return R::failure(s.code(), s.error());
-    }
-    for (const auto& f : *files) sources.push_back(f.string());
+    auto files = listPictureFiles(inputs, maxPictures, sources);
+    if (!files) return Result<std::vector<Image>>::failure(files.code(), files.error());
     return loadPictures(*files, step);
 }
 

@@ -51,6 +51,15 @@ std::size_t distinctPictureCount(const std::vector<Image>& pictures);
 Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
                                           SizeF frameSize, std::vector<std::string>& sources, const PictureStep& step = {});
 
+// loadPicturesFrom for pictures a job turns to suit their shape and then cuts to frames of
+// `frameSize` (or that size turned a quarter): a large JPEG is read reduced by libjpeg to the
+// smallest scale keeping twice the frame size the way the picture stands, and standing the same
+// way (loadImageFileReducedEitherWayUp). Pictures too small to be reduced load exactly as
+// loadPicturesFrom loads them.
+Result<std::vector<Image>> loadPicturesForFramesFrom(const std::vector<std::string>& inputs, std::size_t maxPictures,
+                                                     SizeF frameSize, std::vector<std::string>& sources,
+                                                     const PictureStep& step = {});
+
 // Every picture cut to `frameSize` (scaled to cover, centred), as the editor's frames.
 Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF frameSize);
 

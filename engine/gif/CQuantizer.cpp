@@ -33,6 +33,15 @@ int CQuantizer::ProcessImage2(unsigned char* pbBits, int nWidth, int nHeight) {
             Shortcut& shortcut = m_shortcuts[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
             if (shortcut.generation == m_shortcutGeneration || Descend(r, g, b, shortcut)) {
                 _NODE* node = shortcut.node;
+                if (node->bIsLeaf) {
+                    // Most pixels end in a leaf the shortcut names: counted here, no node is
+                    // made, so the tree needs no merge after it either.
+                    node->nPixelCount++;
+                    node->nRedSum += r;
+                    node->nGreenSum += g;
+                    node->nBlueSum += b;
+                    continue;
+                }
                 AddColor(&node, r, g, b, m_nColorBits, shortcut.level, &m_nLeafCount, m_pReducibleNodes);
             } else {
                 AddColor(&m_pTree, r, g, b, m_nColorBits, 0, &m_nLeafCount, m_pReducibleNodes);

@@ -175,19 +175,21 @@ WIDE inline WideChannels channelsOf(__m256i v) {
 
 WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
 
+// Lists scanned this way are laid out for it (layOutForWideScan): blocks of eight entries, each
+// block as eight lanes red | green << 16 and then eight lanes blue | index << 16, padded with
+// copies of the list's first entry (which cannot change the least key), so no lane needs
+// masking. Channel differences are 16-bit lanes; multiply-add squares and sums them in pairs.
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
-    const __m256i qr = _mm256_set1_epi32(r), qg = _mm256_set1_epi32(g), qb = _mm256_set1_epi32(b);
+    const __m256i qrg = _mm256_set1_epi32(r | g << 16), qb = _mm256_set1_epi32(b);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
     __m256i best = _mm256_set1_epi32(INT_MAX);
-    for (int i = 0; i < n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
-        const WideChannels c = channelsOf(v);
-        const __m256i d = _mm256_add_epi32(
-            _mm256_add_epi32(square(_mm256_sub_epi32(c.r, qr)), square(_mm256_sub_epi32(c.g, qg))),
-            square(_mm256_sub_epi32(c.b, qb)));
-        __m256i key = _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
-        const __m256i inList = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneNumbers());
-        key = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), key, inList);
-        best = _mm256_min_epi32(best, key);
+    for (int i = 0; i < n; i += 8, k += 16) {
+        const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
+        const __m256i bi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
+        const __m256i drg = _mm256_sub_epi16(rg, qrg);
+        const __m256i db = _mm256_sub_epi16(_mm256_and_si256(bi, low), qb);
+        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+        best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_srli_epi32(bi, 16)));
     }
     return horizontalMin(best) & 0xFF;
 }
@@ -233,6 +235,28 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
     }
 }
 
+// Turns the packed list from `start` to the end of `entries` into scanListWide's layout: filled
+// up to whole blocks of eight with copies of its first entry (an entry twice is still the same
+// candidate), each block then stored as its red | green << 16 lanes and its blue | index << 16
+// lanes. Returns the list's length in entries (a multiple of eight; it takes twice as many words).
+std::size_t layOutForWideScan(std::vector<std::uint32_t>& entries, std::size_t start) {
+    while ((entries.size() - start) % 8 != 0) entries.push_back(entries[start]);
+    const std::size_t size = entries.size() - start;
+    entries.resize(start + 2 * size);
+    // From the last block down: a block's new place only covers blocks already moved.
+    for (std::size_t block = size / 8; block-- > 0;) {
+        std::uint32_t packed[8];
+        std::memcpy(packed, &entries[start + 8 * block], sizeof packed);
+        std::uint32_t* out = &entries[start + 16 * block];
+        for (int lane = 0; lane < 8; ++lane) {
+            const std::uint32_t e = packed[lane];
+            out[lane] = (e >> 24) | ((e >> 16) & 0xFF) << 16;
+            out[8 + lane] = ((e >> 8) & 0xFF) | (e & 0xFF) << 16;
+        }
+    }
+    return size;
+}
+
 #endif
 
 }  // namespace
@@ -255,7 +279,17 @@ int nearestIndexScan(const unsigned char* palette, int r, int g, int b) {
 
 NearestColorIndex::NearestColorIndex() : wide_(cpuHasAvx2()) {}
 
-void NearestColorIndex::UseWideScan(bool on) { wide_ = on && cpuHasAvx2(); }
+void NearestColorIndex::UseWideScan(bool on) {
+    wide_ = on && cpuHasAvx2();
+    ForgetLists();  // lists are laid out for the way they are scanned
+}
+
+void NearestColorIndex::ForgetLists() {
+    for (Grid& grid : grids_) {
+        std::fill(grid.cell.begin(), grid.cell.end(), 0u);
+        grid.entries.assign(kPad, 0u);
+    }
+}
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memcpy(palette_, palette, sizeof palette_);
@@ -268,10 +302,7 @@ void NearestColorIndex::Reset(const unsigned char* palette) {
         for (int k = 0; k < distinctCount_ && !repeated; ++k) repeated = (distinct_[k] & ~0xFFu) == colour;
         if (!repeated) distinct_[distinctCount_++] = colour | static_cast<std::uint32_t>(i);
     }
-    for (Grid& grid : grids_) {
-        std::fill(grid.cell.begin(), grid.cell.end(), 0u);
-        grid.entries.assign(kPad, 0u);
-    }
+    ForgetLists();
 }
 
 void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* from, int count) {
@@ -288,7 +319,12 @@ void NearestColorIndex::BuildCube(Grid& grid, int cube, const std::uint32_t* fro
     else
 #endif
         buildList(from, count, loR, loG, loB, side, grid.entries);
-    const std::size_t size = grid.entries.size() - start;
+    // Lists of the smallest cubes are laid out for the eight-wide scan; larger cubes' lists,
+    // the sources of smaller ones, stay packed.
+    std::size_t size = grid.entries.size() - start;
+#if defined(NUVATGIF_WIDE_SCAN)
+    if (wide_ && &grid == &grids_[kLevels - 1]) size = layOutForWideScan(grid.entries, start);
+#endif
     grid.entries.resize(grid.entries.size() + kPad, 0u);
     grid.cell[cube] = static_cast<std::uint32_t>(start << 9 | size);
 }
@@ -309,7 +345,7 @@ std::uint32_t NearestColorIndex::CellOf(int level, int r, int g, int b) {
 
 inline const std::uint32_t* NearestColorIndex::ListOf(int r, int g, int b, int& size) {
     const Grid& grid = grids_[kLevels - 1];
-    std::uint32_t cell = grid.cell[grid.cubeOf(r, g, b)];
+    std::uint32_t cell = grid.cell[Grid::cubeAt(kFinestShift, r, g, b)];
     if (__builtin_expect(cell == 0, 0)) cell = CellOf(kLevels - 1, r, g, b);
     size = static_cast<int>(cell & 0x1FF);
     return grid.list(cell);

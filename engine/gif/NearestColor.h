@@ -48,17 +48,20 @@ private:
     // Candidate lists of one cube size: cubes of 2^shift values a side. A cube's list lives in
     // `entries` from `start` for `size` entries; `cell` holds start << 9 | size, 0 while the list
     // is not built (a built list is never empty). Starts stay below 2^23: at most 2^15 cubes of
-    // at most 256 entries.
+    // at most 256 entries, or 2^12 cubes of at most 264 entries taking two words each (the
+    // smallest cubes' lists laid out for the eight-wide scan).
     struct Grid {
         int shift;
         std::vector<std::uint32_t> cell;
         std::vector<std::uint32_t> entries;  // red << 24 | green << 16 | blue << 8 | index
         explicit Grid(int s) : shift(s), cell(std::size_t{1} << (3 * (8 - s))) {}
-        int cubeOf(int r, int g, int b) const {
+        static constexpr int cubeAt(int shift, int r, int g, int b) {
             return ((r >> shift) << (2 * (8 - shift))) | ((g >> shift) << (8 - shift)) | (b >> shift);
         }
+        int cubeOf(int r, int g, int b) const { return cubeAt(shift, r, g, b); }
         const std::uint32_t* list(std::uint32_t c) const { return entries.data() + (c >> 9); }
     };
+    void ForgetLists();
     // The list of the cube of `grid` that holds the colour, built first when needed.
     std::uint32_t CellOf(int level, int r, int g, int b);
     // Fills the list of `cube` in `grid` from the `count` entries at `from` (a superset).
@@ -76,8 +79,10 @@ private:
     int distinctCount_ = 0;
     bool wide_ = false;
     // From the largest cubes to the smallest; lookups use the last.
+    // The smallest cubes' size is a constant, so the per-pixel lookup folds it into its shifts.
     static constexpr int kLevels = 2;
-    Grid grids_[kLevels] = {Grid(6), Grid(4)};
+    static constexpr int kFinestShift = 4;
+    Grid grids_[kLevels] = {Grid(6), Grid(kFinestShift)};
 };
 
 }  // namespace nv::gif

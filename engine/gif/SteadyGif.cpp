@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kColours = 255;      // entry 255 stays free for transparency
 constexpr int kHistogramBits = 6;  // per channel
+// The size prediction's palette: a coarser histogram (far fewer cells to split) gives nearly
+// the same palette, and the prediction needs the amount of detail, not the exact colours.
+// Every other pixel of the sampled frames is enough for it.
+constexpr int kEstimateHistogramBits = 5;
+constexpr std::size_t kEstimatePixelStep = 2;
 constexpr int kRefineRounds = 3;
 // A pixel whose channels all stay within this of the colour it was drawn from is kept as shown.
 constexpr int kSteadyTolerance = 3;
@@ -127,14 +132,18 @@ std::optional<GifQuality> gifQualityFromText(const std::string& text) {
     return std::nullopt;
 }
 
-Palette768 chooseWholePalette(const std::vector<const std::uint8_t*>& frames, std::size_t pixelsPerFrame) {
-    constexpr int shift = 8 - kHistogramBits;
-    std::vector<Cell> histogram(std::size_t{1} << (3 * kHistogramBits));
+namespace {
+
+// chooseWholePalette with a histogram of `bits` a channel, of every `pixelStep`-th pixel.
+Palette768 choosePalette(const std::vector<const std::uint8_t*>& frames, std::size_t pixelsPerFrame, int bits,
+                         std::size_t pixelStep) {
+    const int shift = 8 - bits;
+    std::vector<Cell> histogram(std::size_t{1} << (3 * bits));
     for (const std::uint8_t* frame : frames)
-        for (std::size_t i = 0; i < pixelsPerFrame; ++i) {
+        for (std::size_t i = 0; i < pixelsPerFrame; i += pixelStep) {
             const std::uint8_t* p = frame + 4 * i;
-            Cell& cell = histogram[static_cast<std::size_t>((p[1] >> shift) << (2 * kHistogramBits) |
-                                                            (p[2] >> shift) << kHistogramBits | (p[3] >> shift))];
+            Cell& cell = histogram[static_cast<std::size_t>((p[1] >> shift) << (2 * bits) |
+                                                            (p[2] >> shift) << bits | (p[3] >> shift))];
             cell.weight += 1;
             cell.sum[0] += p[1];
             cell.sum[1] += p[2];
@@ -162,6 +171,12 @@ Palette768 chooseWholePalette(const std::vector<const std::uint8_t*>& frames, st
         colours.push_back({box.m.s[0] / box.m.w, box.m.s[1] / box.m.w, box.m.s[2] / box.m.w});
     refine(cells, colours);
     return paletteOf(colours);
+}
+
+}  // namespace
+
+Palette768 chooseWholePalette(const std::vector<const std::uint8_t*>& frames, std::size_t pixelsPerFrame) {
+    return choosePalette(frames, pixelsPerFrame, kHistogramBits, 1);
 }
 
 SteadyFrameMapper::SteadyFrameMapper(int width, int height, const Palette768& palette)
@@ -248,7 +263,8 @@ void SteadyFrameMapper::assumeDrawn(const std::uint8_t* argb) {
 
 SteadyEstimate estimateSteadyGifBytes(std::size_t count, const std::function<const std::uint8_t*(std::size_t)>& frameAt,
                                       int width, int height) {
-    constexpr std::size_t kStride = 6;
+    // Pairs eight frames apart: the changes of a burst vary slowly along it.
+    constexpr std::size_t kStride = 8;
     constexpr std::uint64_t kFixed = 13 + 768 + 19 + 1;  // header and global table, loop, trailer
     SteadyEstimate estimate{kFixed, 0};
     // The sampled frames, each followed by the next one when there is one.
@@ -264,7 +280,8 @@ SteadyEstimate estimateSteadyGifBytes(std::size_t count, const std::function<con
     }
     estimate.framesRead = static_cast<int>(sample.size());
     if (pairs.empty()) return estimate;
-    const Palette768 palette = chooseWholePalette(sample, static_cast<std::size_t>(width) * height);
+    const Palette768 palette = choosePalette(sample, static_cast<std::size_t>(width) * height, kEstimateHistogramBits,
+                                                  kEstimatePixelStep);
 
     CyImageGIF encoder;
     encoder.SetWidth(width);

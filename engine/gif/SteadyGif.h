@@ -74,10 +74,11 @@ private:
 
 // Predicts the size of the high-quality file of `count` frames (width x height ARGB each,
 // `frameAt(i)` giving frame i, null when it has none): the first frame and the one after it,
-// and every sixth frame with the one after it, give the palette; the first frame is stored
-// whole and the change from each sampled frame to the next is stored as in the file and counted
-// for every frame after the first. Includes the header, loop extension and trailer. Frames it
-// does not need are never asked for.
+// and every eighth frame with the one after it, give the palette (from a coarser histogram of
+// every other pixel: the size depends on the amount of detail, hardly on the exact colours);
+// the first frame is stored whole and the change from each sampled frame to the next is stored
+// as in the file and counted for every frame after the first. Includes the header, loop
+// extension and trailer. Frames it does not need are never asked for.
 struct SteadyEstimate {
     std::uint64_t bytes = 0;
     int framesRead = 0;

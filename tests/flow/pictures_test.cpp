@@ -98,3 +98,41 @@ TEST(Pictures, FramesFromReducedPhotosMatchTheFullDecodeAndSmallPicturesAreUncha
     auto tooMany = nv::flow::loadFramesFrom(std::vector<std::string>(3, "x.jpg"), 2, frame, sources);
     EXPECT_EQ(tooMany.code(), nv::ErrorCode::TooLarge);
 }
+
+TEST(Pictures, PicturesForFramesAreReducedTheWayTheyStandAndSmallOnesAreUnchanged) {
+    TempDir dir;
+    struct Case {
+        int width, height;
+        nv::SizeF frame;  // portrait; landscape pictures need it turned
+        int decodedWidth, decodedHeight;
+        double minPsnr;  // of the frame cut from it against the full decode's; 99 = identical
+    };
+    const Case cases[] = {
+        {2016, 1512, {240, 320}, 1008, 756, 45},  // landscape keeps 640 x 480; 1/4 (504 x 378) is too small
+        {1512, 2016, {240, 320}, 756, 1008, 45},  // portrait keeps 480 x 640
+        {1023, 1017, {60, 80}, 256, 255, 30},     // 1/8 would make it square (128 x 128)
+        {640, 480, {240, 320}, 640, 480, 99},     // camera size: read whole, as loadPicturesFrom reads it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path file = bigPhoto(dir.path(), c.width, c.height);
+        std::vector<std::string> sources;
+        auto pictures = nv::flow::loadPicturesForFramesFrom({file.string()}, 24, c.frame, sources);
+        ASSERT_TRUE(pictures.ok()) << pictures.error();
+        ASSERT_EQ(pictures->size(), 1u);
+        EXPECT_EQ(sources, std::vector<std::string>{file.string()});
+        const nv::Image& picture = pictures->front();
+        EXPECT_EQ(picture.width(), c.decodedWidth);
+        EXPECT_EQ(picture.height(), c.decodedHeight);
+        const nv::Image full = *nv::loadImageFile(file);
+        if (c.minPsnr >= 99) {
+            EXPECT_EQ(picture, full);
+            continue;
+        }
+        // The frame cut from it looks as the one cut from the full decode (a side not divisible
+        // by the scale shifts the reduced picture by a fraction of a pixel).
+        const nv::SizeF frame = c.width > c.height ? nv::SizeF{c.frame.height, c.frame.width} : c.frame;
+        EXPECT_GE(psnr(CGifPublicClass::UIImageCutCenter(picture, frame), CGifPublicClass::UIImageCutCenter(full, frame)),
+                  c.minPsnr);
+    }
+}

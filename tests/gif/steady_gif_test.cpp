@@ -231,7 +231,7 @@ TEST(SteadyGif, SizeEstimateIsCloseToTheFile) {
         return frames[i].argb();
     };
     const auto steady = nv::gif::estimateSteadyGifBytes(frames.size(), frameAt, 220, 220);
-    EXPECT_EQ(read, (std::set<std::size_t>{0, 1, 6, 7}));
+    EXPECT_EQ(read, (std::set<std::size_t>{0, 1, 8, 9}));
     EXPECT_EQ(steady.framesRead, 4);
     const double estimate = static_cast<double>(steady.bytes);
     const double real = static_cast<double>(fs::file_size(file));
