@@ -31,6 +31,15 @@ std::vector<qint64> pendingOffsets(const CaptureRig& rig) {
 
 QString testData(const char* name) { return QStringLiteral(NUVATGIF_APP_TEST_DATA "/capture/") + name; }
 
+// Stands a plain screen in for the editor and keeps the session the camera screen hands it.
+void recordEditorSession(CaptureRig& rig, nvapp::flow::EditSessionPtr& session) {
+    rig.context->screens.registerScreenWithArgument(
+        nvapp::screens::kStylizeEditor, [&session](nvapp::AppContext&, const std::any& a) {
+            session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
+            return std::make_unique<nvtest::RootScreen>();
+        });
+}
+
 }  // namespace
 
 TEST(CameraPicVCTest, AutomaticBurstTakesAFrameAtOnceThenOneEveryIntervalAndEndsByItself) {
@@ -299,11 +308,7 @@ TEST(CameraPicVCTest, PickedPhotosGoToTheEditorAndFewerThanTwoEmptyTheList) {
         CaptureRig rig;
         rig.settings.setValue(nvapp::capture::kPicScale, 160.0);
         nvapp::flow::EditSessionPtr session;
-        rig.context->screens.registerScreenWithArgument(
-            nvapp::screens::kStylizeEditor, [&](nvapp::AppContext&, const std::any& a) {
-                session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
-                return std::make_unique<nvtest::RootScreen>();
-            });
+        recordEditorSession(rig, session);
         CameraPicVC& vc = rig.pushCamera();
         rig.picker.paths = c.paths;
         vc.pickFromAlbum();
@@ -345,11 +350,7 @@ TEST(CameraPicVCTest, FilesDroppedOnTheWindowGoToTheEditorAndAVideoGivesABurst) 
     for (const Case& c : cases) {
         CaptureRig rig;
         nvapp::flow::EditSessionPtr session;
-        rig.context->screens.registerScreenWithArgument(
-            nvapp::screens::kStylizeEditor, [&](nvapp::AppContext&, const std::any& a) {
-                session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
-                return std::make_unique<nvtest::RootScreen>();
-            });
+        recordEditorSession(rig, session);
         CameraPicVC& vc = rig.pushCamera();
         QMimeData mime;
         QList<QUrl> urls;

@@ -31,6 +31,14 @@ bool sameFrames(const std::vector<nv::Image>& a, const std::vector<nv::Image>& b
     return true;
 }
 
+// Done, the save screen, and back to the editor.
+void makeGifAndComeBack(EditorHarness& h, StylizeViewController* e) {
+    e->doneAction();
+    ASSERT_TRUE(h.waitForTop("SaveViewController"));
+    h.nav->popViewController();
+    nvtest::settle(10);
+}
+
 }  // namespace
 
 TEST(StylizeViewControllerTest, OpensOnTheFirstTabWithTheStartValues) {
@@ -197,10 +205,7 @@ TEST(StylizeViewControllerTest, TheGifTakesTheSliderDelayAndThePictureSizeSettin
 TEST(StylizeViewControllerTest, ChoosingTheSmallSizeInTheEditorSetsTheSettingAndMakesANewGif) {
     EditorHarness h;
     auto* e = h.openEditor(3);
-    e->doneAction();
-    ASSERT_TRUE(h.waitForTop("SaveViewController"));
-    h.nav->popViewController();
-    nvtest::settle(10);
+    ASSERT_NO_FATAL_FAILURE(makeGifAndComeBack(h, e));
     e->setOutputSide(160);
     EXPECT_EQ(h.tp.settings.intValue(QStringLiteral("nvgif_picScale")), 160);
     EXPECT_EQ(e->session()->outputSize, 160);
@@ -230,10 +235,7 @@ TEST(StylizeViewControllerTest, TheQualitySettingReachesTheEncodingRequest) {
 TEST(StylizeViewControllerTest, ChoosingHighQualityMakesANewGifWrittenWithTheWholeAnimationPalette) {
     EditorHarness h;
     auto* e = h.openEditor(4);
-    e->doneAction();
-    ASSERT_TRUE(h.waitForTop("SaveViewController"));
-    h.nav->popViewController();
-    nvtest::settle(10);
+    ASSERT_NO_FATAL_FAILURE(makeGifAndComeBack(h, e));
     e->setHighQuality(true);
     EXPECT_EQ(h.tp.settings.stringValue(QStringLiteral("nvgif_gifQuality")), QStringLiteral("high"));
     e->doneAction();
