@@ -1,15 +1,11 @@
 #include "cli/Inputs.h"
 
 #include <algorithm>
-#include <dlfcn.h>
-#include <opencv2/core.hpp>
 #include <system_error>
 #include <thread>
 
-#include "cli/video/VideoPlugin.h"
-
-#include "engine/core/CvImage.h"
 #include "engine/core/ImageFile.h"
+#include "engine/flow/VideoBurst.h"
 
 namespace nv::cli {
 
@@ -68,34 +64,7 @@ Result<Image> PictureStream::Take(std::size_t i) {
 }
 
 Result<std::vector<Image>> takeVideoBurst(const fs::path& video, const BurstPacing& pacing) {
-    using R = Result<std::vector<Image>>;
-    std::error_code ec;
-    if (!fs::is_regular_file(video, ec)) return R::failure(video.string() + ": no such file");
-
-    // The plugin sits beside the executable; it stays loaded for the life of the process.
-    const fs::path plugin = fs::read_symlink("/proc/self/exe", ec).parent_path() / "libnuvatgif_video.so";
-    void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto burst = handle ? reinterpret_cast<NuvatgifVideoBurstFn>(::dlsym(handle, "nuvatgif_video_burst")) : nullptr;
-    if (!burst) return R::failure(video.string() + ": video input is not available (" + plugin.string() + " missing)");
-
-    struct Collected {
-        std::vector<Image> frames;
-        bool failed = false;
-    } collected;
-    auto onFrame = [](void* context, const unsigned char* bgr, int width, int height, std::size_t stride) {
-        auto* c = static_cast<Collected*>(context);
-        const cv::Mat view(height, width, CV_8UC3, const_cast<unsigned char*>(bgr), stride);
-        Image img = imageFromMat(view);
-        if (img.isNull()) c->failed = true;
-        else c->frames.push_back(std::move(img));
-    };
-    char error[256] = {};
-    const int n = burst(video.c_str(), pacing.count, pacing.duration, onFrame, &collected, error, sizeof error);
-    if (n < 0) return R::failure(video.string() + ": " + error);
-    if (collected.failed || collected.frames.empty()) return R::failure(video.string() + ": unreadable video frames");
-    // A video that ends early repeats its last frame rather than giving a short burst.
-    while (collected.frames.size() < static_cast<std::size_t>(pacing.count)) collected.frames.push_back(collected.frames.back());
-    return std::move(collected.frames);
+    return flow::takeVideoBurst(video, pacing.count, pacing.duration);
 }
 
 }  // namespace nv::cli

@@ -5,6 +5,7 @@
 #include "app/capture/CapturedPicSetVC.h"
 #include "app/capture/FrameCut.h"
 #include "app/shell/AppContext.h"
+#include "engine/flow/Pictures.h"
 
 namespace nvapp {
 
@@ -313,8 +314,14 @@ void CameraPicVC::picturesChosen(const QStringList& paths) {
     }
     resetPick();
     const QStringList chosen = paths.mid(0, capture::kMaxAlbumPhotos);
+    // A video gives a burst as the automatic mode would shoot it: the chosen number of frames
+    // spread over the chosen total time.
+    const bool video = chosen.size() == 1 && nv::flow::isVideoPath(chosen.front().toStdString());
+    const int count = capturePicCount_;
+    const double seconds = durationValue_;
     m_queue.run(
-        [chosen](nv::flow::JobProgress& progress) {
+        [chosen, video, count, seconds](nv::flow::JobProgress& progress) {
+            if (video) return capture::cutVideoFile(chosen.front(), count, seconds);
             std::vector<nv::Image> frames;
             for (const QString& path : chosen) {
                 if (progress.cancelled()) break;

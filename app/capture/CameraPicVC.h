@@ -3,8 +3,8 @@
 // automatically at an even interval over the chosen total time or one per press (manual
 // mode), each cut to 240 x 240 (mirrored for the front camera) on the screen's one-at-a-time
 // cutting queue and appended on the main thread. A full burst, or done with at least two
-// frames, opens the frame selection screen; the photo library (or photos dropped on the
-// window) goes to the editor directly.
+// frames, opens the frame selection screen; the photo library (or photos or a video dropped on
+// the window) goes to the editor directly.
 //
 // The burst length is a member here (capturePicCount), not process-wide state: it is read from
 // the settings when the screen is made and changed by the count panel.
@@ -66,7 +66,9 @@ public:
     void segmentedControl(int control, int index);
     // Frames from the camera (main thread).
     void captureOutput(const QImage& picture);
-    // Pictures (photo files) chosen in the picker or dropped on the window, in order.
+    // Pictures (photo files) chosen in the picker or dropped on the window, in order; or one
+    // video dropped on the window, which gives a burst of capturePicCount frames over the
+    // automatic mode's total time.
     void picturesChosen(const QStringList& paths);
 
     // State, for the view and for tests.

@@ -211,12 +211,15 @@ void CameraPicView::sync() {
 void CameraPicView::showPreview(const QImage& picture) { captureContentView_->setPicture(picture); }
 
 namespace {
+// The photos dropped, in order; or, when a video is among the files, that video alone.
 QStringList droppedPictures(const QMimeData* mime) {
     QStringList paths;
     if (!mime || !mime->hasUrls()) return paths;
     for (const QUrl& url : mime->urls()) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && nv::flow::isPicturePath(path.toStdString())) paths << path;
+        if (path.isEmpty()) continue;
+        if (nv::flow::isVideoPath(path.toStdString())) return {path};
+        if (nv::flow::isPicturePath(path.toStdString())) paths << path;
     }
     return paths;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/ImageFile.h"
+#include "engine/flow/VideoBurst.h"
 #include "engine/frame/CGifPublicClass.h"
 
 namespace nvapp::capture {
@@ -62,6 +63,15 @@ nv::Image cutPictureFile(const QString& path) {
     auto loaded = nv::loadImageFile(path.toStdString());
     if (!loaded) return {};
     return CGifPublicClass::UIImageCutCenter(*loaded, nv::SizeF{kFrameSide, kFrameSide});
+}
+
+std::vector<nv::Image> cutVideoFile(const QString& path, int count, double seconds) {
+    auto burst = nv::flow::takeVideoBurst(path.toStdString(), count, seconds);
+    if (!burst) return {};
+    std::vector<nv::Image> frames;
+    for (const nv::Image& picture : *burst)
+        frames.push_back(CGifPublicClass::UIImageCutCenter(picture, nv::SizeF{kFrameSide, kFrameSide}));
+    return frames;
 }
 
 }  // namespace nvapp::capture

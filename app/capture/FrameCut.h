@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 #include "engine/core/Image.h"
 
@@ -23,5 +24,9 @@ QImage cutCameraFrame(const QImage& upright, bool mirror);
 
 // A picture file cut to 240 x 240 by the engine's centre cut; null when it cannot be read.
 nv::Image cutPictureFile(const QString& path);
+
+// `count` frames of a video taken over `seconds` from its start (the engine's video burst), each
+// cut as a picture file is; empty when the video cannot be read.
+std::vector<nv::Image> cutVideoFile(const QString& path, int count, double seconds);
 
 }  // namespace nvapp::capture

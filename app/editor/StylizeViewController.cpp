@@ -150,6 +150,16 @@ QWidget* StylizeViewController::loadView() {
     };
     nvui::setAccessible(sizeControl_, tr("GIF尺寸"), QStringLiteral("picScaleControl"));
 
+    auto* qualityTitle = new QLabel(tr("画质"), c);
+    qualityTitle->setFont(nvui::font(13));
+    qualityTitle->setGeometry(nvui::ptRect(10, 316, 60, 26));
+    nvui::setAccessible(qualityTitle, qualityTitle->text(), QStringLiteral("qualityTitle"));
+    qualityControl_ = new NVGUISegmentedControl({tr("标准"), tr("高画质")}, c);
+    qualityControl_->setGeometry(nvui::ptRect(82, 316, 150, 26));
+    qualityControl_->setSelectedSegmentIndex(highQuality() ? 1 : 0);
+    qualityControl_->onValueChanged = [this](int i) { setHighQuality(i == 1); };
+    nvui::setAccessible(qualityControl_, tr("GIF画质"), QStringLiteral("gifQualityControl"));
+
     bottomMenuView_ = new QWidget(c);
     bottomMenuView_->setGeometry(nvui::ptRect(0, h - kTabHeight - kStripHeight, 320, kTabHeight + kStripHeight));
     bottomMenuView_->setStyleSheet(QStringLiteral("background: #2b2d42;"));
@@ -352,11 +362,22 @@ void StylizeViewController::setOutputSide(int side) {
     if (sizeControl_) sizeControl_->setSelectedSegmentIndex(s == flow::EditSession::kSmallOutput ? 1 : 0);
 }
 
+bool StylizeViewController::highQuality() const {
+    const QString text = context_.platform.settings->stringValue(QString::fromLatin1(kGifQualityKey));
+    return nv::gif::gifQualityFromText(text.toStdString()) == nv::gif::GifQuality::High;
+}
+
+void StylizeViewController::setHighQuality(bool high) {
+    context_.platform.settings->setString(QString::fromLatin1(kGifQualityKey),
+                                          high ? QStringLiteral("high") : QStringLiteral("standard"));
+    if (qualityControl_) qualityControl_->setSelectedSegmentIndex(high ? 1 : 0);
+}
+
 // ---- Done, encoding, cancel ---------------------------------------------------------------------
 
 bool StylizeViewController::canTakeShortcut() const {
     return m_index_ == lastTab_ && std::fabs(lastTimeValue_ - timeValue_) <= 0.01f && orderValue_ == lastOrder_ &&
-           lastSide_ == outputSide() && !uniqueName_.isEmpty() &&
+           lastSide_ == outputSide() && lastHigh_ == highQuality() && !uniqueName_.isEmpty() &&
            GifManager(context_.platform.home).fileIsExist(uniqueName_.toStdString());
 }
 
@@ -385,22 +406,31 @@ void StylizeViewController::doneAction() {
     startEncoding();
 }
 
-void StylizeViewController::startEncoding() {
-    runner_.cancelAll();
+nv::flow::EffectGifRequest StylizeViewController::encodingRequest() const {
     nv::flow::EffectGifRequest request;
     const int side = outputSide();
     request.delay = nv::flow::delayForSpeed(static_cast<double>(timeValue_));
     request.outputSize = {static_cast<float>(side), static_cast<float>(side)};
+    request.quality = highQuality() ? nv::gif::GifQuality::High : nv::gif::GifQuality::Standard;
     request.librarySize = side;
     request.addToLibrary = true;
+    return request;
+}
+
+void StylizeViewController::startEncoding() {
+    runner_.cancelAll();
+    const nv::flow::EffectGifRequest request = encodingRequest();
+    const int side = request.librarySize;
+    const bool high = request.quality == nv::gif::GifQuality::High;
     ++encodings_;
     runner_.run(
         [home = context_.platform.home, frames = imageArray_, request](nv::flow::JobProgress& progress) {
             return nv::flow::writeEffectGifJob(home, frames, request, progress);
         },
         [this](int percent, nv::flow::JobStage) { encodingProgress(percent); },
-        [this, side](const nv::Result<nv::flow::EffectGifOutcome>& outcome) {
+        [this, side, high](const nv::Result<nv::flow::EffectGifOutcome>& outcome) {
             lastSide_ = side;
+            lastHigh_ = high;
             encodingDone(outcome);
         });
 }

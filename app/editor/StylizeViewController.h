@@ -1,7 +1,7 @@
 #pragma once
 // The effect editor: the kept frames as a looping preview, four tabs of catalogue thumbnails
 // (an effect index with an optional frame overlay each), the speed slider, the order panel and
-// the output size; done writes the GIF off the main thread behind a cancellable progress panel,
+// the output size and the encoding quality; done writes the GIF off the main thread behind a cancellable progress panel,
 // registers it in the library and opens the save screen.
 //
 // Opening writes the frames to the frame store; each catalogue choice then runs the frame
@@ -56,6 +56,8 @@ public:
     static constexpr double kStripPadding = 18;
     static constexpr double kStripStartX = 10;
     static constexpr const char* kPicScaleKey = "nvgif_picScale";
+    // "high": one palette for the whole animation; anything else (or absent): standard.
+    static constexpr const char* kGifQualityKey = "nvgif_gifQuality";
 
     StylizeViewController(AppContext& context, flow::EditSessionPtr session);
     ~StylizeViewController() override;
@@ -82,6 +84,11 @@ public:
     // The output side, 220 or 160 (the setting "nvgif_picScale").
     void setOutputSide(int side);
     int outputSide() const;
+    // The encoding quality (the setting "nvgif_gifQuality"; standard unless it says "high").
+    void setHighQuality(bool high);
+    bool highQuality() const;
+    // What done hands the encoding job: speed, size and quality as they stand.
+    nv::flow::EffectGifRequest encodingRequest() const;
 
     // Look-ups in the shown tab's entries: the first whose "index" equals `index`.
     int findItemInScrollViewByIndex(int index) const;
@@ -147,6 +154,7 @@ private:
     float lastTimeValue_ = 0.8f;
     int lastOrder_ = 0;
     int lastSide_ = 0;
+    bool lastHigh_ = false;
     QString uniqueName_;
     bool timeValueChanged_ = false;
     float timeValue_ = kStartSpeed;
@@ -163,6 +171,7 @@ private:
     QPointer<QPushButton> orderButton_;
     QPointer<QWidget> bottomMenuView_;
     QPointer<NVGUISegmentedControl> sizeControl_;
+    QPointer<NVGUISegmentedControl> qualityControl_;
     QPushButton* tabButtons_[kTabCount] = {};
     QPointer<QAbstractButton> tapButton_;
     QPointer<NVProgressHud> nvHud_;

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <set>
 
 #include "app/capture/CameraPicVC.h"
@@ -27,6 +30,15 @@ std::vector<qint64> pendingOffsets(const CaptureRig& rig) {
 }
 
 QString testData(const char* name) { return QStringLiteral(NUVATGIF_APP_TEST_DATA "/capture/") + name; }
+
+// Stands a plain screen in for the editor and keeps the session the camera screen hands it.
+void recordEditorSession(CaptureRig& rig, nvapp::flow::EditSessionPtr& session) {
+    rig.context->screens.registerScreenWithArgument(
+        nvapp::screens::kStylizeEditor, [&session](nvapp::AppContext&, const std::any& a) {
+            session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
+            return std::make_unique<nvtest::RootScreen>();
+        });
+}
 
 }  // namespace
 
@@ -296,11 +308,7 @@ TEST(CameraPicVCTest, PickedPhotosGoToTheEditorAndFewerThanTwoEmptyTheList) {
         CaptureRig rig;
         rig.settings.setValue(nvapp::capture::kPicScale, 160.0);
         nvapp::flow::EditSessionPtr session;
-        rig.context->screens.registerScreenWithArgument(
-            nvapp::screens::kStylizeEditor, [&](nvapp::AppContext&, const std::any& a) {
-                session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
-                return std::make_unique<nvtest::RootScreen>();
-            });
+        recordEditorSession(rig, session);
         CameraPicVC& vc = rig.pushCamera();
         rig.picker.paths = c.paths;
         vc.pickFromAlbum();
@@ -323,6 +331,52 @@ TEST(CameraPicVCTest, PickedPhotosGoToTheEditorAndFewerThanTwoEmptyTheList) {
         // In the order chosen: the first frame is the centre cut of street_19.
         const nv::Image expected = nvapp::capture::cutPictureFile(testData("street_19.jpg"));
         EXPECT_TRUE(session->frames[0] == expected);
+    }
+}
+
+TEST(CameraPicVCTest, FilesDroppedOnTheWindowGoToTheEditorAndAVideoGivesABurst) {
+    struct Case {
+        QStringList dropped;
+        int frames;  // 0: the editor does not open
+    };
+    const Case cases[] = {
+        {{testData("street_19.jpg"), testData("street_01.jpg")}, 2},
+        {{testData("walk.avi")}, 21},                             // the burst length of the screen
+        {{testData("street_19.jpg"), testData("walk.avi")}, 21},  // a video goes alone
+        {{testData("SOURCE.md"), testData("street_01.jpg"), testData("walk.avi")}, 21},
+        {{testData("SOURCE.md")}, 0},                             // neither photo nor video: refused
+        {{testData("missing.mp4")}, 0},                           // an unreadable video
+    };
+    for (const Case& c : cases) {
+        CaptureRig rig;
+        nvapp::flow::EditSessionPtr session;
+        recordEditorSession(rig, session);
+        CameraPicVC& vc = rig.pushCamera();
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : c.dropped) urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window's handler: the application delivers drops only during a drag.
+        static_cast<QObject*>(vc.view())->event(&drop);
+        CaptureRig::waitFor([&] { return vc.pendingCuts() == 0; });
+        const std::string what = c.dropped.join(QLatin1Char(' ')).toStdString();
+        if (c.frames == 0) {
+            EXPECT_FALSE(session) << what;
+            EXPECT_EQ(rig.top(), &vc) << what;
+            EXPECT_TRUE(rig.camera.isRunning()) << what;
+            continue;
+        }
+        ASSERT_TRUE(session) << what;
+        ASSERT_EQ(session->frames.size(), static_cast<std::size_t>(c.frames)) << what;
+        for (const nv::Image& f : session->frames) ASSERT_EQ(f.width(), 240) << what;
+        if (c.frames == 21) {
+            // The video's three pictures in play order, spread over the burst (each time takes
+            // the first picture at or after it).
+            EXPECT_FALSE(session->frames[0] == session->frames[1]) << what;
+            EXPECT_TRUE(session->frames[1] == session->frames[2]) << what;
+            EXPECT_FALSE(session->frames[1] == session->frames[20]) << what;
+        }
     }
 }
 

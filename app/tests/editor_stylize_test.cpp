@@ -3,12 +3,15 @@
 
 #include <QAbstractButton>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <gtest/gtest.h>
 
 #include "app/editor/SaveViewController.h"
 #include "app/tests/EditorTestSupport.h"
 #include "app/widgets/Overlays.h"
+#include "engine/core/FileUtil.h"
+#include "engine/flow/EffectGifJob.h"
 #include "engine/store/FrameStore.h"
 
 using namespace nvapp;
@@ -26,6 +29,14 @@ bool sameFrames(const std::vector<nv::Image>& a, const std::vector<nv::Image>& b
             return false;
     }
     return true;
+}
+
+// Done, the save screen, and back to the editor.
+void makeGifAndComeBack(EditorHarness& h, StylizeViewController* e) {
+    e->doneAction();
+    ASSERT_TRUE(h.waitForTop("SaveViewController"));
+    h.nav->popViewController();
+    nvtest::settle(10);
 }
 
 }  // namespace
@@ -194,10 +205,7 @@ TEST(StylizeViewControllerTest, TheGifTakesTheSliderDelayAndThePictureSizeSettin
 TEST(StylizeViewControllerTest, ChoosingTheSmallSizeInTheEditorSetsTheSettingAndMakesANewGif) {
     EditorHarness h;
     auto* e = h.openEditor(3);
-    e->doneAction();
-    ASSERT_TRUE(h.waitForTop("SaveViewController"));
-    h.nav->popViewController();
-    nvtest::settle(10);
+    ASSERT_NO_FATAL_FAILURE(makeGifAndComeBack(h, e));
     e->setOutputSide(160);
     EXPECT_EQ(h.tp.settings.intValue(QStringLiteral("nvgif_picScale")), 160);
     EXPECT_EQ(e->session()->outputSize, 160);
@@ -205,6 +213,45 @@ TEST(StylizeViewControllerTest, ChoosingTheSmallSizeInTheEditorSetsTheSettingAnd
     ASSERT_TRUE(h.waitForTop("SaveViewController"));
     EXPECT_EQ(e->encodingsStarted(), 2);
     EXPECT_EQ(nvtest::gifFacts(h.library().gifPath(e->uniqueName().toStdString())).width, 160);
+}
+
+TEST(StylizeViewControllerTest, TheQualitySettingReachesTheEncodingRequest) {
+    struct Case {
+        std::optional<QString> setting;
+        nv::gif::GifQuality expected;
+    } cases[] = {{std::nullopt, nv::gif::GifQuality::Standard},
+                 {QStringLiteral("standard"), nv::gif::GifQuality::Standard},
+                 {QStringLiteral("high"), nv::gif::GifQuality::High},
+                 {QStringLiteral("HIGH"), nv::gif::GifQuality::High},
+                 {QStringLiteral("best"), nv::gif::GifQuality::Standard}};
+    for (const Case& c : cases) {
+        EditorHarness h;
+        if (c.setting) h.tp.settings.setString(QStringLiteral("nvgif_gifQuality"), *c.setting);
+        auto* e = h.openEditor(2);
+        EXPECT_EQ(e->encodingRequest().quality, c.expected) << c.setting.value_or(QStringLiteral("absent")).toStdString();
+    }
+}
+
+TEST(StylizeViewControllerTest, ChoosingHighQualityMakesANewGifWrittenWithTheWholeAnimationPalette) {
+    EditorHarness h;
+    auto* e = h.openEditor(4);
+    ASSERT_NO_FATAL_FAILURE(makeGifAndComeBack(h, e));
+    e->setHighQuality(true);
+    EXPECT_EQ(h.tp.settings.stringValue(QStringLiteral("nvgif_gifQuality")), QStringLiteral("high"));
+    e->doneAction();
+    ASSERT_TRUE(h.waitForTop("SaveViewController"));
+    EXPECT_EQ(e->encodingsStarted(), 2);  // a change of quality is not a shortcut
+
+    // The library file is what the job writes from the same frames at high quality.
+    nv::flow::EffectGifRequest request = e->encodingRequest();
+    ASSERT_EQ(request.quality, nv::gif::GifQuality::High);
+    request.addToLibrary = false;
+    request.output = h.tp.dir.path().toStdString() + "/high.gif";
+    const nv::AppHome other((h.tp.dir.path() + "/other-home").toStdString());
+    ASSERT_TRUE(other.ensureLayout());
+    nv::flow::SilentProgress progress;
+    ASSERT_TRUE(nv::flow::writeEffectGifJob(other, e->imageArray(), request, progress));
+    EXPECT_EQ(*h.library().getGifData(e->uniqueName().toStdString()), *nv::readFileBytes(request.output));
 }
 
 TEST(StylizeViewControllerTest, CancelLeavesNoFileAndCounts49) {
@@ -234,6 +281,7 @@ TEST(StylizeViewControllerTest, EveryControlHasANameAndItsFieldOrAction) {
     e->showOrderView();
     const auto controls = nvtest::accessibleControls(e->view());
     for (const char* d : {"back:", "doneAction", "gifAnimationView", "timeSlider", "showOrderView:", "picScaleControl",
+                          "gifQualityControl",
                           "allStylize:", "lomoStylize:", "funnyStylize:", "sceneStylize:", "thumbScrollView",
                           "changeOrder:", "orderView", "bottomMenuView"}) {
         auto it = controls.find(QString::fromLatin1(d));

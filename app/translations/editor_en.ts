@@ -437,5 +437,21 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>画质</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>高画质</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>GIF画质</source>
+        <translation>GIF quality</translation>
+    </message>
 </context>
 </TS>

@@ -1,4 +1,4 @@
-#include "cli/video/VideoPlugin.h"
+#include "engine/flow/VideoPlugin.h"
 
 #include <algorithm>
 #include <cstdio>

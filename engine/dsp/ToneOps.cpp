@@ -9,11 +9,13 @@
 //   ABaoColor       a fixed round trip RGB -> XYZ -> Lab-like -> RGB on byte-scaled values: the
 //                   rebuild uses b* = a* (fz = g - 2.5 (fx - fy)) and the plain cube root g of Y,
 //                   with float and double constants mixed as noted at each step.
-// Null buffers and non-positive sizes are ignored. Tables live on the stack.
+// Null buffers and non-positive sizes are ignored. Tables live on the stack, except the two
+// power tables of ABaoColor, built once on first use.
 
 #include "engine/dsp/SFDSP.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -207,49 +209,135 @@ inline void abaoPixel(int r, int gr, int b, unsigned char out[3]) {
     out[2] = abaoChannel(blue);
 }
 
+// t^a and t^b (a, b near 1/3) by cubic Hermite interpolation (values and slopes at the cell
+// ends) on a grid of 32 cells per octave over [2^-4, 2^8), which holds every non-zero
+// X / 0.950456 and Y of byte colours. The interpolation error is at most h^4/384 * |f''''|
+// <= 2^-20 * (80/81) / 384 (about 2.5e-9) relative to the power. A cell keeps the four
+// polynomial coefficients of each power side by side (24 KiB in all, so it stays in cache), and
+// one look-up serves the two powers of Y.
+class PowerTable {
+public:
+    PowerTable(double a, double b) : coefficients_((std::size_t{kOctaves} << kCellBits) * 8) {
+        for (std::size_t i = 0; i < coefficients_.size() / 8; ++i) {
+            const double t0 = gridPoint(i), t1 = gridPoint(i + 1);
+            setCell(coefficients_.data() + 8 * i, a, t0, t1);
+            setCell(coefficients_.data() + 8 * i + 4, b, t0, t1);
+        }
+    }
+
+    static bool onGrid(double t) { return t >= kLow && t < kHigh; }
+
+    // t^a and t^b for t on the grid.
+    void both(double t, double& ta, double& tb) const {
+        double s;
+        const double* c = cell(t, s);
+        ta = c[0] + s * (c[1] + s * (c[2] + s * c[3]));
+        tb = c[4] + s * (c[5] + s * (c[6] + s * c[7]));
+    }
+    double first(double t) const {
+        double s;
+        const double* c = cell(t, s);
+        return c[0] + s * (c[1] + s * (c[2] + s * c[3]));
+    }
+
+private:
+    static double gridPoint(std::size_t i) {
+        return std::ldexp(1.0 + static_cast<double>(i & kCellMask) / (1 << kCellBits),
+                          kLowOctave + static_cast<int>(i >> kCellBits));
+    }
+    // In s = (t - t0) / h: p(s) = v0 + s h d0 + s^2 (3 (v1 - v0) - 2 h d0 - h d1)
+    //                              + s^3 (2 (v0 - v1) + h d0 + h d1), with d the slope e t^(e-1).
+    static void setCell(double* c, double e, double t0, double t1) {
+        const double h = t1 - t0;
+        const double v0 = std::pow(t0, e), v1 = std::pow(t1, e);
+        const double s0 = h * e * v0 / t0, s1 = h * e * v1 / t1;
+        c[0] = v0;
+        c[1] = s0;
+        c[2] = 3 * (v1 - v0) - 2 * s0 - s1;
+        c[3] = 2 * (v0 - v1) + s0 + s1;
+    }
+    const double* cell(double t, double& s) const {
+        const auto bits = std::bit_cast<std::uint64_t>(t);
+        const int octave = static_cast<int>(bits >> 52) - 1023 - kLowOctave;
+        const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+        const std::size_t i = (static_cast<std::size_t>(octave) << kCellBits) | (mantissa >> kFracBits);
+        s = static_cast<double>(mantissa & ((std::uint64_t{1} << kFracBits) - 1)) * kFracScale;
+        return coefficients_.data() + 8 * i;
+    }
+
+    static constexpr int kCellBits = 5;
+    static constexpr std::size_t kCellMask = (std::size_t{1} << kCellBits) - 1;
+    static constexpr int kFracBits = 52 - kCellBits;
+    static constexpr double kFracScale = 1.0 / static_cast<double>(std::uint64_t{1} << kFracBits);
+    static constexpr int kLowOctave = -4;
+    static constexpr int kOctaves = 12;
+    static constexpr double kLow = 0.0625, kHigh = 256.0;
+    std::vector<double> coefficients_;
+};
+
+// Channel values this close to an integer from 1 to 255 may truncate differently from the exact
+// transform (below 1 every value gives 0, from 255 up every value 255). The table error (2.5e-9
+// relative on fx, fy, g, each below 6.5) grows through the cubes and the matrix to at most about
+// 1.6e-4 on a channel; the margin is ten times that.
+constexpr double kNearInteger = 1.0 / 512;
+
+// The byte of channel value v; sets `undecided` when v is too close to a boundary to decide.
+// Without branches: with colours in no order, branches on the value are mispredicted often.
+inline int channelByte(double v, bool& undecided) {
+    const double c = std::min(std::max(v, 0.5), 255.5);
+    const int i = static_cast<int>(c);
+    const double f = c - i;
+    undecided = undecided | (f < kNearInteger) | (f > 1.0 - kNearInteger);
+    return i;
+}
+
+// The transform of abaoPixel with the three powers read from the table; false (pixel untouched)
+// when the colour is off the grid or a channel lands too close to a boundary, and the exact
+// transform has to decide.
+inline bool abaoPixelFromTable(const PowerTable& powers, unsigned char* p) {
+    const float R = static_cast<float>(p[0]), G = static_cast<float>(p[1]), B = static_cast<float>(p[2]);
+    const float X = (R * 0.412453f + G * 0.35758f) + B * 0.180423f;
+    const float Y = (R * 0.212671f + G * 0.71516f) + B * 0.072169f;
+    const double Xn = X / 0.950456;
+    // On the grid both values are far above the linear thresholds, and fy above 0.39.
+    if (!PowerTable::onGrid(Y) || !PowerTable::onGrid(Xn)) return false;
+    double fy, g;
+    powers.both(Y, fy, g);
+    const double fx = powers.first(Xn);
+    const double d = fx - fy;
+    const double Yp = fy * fy * fy;
+    const double dg = d + g;
+    const double Xp = ((dg * 0.950456) * dg) * dg;
+    const double q = g - 2.5 * d;
+    const double Zp = ((q * 1.088754) * q) * q;
+    bool undecided = false;
+    const int red = channelByte(Xp * static_cast<double>(3.240479f) + Yp * static_cast<double>(-1.53715f) +
+                                    Zp * static_cast<double>(-0.498535f),
+                                undecided);
+    const int green = channelByte(Xp * static_cast<double>(-0.969256f) + Yp * static_cast<double>(1.875992f) +
+                                      Zp * static_cast<double>(0.041556f),
+                                  undecided);
+    const int blue = channelByte(Xp * static_cast<double>(0.055648f) + Yp * static_cast<double>(-0.204043f) +
+                                     Zp * static_cast<double>(1.057311f),
+                                 undecided);
+    if (undecided) return false;
+    p[0] = static_cast<unsigned char>(red);
+    p[1] = static_cast<unsigned char>(green);
+    p[2] = static_cast<unsigned char>(blue);
+    return true;
+}
+
 }  // namespace
 
 void ABaoColor(unsigned char* buffer, int width, int height) {
     const auto count = pixelCount(width, height);
     if (buffer == nullptr || !count) return;
-    // Each pixel costs three pow calls, and photos repeat colours (a 240 x 240 photo has about
-    // half as many distinct colours as pixels, and the frames of one burst share most of
-    // theirs), so results are remembered in a table kept per thread from call to call: an
-    // entry holds a colour and its exact result (the transform is a fixed function of the
-    // colour), so a hit returns the same bytes as computing again. Two entries per set, the
-    // most recently used first; 2^16 sets (1 MiB), room for the ~50 000 colours of a frame.
-    // Entry layout: bit 48 set when used, colour in bits 24..47, result in bits 0..23. Small
-    // pictures skip the table.
-    constexpr int kSetBits = 16;
-    constexpr std::size_t kMinPixelsForCache = 1024;
+    // The exact transform costs three pow calls a pixel; the table path gives the same bytes for
+    // all but the colours it hands back (black and channels near an integer, about 1 %).
+    static const PowerTable powers(static_cast<double>(0.333333f), 0.333333);
     unsigned char* p = buffer;
-    if (*count < kMinPixelsForCache) {
-        for (std::size_t i = 0; i < *count; ++i, p += 4) abaoPixel(p[1], p[2], p[3], p + 1);
-        return;
-    }
-    static thread_local std::vector<std::uint64_t> cache;
-    if (cache.empty()) cache.assign(std::size_t{2} << kSetBits, 0);
-    for (std::size_t i = 0; i < *count; ++i, p += 4) {
-        const std::uint32_t colour = (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-        const std::uint64_t tag = (std::uint64_t{1} << 24) | colour;
-        std::uint64_t* set = cache.data() + 2 * ((colour * 2654435761u) >> (32 - kSetBits));
-        std::uint64_t hit;
-        if ((set[0] >> 24) == tag) {
-            hit = set[0];
-        } else if ((set[1] >> 24) == tag) {
-            hit = set[1];
-            set[1] = set[0];
-            set[0] = hit;
-        } else {
-            abaoPixel(p[1], p[2], p[3], p + 1);
-            set[1] = set[0];
-            set[0] = (tag << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
-            continue;
-        }
-        p[1] = static_cast<unsigned char>(hit >> 16);
-        p[2] = static_cast<unsigned char>(hit >> 8);
-        p[3] = static_cast<unsigned char>(hit);
-    }
+    for (std::size_t i = 0; i < *count; ++i, p += 4)
+        if (!abaoPixelFromTable(powers, p + 1)) abaoPixel(p[1], p[2], p[3], p + 1);
 }
 
 }  // namespace SFDSP

@@ -1,5 +1,6 @@
-// ABaoColor remembers the results of colours it has seen; these tests hold it to the plain
-// per-pixel transform, byte for byte, on images with and without repeated colours.
+// ABaoColor reads its powers from interpolated tables and falls back to the exact transform near
+// truncation boundaries; these tests hold it to the plain per-pixel transform, byte for byte, on
+// images with and without repeated colours and on every colour of the cube.
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ TEST(ABaoColorIdentity, MatchesPerPixelTransformAcrossTheColourCube) {
         image[i * 4 + 3] = static_cast<unsigned char>(c);
     }
     expectSameAsReference(std::move(image), 4096, static_cast<int>(colours * 2 / 4096), "cube");
+}
+
+TEST(ABaoColorIdentity, MatchesPerPixelTransformForEveryColour) {
+    // One red value at a time: 65 536 colours in a 256 x 256 image.
+    Bytes image(std::size_t{1} << 18);
+    for (std::uint32_t red = 0; red < 256; ++red) {
+        for (std::uint32_t gb = 0; gb < 65536; ++gb) {
+            image[gb * 4] = 255;
+            image[gb * 4 + 1] = static_cast<unsigned char>(red);
+            image[gb * 4 + 2] = static_cast<unsigned char>(gb >> 8);
+            image[gb * 4 + 3] = static_cast<unsigned char>(gb);
+        }
+        Bytes expected = image;
+        refABaoColor(expected.data(), 256, 256);
+        Bytes actual = image;
+        SFDSP::ABaoColor(actual.data(), 256, 256);
+        ASSERT_EQ(expected, actual) << "red " << red;
+    }
 }
 
 }  // namespace

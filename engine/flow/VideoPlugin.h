@@ -1,7 +1,8 @@
 #pragma once
-// The interface of the video-input plugin (libnuvatgif_video.so), a small module that holds the
-// only use of OpenCV's video module. nuvatgif loads it only when a video is given, so the
-// libraries behind video decoding are not loaded at every start.
+// The interface of the video-input plugin (libnuvatgif_video.so, built from cli/video/), a small
+// module that holds the only use of OpenCV's video module. The programs load it (through
+// takeVideoBurst, VideoBurst.h) only when a video is given, so the libraries behind video
+// decoding are not loaded at every start.
 //
 // nuvatgif_video_burst: opens `path` and delivers `count` frames taken at the times
 // i * duration / (count - 1) seconds (spread over the whole video when it is shorter), each as
