@@ -62,10 +62,7 @@ void CapturedPicSetVC::buildGrid(QWidget* parent) {
 }
 
 std::vector<ToggleImageView*> CapturedPicSetVC::tiles() const {
-    std::vector<ToggleImageView*> out;
-    if (!grid_) return out;
-    for (auto* t : grid_->findChildren<ToggleImageView*>(Qt::FindDirectChildrenOnly)) out.push_back(t);
-    return out;
+    return grid_ ? ToggleImageView::tilesIn(grid_) : std::vector<ToggleImageView*>{};
 }
 
 void CapturedPicSetVC::updateCountLabel() {

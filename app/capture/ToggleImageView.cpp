@@ -79,15 +79,17 @@ void ToggleImageView::tap(int tapCount) {
     if (delegate_) delegate_->updateCountLabel();
 }
 
+std::vector<ToggleImageView*> ToggleImageView::tilesIn(const QWidget* grid) {
+    std::vector<ToggleImageView*> tiles;
+    for (QWidget* w : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* t = dynamic_cast<ToggleImageView*>(w)) tiles.push_back(t);
+    return tiles;
+}
+
 void ToggleImageView::setAllInGrid() {
     QWidget* grid = parentWidget();
     if (!grid) return;
-    // The tile has no meta-object of its own: findChildren<ToggleImageView*> would give every
-    // child widget, so the tiles are picked out by their type.
-    std::vector<ToggleImageView*> tiles;
-    for (QWidget* w : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (auto* t = dynamic_cast<ToggleImageView*>(w)) tiles.push_back(t);
-    }
+    const std::vector<ToggleImageView*> tiles = tilesIn(grid);
     int cleared = 0;
     for (auto* t : tiles) cleared += t->isSelected() ? 0 : 1;
     for (auto* t : tiles) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace nvapp {
 
@@ -43,6 +44,10 @@ public:
     // initWithFrame:delegate:orientation:  — orientations 4, 3 and 2 turn the tile by 90, -90
     // and 180 degrees (its mark the other way); any other value leaves it upright.
     ToggleImageView(const QRect& frame, ToggleImageViewDelegate* delegate, int orientation, QWidget* parent);
+
+    // The tiles among the direct children of `grid`, in child order. (The tile has no meta-object
+    // of its own, so findChildren<ToggleImageView*> would answer every child widget.)
+    static std::vector<ToggleImageView*> tilesIn(const QWidget* grid);
 
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }

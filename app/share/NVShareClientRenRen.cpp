@@ -199,7 +199,9 @@ void NVShareClientRenRen::shareWithStatus(const QString& text, const QByteArray&
     startRequest(request, [this](const HttpResponse& r) {
         const QJsonDocument doc = sharejson::parse(r.body);
         const QJsonObject o = doc.object();
-        if (!r.transportOk()) {
+        // An error status carries the reason in "error_description", whether or not the
+        // connection closed before the whole answer came.
+        if (!r.transportOk() || r.status >= 400) {
             if (!doc.isObject()) return reportShareFailed(timeoutMessage());
             const QString description = o.value(QStringLiteral("error_description")).toString();
             if (description == QLatin1String("Invalid username or password.")) return reportShareFailed(tr("帐号或密码错误"));

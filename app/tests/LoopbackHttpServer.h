@@ -122,14 +122,11 @@ private:
             QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: text/plain\r\n" +
                              "Content-Length: " + QByteArray::number(promised) +
                              "\r\nConnection: close\r\n\r\n" + answer.body;
-            auto send = [socket, out, cutOff = answer.cutOff] {
+            // A cut-off answer closes after what was written, short of the promised length: an
+            // abort instead could drop the written part too when the machine is busy.
+            auto send = [socket, out] {
                 socket->write(out);
-                if (cutOff) {
-                    socket->flush();
-                    socket->abort();
-                } else {
-                    socket->disconnectFromHost();
-                }
+                socket->disconnectFromHost();
             };
             if (answer.delayMs > 0)
                 QTimer::singleShot(answer.delayMs, socket, send);

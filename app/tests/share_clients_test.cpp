@@ -620,6 +620,7 @@ TEST_F(RenRenTest, PostAnswersBecomeSuccessFailureOrALogout) {
         {{400, R"({"error_description":"Invalid username or password."})", 0, true}, "shareFailed:帐号或密码错误"},
         {{400, R"({"error_description":"This account is canceled."})", 0, true}, "shareFailed:帐号已被删除"},
         {{400, R"({"error_description":"?"})", 0, true}, "shareFailed:发生未知错误！"},
+        {{400, R"({"error_description":"Invalid username or password."})"}, "shareFailed:帐号或密码错误"},
         {{400, "", 0, true}, "shareFailed:" + kTimeoutRenRen},
     };
     for (const Case& k : cases) {
