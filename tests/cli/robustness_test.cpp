@@ -228,14 +228,21 @@ TEST_F(Robustness, StoppedOrKilledEncodingLeavesNoTemporaryFileAndNeverClaims100
         const int status = std::stoi(r.out);
         const auto bytes = nv::test::readAll(progress);
         const std::string lines(bytes.begin(), bytes.end());
-        if (status != 0) {
-            EXPECT_EQ(lines.find("100%"), std::string::npos) << signal << ": " << lines;
+        // The signal may also land after the work is done (a fast machine): what must hold either
+        // way is that 100% is claimed only for a GIF that is there, and that any GIF there is whole.
+        const fs::path written = outDir / "a.gif";
+        if (lines.find("100%") != std::string::npos) {
+            EXPECT_TRUE(fs::exists(written)) << signal << " (status " << status << "): " << lines;
+        }
+        if (fs::exists(written)) {
+            const auto gifBytes = nv::test::readAll(written);
+            ASSERT_FALSE(gifBytes.empty()) << signal;
+            EXPECT_EQ(gifBytes.back(), 0x3B) << signal << ": a GIF without its trailer";
+        } else {
+            EXPECT_NE(status, 0) << signal;
         }
         EXPECT_EQ(hiddenFiles(outDir), std::vector<std::string>{}) << signal;
-        if (std::string(signal) == "KILL" && status != 0) {
-            EXPECT_FALSE(fs::exists(outDir / "a.gif"));
-        }
-        fs::remove(outDir / "a.gif");
+        fs::remove(written);
     }
 }
 
