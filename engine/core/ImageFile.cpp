@@ -240,11 +240,13 @@ constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 // fit, else the reason.
 std::string pngChunkProblem(const std::vector<std::uint8_t>& b) {
     std::size_t at = 8;
-    while (at + 12 <= b.size()) {
+    // A chunk whose length and type are there counts, even when its data and check sum are not:
+    // libpng reads that far before it allocates.
+    while (at + 8 <= b.size()) {
         const std::size_t length = std::size_t{b[at]} << 24 | std::size_t{b[at + 1]} << 16 |
                                    std::size_t{b[at + 2]} << 8 | b[at + 3];
         const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
-        if (length > b.size() - at - 12)
+        if (b.size() - at < length + 12)
             return "chunk " + type + " claims " + std::to_string(length) + " bytes, beyond the end of the file";
         if (type == "IEND") return {};
         at += 12 + length;

@@ -100,6 +100,22 @@ TEST(PictureLimits, TruncatedAndDamagedPicturesAreRefusedWithAReason) {
     }
 }
 
+// A chunk that claims more bytes than the file has is refused before libpng allocates for it,
+// also when only its length and type are left at the end of the file.
+TEST(PictureLimits, PngChunksClaimingMoreThanTheFileAreRefusedBeforeReading) {
+    const std::uint8_t claim[] = {0x44, 0x41, 0x00, 0x00, 't', 'E', 'X', 't'};  // 1.1 GB of text
+    struct Case { const char* what; std::size_t tail; };
+    for (const Case& c : {Case{"whole header, data missing", 8}, Case{"header and a few bytes", 8 + 5}}) {
+        auto bytes = encoded(true);
+        bytes.resize(bytes.size() - 12);  // without IEND
+        bytes.insert(bytes.end(), std::begin(claim), std::end(claim));
+        bytes.resize(bytes.size() + (c.tail - 8), 0);
+        auto r = nv::decodeImageBytes(bytes, "pic");
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_NE(r.error().find("chunk tEXt claims 1145110528 bytes"), std::string::npos) << c.what << ": " << r.error();
+    }
+}
+
 TEST(PictureLimits, InkJpegsBecomeRgb) {
     // Inks as stored: plain CMYK has 0 = no ink; Adobe files store them inverted (255 = no ink).
     struct Case { bool ycck, adobe; std::uint8_t ink[4]; std::uint8_t rgb[3]; };
