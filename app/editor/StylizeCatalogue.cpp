@@ -34,6 +34,23 @@ Catalogue loadCatalogueFile(const QString& path) {
     return out;
 }
 
+int positionOfIndex(const Catalogue& catalogue, int index) {
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].index == index) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<QString> overlayOfIndex(const Catalogue& catalogue, int index) {
+    const int i = positionOfIndex(catalogue, index);
+    if (i == -1 || catalogue[static_cast<std::size_t>(i)].frame.isEmpty()) return std::nullopt;
+    return catalogue[static_cast<std::size_t>(i)].frame;
+}
+
+int overlayCountOfIndex(const Catalogue& catalogue, int index) {
+    const int i = positionOfIndex(catalogue, index);
+    return i == -1 ? 0 : catalogue[static_cast<std::size_t>(i)].count;
+}
+
 Catalogue loadCatalogue(const QString& name) {
     const auto path = nv::resourcePath((name + QStringLiteral(".plist")).toStdString());
     if (path.empty()) return {};

@@ -34,6 +34,12 @@ Catalogue loadCatalogue(const QString& name);
 // The same from a file path (tests, other bundles).
 Catalogue loadCatalogueFile(const QString& path);
 
+// Lookups by effect index: the entry's position (-1 when absent), its overlay file (nothing when
+// absent or without one) and its overlay frame count (0 when absent).
+int positionOfIndex(const Catalogue& catalogue, int index);
+std::optional<QString> overlayOfIndex(const Catalogue& catalogue, int index);
+int overlayCountOfIndex(const Catalogue& catalogue, int index);
+
 // A bundle picture by file name; null when it is not a plain resource name or not a picture.
 QImage GetUIImageFromFileName(const QString& fileName);
 

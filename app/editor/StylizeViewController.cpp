@@ -251,22 +251,13 @@ void StylizeViewController::tabChosen(int tab) {
     tapButton_ = tabButtons_[tab];
 }
 
-int StylizeViewController::findItemInScrollViewByIndex(int index) const {
-    for (std::size_t i = 0; i < shown_.size(); ++i)
-        if (shown_[i].index == index) return static_cast<int>(i);
-    return -1;
-}
+int StylizeViewController::findItemInScrollViewByIndex(int index) const { return positionOfIndex(shown_, index); }
 
 std::optional<QString> StylizeViewController::findFramePathInScrollViewByIndex(int index) const {
-    const int i = findItemInScrollViewByIndex(index);
-    if (i == -1 || shown_[static_cast<std::size_t>(i)].frame.isEmpty()) return std::nullopt;
-    return shown_[static_cast<std::size_t>(i)].frame;
+    return overlayOfIndex(shown_, index);
 }
 
-int StylizeViewController::findCountIndexInScrollViewByIndex(int index) const {
-    const int i = findItemInScrollViewByIndex(index);
-    return i == -1 ? 0 : shown_[static_cast<std::size_t>(i)].count;
-}
+int StylizeViewController::findCountIndexInScrollViewByIndex(int index) const { return overlayCountOfIndex(shown_, index); }
 
 void StylizeViewController::selectedItem(int index) {
     if (index == m_index_ || processing_) return;

@@ -169,22 +169,13 @@ void MagicStylizeVC::allStylize() {
     nowItem_ = position == -1 ? 0 : position;
 }
 
-int MagicStylizeVC::findItemInScrollViewByIndex(int index) const {
-    for (std::size_t i = 0; i < shown_.size(); ++i)
-        if (shown_[i].index == index) return static_cast<int>(i);
-    return -1;
-}
+int MagicStylizeVC::findItemInScrollViewByIndex(int index) const { return editor::positionOfIndex(shown_, index); }
 
 std::optional<QString> MagicStylizeVC::findFramePathInScrollViewByIndex(int index) const {
-    const int i = findItemInScrollViewByIndex(index);
-    if (i == -1 || shown_[static_cast<std::size_t>(i)].frame.isEmpty()) return std::nullopt;
-    return shown_[static_cast<std::size_t>(i)].frame;
+    return editor::overlayOfIndex(shown_, index);
 }
 
-int MagicStylizeVC::findCountIndexInScrollViewByIndex(int index) const {
-    const int i = findItemInScrollViewByIndex(index);
-    return i == -1 ? 0 : shown_[static_cast<std::size_t>(i)].count;
-}
+int MagicStylizeVC::findCountIndexInScrollViewByIndex(int index) const { return editor::overlayCountOfIndex(shown_, index); }
 
 void MagicStylizeVC::selectedItem(int index) {
     if (index == m_index_ || processing_ || writing_) return;
