@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nv {
@@ -39,11 +41,34 @@ inline std::uint8_t unpremultiplyChannel(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>(v > 255u ? 255u : v);
 }
 
+// An allocator whose resize leaves new bytes as they come from the heap: a decoder that writes
+// every pixel need not have the buffer zeroed first (for a large frame that is a whole extra
+// pass over memory). Everything else value-initialises as usual.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
 // An owned ARGB premultiplied buffer with its size.
 struct PixelBuffer {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> bytes;
+    PixelBytes bytes;
 
     PixelBuffer() = default;
     // Zero-filled buffer; empty (isNull) when the size is not acceptable.
@@ -53,6 +78,17 @@ struct PixelBuffer {
             height = h;
             bytes.assign(*n, 0);
         }
+    }
+    // A buffer whose bytes are not set: only for a writer that fills every pixel before anyone
+    // reads it. Empty (isNull) when the size is not acceptable.
+    static PixelBuffer unfilled(int w, int h) {
+        PixelBuffer out;
+        if (auto n = checkedBufferSize(w, h)) {
+            out.width = w;
+            out.height = h;
+            out.bytes.resize(*n);
+        }
+        return out;
     }
 
     bool isNull() const { return bytes.empty(); }

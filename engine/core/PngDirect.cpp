@@ -272,7 +272,8 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
         inflated != expected)
         return false;
 
-    PixelBuffer pixels(static_cast<int>(width), static_cast<int>(height));
+    // Every row is written below, or the picture is refused.
+    PixelBuffer pixels = PixelBuffer::unfilled(static_cast<int>(width), static_cast<int>(height));
     if (pixels.isNull()) return false;
     const std::vector<std::uint8_t> zeros(rowLength + kPadding, 0);
     const std::uint8_t* above = zeros.data();

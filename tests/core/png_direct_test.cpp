@@ -113,7 +113,7 @@ Bytes expectedArgb(const Picture& pic) {
     return out;
 }
 
-Bytes argbOf(const nv::PixelBuffer& buffer) { return buffer.bytes; }
+Bytes argbOf(const nv::PixelBuffer& buffer) { return Bytes(buffer.bytes.begin(), buffer.bytes.end()); }
 
 TEST(PngDirect, EveryColourTypeAndFilterReadsExactly) {
     for (int channels : {1, 2, 3, 4})

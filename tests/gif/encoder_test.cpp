@@ -315,7 +315,8 @@ TEST(GifEncoder, FrameMappingMatchesTheLiteralScanOnPhotoLikeAndRandomFrames) {
     std::mt19937 rng(99);
     for (int trial = 0; trial < 6; ++trial) {
         const int w = 57 + trial, h = 33;
-        Bytes px = trial % 2 == 0 ? nv::test::patternBuffer(w, h, trial).bytes : Bytes(w * h * 4);
+        const nv::PixelBuffer pattern = nv::test::patternBuffer(w, h, trial);
+        Bytes px = trial % 2 == 0 ? Bytes(pattern.bytes.begin(), pattern.bytes.end()) : Bytes(w * h * 4);
         if (trial % 2 == 1)
             for (auto& v : px) v = static_cast<std::uint8_t>(rng());
         CQuantizer q(256, 8);

@@ -102,7 +102,7 @@ TEST(Quantizer, ManyColoursStayWithinTheBoundAndMeansRoundHalfUp) {
 TEST(Quantizer, FramesFedOneAfterAnotherEqualOneBufferOfBoth) {
     auto a = nv::test::patternBuffer(50, 40, 1);
     auto b = nv::test::patternBuffer(50, 40, 2);
-    std::vector<std::uint8_t> both(a.bytes);
+    std::vector<std::uint8_t> both(a.bytes.begin(), a.bytes.end());
     both.insert(both.end(), b.bytes.begin(), b.bytes.end());
 
     CQuantizer separate(256, 8), joined(256, 8);
