@@ -1,5 +1,6 @@
 #include "engine/core/PngDirect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
@@ -69,6 +70,47 @@ inline void storePixel(std::uint8_t* p, __m128i v) {
     }
 }
 
+// One pixel of a Paeth row: the filtered samples plus the prediction from the pixels to the
+// left, above and upper left (all in 16-bit lanes), kept to 8 bits.
+inline __m128i unpaeth(__m128i filtered, __m128i left, __m128i up, __m128i upperLeft) {
+    // pa = |up - upperLeft|, pb = |left - upperLeft|, pc = |left + up - 2 upperLeft|
+    const __m128i dUp = _mm_sub_epi16(up, upperLeft), dLeft = _mm_sub_epi16(left, upperLeft);
+    const __m128i dBoth = _mm_add_epi16(dUp, dLeft);
+    const __m128i pa = _mm_max_epi16(dUp, _mm_sub_epi16(_mm_setzero_si128(), dUp));
+    const __m128i pb = _mm_max_epi16(dLeft, _mm_sub_epi16(_mm_setzero_si128(), dLeft));
+    const __m128i pc = _mm_max_epi16(dBoth, _mm_sub_epi16(_mm_setzero_si128(), dBoth));
+    // left when pa <= pb and pa <= pc, else up when pb <= pc, else upper left
+    const __m128i notLeft = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i notUp = _mm_cmpgt_epi16(pb, pc);
+    const __m128i other = _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
+    const __m128i predicted = _mm_or_si128(_mm_and_si128(notLeft, other), _mm_andnot_si128(notLeft, left));
+    return _mm_and_si128(_mm_add_epi16(filtered, predicted), _mm_set1_epi16(0xFF));
+}
+
+// kPaethBand consecutive Paeth rows undone side by side, each row one pixel behind the row
+// above it. Within a row every pixel waits for its left neighbour, so a row alone is one long
+// chain; interleaved, the rows are independent chains the processor runs at once. A row takes
+// the pixel above from the register where the row above left it one step earlier, never from
+// memory just written. `above` is the unfiltered row before the band (zeros for the first).
+constexpr int kPaethBand = 4;
+
+template <int Bpp>
+void unpaethBand(std::uint8_t* const rows[kPaethBand], const std::uint8_t* above, std::size_t pixels) {
+    __m128i left[kPaethBand], upperLeft[kPaethBand];
+    for (int k = 0; k < kPaethBand; ++k) left[k] = upperLeft[k] = _mm_setzero_si128();
+    for (std::size_t t = 0; t < pixels + kPaethBand - 1; ++t) {
+        // Lowest row first: it reads what the row above produced at the previous step.
+        for (int k = kPaethBand - 1; k >= 0; --k) {
+            if (t < static_cast<std::size_t>(k) || t - k >= pixels) continue;
+            const std::size_t at = (t - k) * Bpp;
+            const __m128i up = k == 0 ? loadPixel<Bpp>(above + at) : left[k - 1];
+            left[k] = unpaeth(loadPixel<Bpp>(rows[k] + at), left[k], up, upperLeft[k]);
+            storePixel<Bpp>(rows[k] + at, left[k]);
+            upperLeft[k] = up;
+        }
+    }
+}
+
 template <int Bpp>
 bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
     const __m128i low = _mm_set1_epi16(0xFF);
@@ -91,18 +133,7 @@ bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std
         case 4:
             for (std::size_t i = 0; i < length; i += Bpp) {
                 const __m128i up = loadPixel<Bpp>(above + i);
-                // pa = |up - upperLeft|, pb = |left - upperLeft|, pc = |left + up - 2 upperLeft|
-                const __m128i dUp = _mm_sub_epi16(up, upperLeft), dLeft = _mm_sub_epi16(left, upperLeft);
-                const __m128i dBoth = _mm_add_epi16(dUp, dLeft);
-                const __m128i pa = _mm_max_epi16(dUp, _mm_sub_epi16(_mm_setzero_si128(), dUp));
-                const __m128i pb = _mm_max_epi16(dLeft, _mm_sub_epi16(_mm_setzero_si128(), dLeft));
-                const __m128i pc = _mm_max_epi16(dBoth, _mm_sub_epi16(_mm_setzero_si128(), dBoth));
-                // left when pa <= pb and pa <= pc, else up when pb <= pc, else upper left
-                const __m128i notLeft = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-                const __m128i notUp = _mm_cmpgt_epi16(pb, pc);
-                const __m128i other = _mm_or_si128(_mm_and_si128(notUp, upperLeft), _mm_andnot_si128(notUp, up));
-                const __m128i predicted = _mm_or_si128(_mm_and_si128(notLeft, other), _mm_andnot_si128(notLeft, left));
-                left = _mm_and_si128(_mm_add_epi16(loadPixel<Bpp>(row + i), predicted), low);
+                left = unpaeth(loadPixel<Bpp>(row + i), left, up, upperLeft);
                 storePixel<Bpp>(row + i, left);
                 upperLeft = up;
             }
@@ -143,6 +174,28 @@ bool unfilterRow(int type, std::uint8_t* row, const std::uint8_t* above, std::si
         default:
             return false;
     }
+}
+
+// Undoes the rows from y on as one Paeth band when there are kPaethBand of them, all Paeth, with
+// 3 or 4 samples a pixel; returns how many rows it did (0 when they are left to unfilterRow).
+template <class RowAt>
+std::uint32_t unfilterPaethBand([[maybe_unused]] RowAt rowAt, [[maybe_unused]] std::uint32_t y,
+                                [[maybe_unused]] std::uint32_t height, [[maybe_unused]] const std::uint8_t* above,
+                                [[maybe_unused]] std::uint32_t width, [[maybe_unused]] int channels) {
+#if NV_SIMD_SSE2
+    if ((channels != 3 && channels != 4) || height - y < kPaethBand) return 0;
+    std::uint8_t* band[kPaethBand];
+    for (int k = 0; k < kPaethBand; ++k) {
+        std::uint8_t* row = rowAt(y + static_cast<std::uint32_t>(k));
+        if (row[0] != 4) return 0;
+        band[k] = row + 1;
+    }
+    if (channels == 3) unpaethBand<3>(band, above, width);
+    else unpaethBand<4>(band, above, width);
+    return kPaethBand;
+#else
+    return 0;
+#endif
 }
 
 #if NV_SIMD_X86
@@ -277,11 +330,17 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
     if (pixels.isNull()) return false;
     const std::vector<std::uint8_t> zeros(rowLength + kPadding, 0);
     const std::uint8_t* above = zeros.data();
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = rows + std::size_t(y) * (rowLength + 1);
-        if (!unfilterRow(row[0], row + 1, above, rowLength, static_cast<std::size_t>(channels))) return false;
-        toArgb(row + 1, pixels.pixel(0, static_cast<int>(y)), static_cast<int>(width), channels);
-        above = row + 1;
+    auto rowAt = [&](std::uint32_t y) { return rows + std::size_t(y) * (rowLength + 1); };
+    for (std::uint32_t y = 0; y < height;) {
+        const std::uint32_t done = unfilterPaethBand(rowAt, y, height, above, width, channels);
+        if (done == 0) {
+            std::uint8_t* row = rowAt(y);
+            if (!unfilterRow(row[0], row + 1, above, rowLength, static_cast<std::size_t>(channels))) return false;
+        }
+        for (std::uint32_t end = y + std::max<std::uint32_t>(done, 1); y < end; ++y) {
+            toArgb(rowAt(y) + 1, pixels.pixel(0, static_cast<int>(y)), static_cast<int>(width), channels);
+            above = rowAt(y) + 1;
+        }
     }
     out = std::move(pixels);
     return true;

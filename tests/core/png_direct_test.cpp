@@ -116,13 +116,22 @@ Bytes expectedArgb(const Picture& pic) {
 Bytes argbOf(const nv::PixelBuffer& buffer) { return Bytes(buffer.bytes.begin(), buffer.bytes.end()); }
 
 TEST(PngDirect, EveryColourTypeAndFilterReadsExactly) {
+    // Filters -1: each row another filter; -2: runs of Paeth rows of every length up to 6, each
+    // run ended by a Sub row (rows are undone several at a time when they are all Paeth).
+    auto filterOf = [](int filter, int y) {
+        if (filter >= 0) return filter;
+        if (filter == -1) return y % 5;
+        static const int kRuns[] = {4, 4, 4, 4, 1, 4, 1, 4, 4, 1, 4, 4, 4, 4, 4, 4, 1, 4, 4, 4, 4, 4, 1};
+        return kRuns[y % 23];
+    };
     for (int channels : {1, 2, 3, 4})
         for (int width : {1, 2, 5, 33})
-            for (int filter = -1; filter <= 4; ++filter) {  // -1: each row another filter
-                const Picture pic = randomPicture(width, 7, channels, static_cast<unsigned>(channels * 100 + width));
+            for (int filter = -2; filter <= 4; ++filter) {
+                const int height = filter <= -1 || filter == 4 ? 23 : 7;
+                const Picture pic = randomPicture(width, height, channels, static_cast<unsigned>(channels * 100 + width));
                 PngOptions options;
                 options.idatChunks = width == 33 ? 3 : 1;
-                const Bytes png = writePng(pic, [&](int y) { return filter >= 0 ? filter : y % 5; }, options);
+                const Bytes png = writePng(pic, [&](int y) { return filterOf(filter, y); }, options);
                 nv::PixelBuffer direct;
                 ASSERT_TRUE(nv::decodePlainPng(png, direct)) << channels << " channels, width " << width;
                 EXPECT_EQ(argbOf(direct), expectedArgb(pic)) << channels << " channels, width " << width << ", filter " << filter;
