@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr unsigned long kMasks[] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F, 0x007F, 0x00FF,
-                                    0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
 constexpr int kMaxBits = 12;
 constexpr int kMaxMaxCode = 1 << kMaxBits;  // 4096: no code at or beyond this is ever assigned
 constexpr int kEndOfData = -1;
@@ -18,7 +16,6 @@ constexpr int kEndOfData = -1;
 CyImageGIF::CyImageGIF() : m_nearest(std::make_unique<nv::gif::NearestColorIndex>()) {
     std::memset(htab, 0, sizeof htab);
     std::memset(codetab, 0, sizeof codetab);
-    std::memset(accum, 0, sizeof accum);
 }
 
 CyImageGIF::~CyImageGIF() = default;
@@ -131,68 +128,89 @@ int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {
     return m_cachedIndex;
 }
 
-inline void CyImageGIF::output(short code) {
-    cur_accum &= static_cast<std::uint32_t>(kMasks[cur_bits]);
-    if (cur_bits > 0)
-        cur_accum |= static_cast<std::uint32_t>(code) << cur_bits;
-    else
-        cur_accum = static_cast<std::uint32_t>(code);
-    cur_bits += n_bits;
-    while (cur_bits >= 8) {
-        char_out(static_cast<int>(cur_accum & 0xFF));
-        cur_accum >>= 8;
-        cur_bits -= 8;
-    }
-    // Grow the code width when the next code no longer fits, or return to the start width
-    // right after a clear code.
-    if (clear_flg) {
-        n_bits = g_init_bits;
-        maxcode = static_cast<std::int16_t>((1 << n_bits) - 1);
-        clear_flg = 0;
-    } else if (free_ent > maxcode) {
-        ++n_bits;
-        maxcode = static_cast<std::int16_t>(n_bits == kMaxBits ? kMaxMaxCode : (1 << n_bits) - 1);
-    }
-    if (code == EOFCode) finishCodes();
-}
+namespace {
 
-void CyImageGIF::finishCodes() {
-    while (cur_bits > 0) {
-        char_out(static_cast<int>(cur_accum & 0xFF));
-        cur_accum >>= 8;
-        cur_bits -= 8;
+// Packs variable-width codes, low bits first, into bytes and the bytes into data sub-blocks of
+// 254 bytes, each written behind its length byte. State lives in locals of the compressor's
+// loop rather than in the encoder object, so the compiler keeps it in registers.
+class CodePacker {
+public:
+    explicit CodePacker(CxFile* out) : m_out(out) {}
+
+    void put(unsigned code, int width) {
+        m_bits |= static_cast<std::uint64_t>(code & ((1u << width) - 1)) << m_count;
+        m_count += width;
+        while (m_count >= 8) {
+            m_block[1 + m_used++] = static_cast<unsigned char>(m_bits);
+            m_bits >>= 8;
+            m_count -= 8;
+            if (m_used == kBlockBytes) writeBlock();
+        }
     }
-    flush_char();
-    g_outfile->Flush();
-}
+    // The last partial byte and sub-block, then a flush of the sink.
+    void finish() {
+        if (m_count > 0) {
+            m_block[1 + m_used++] = static_cast<unsigned char>(m_bits);
+            m_bits = 0;
+            m_count = 0;
+        }
+        writeBlock();
+        m_out->Flush();
+    }
 
-inline void CyImageGIF::char_out(int c) {
-    accum[a_count++] = static_cast<unsigned char>(c);
-    if (a_count >= 254) flush_char();
-}
+private:
+    static constexpr int kBlockBytes = 254;
+    void writeBlock() {
+        if (m_used == 0) return;
+        m_block[0] = static_cast<unsigned char>(m_used);
+        m_out->Write(m_block, 1, static_cast<unsigned long>(m_used) + 1);
+        m_used = 0;
+    }
 
+    CxFile* m_out;
+    std::uint64_t m_bits = 0;
+    int m_count = 0;
+    int m_used = 0;
+    unsigned char m_block[1 + kBlockBytes];
+};
+
+}  // namespace
+
+// Classic GIF LZW: strings are found in an open-addressing hash of HSIZE slots keyed by
+// (character << 12) + prefix code; a miss emits the prefix's code and adds the new string
+// until code 4095 is given out, then the table is cleared. Code widths start at init_bits and
+// grow one code after the last code of a width is assigned.
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
-    cur_accum = 0;
-    cur_bits = 0;
-    clear_flg = 0;
-    a_count = 0;
-    g_init_bits = init_bits;
-    g_outfile = outfile;
-    n_bits = g_init_bits;
-    maxcode = static_cast<std::int16_t>((1 << n_bits) - 1);
-    ClearCode = 1 << (init_bits - 1);
-    EOFCode = ClearCode + 1;
-    free_ent = static_cast<std::int16_t>(ClearCode + 2);
+    CodePacker packer(outfile);
+    const int clearCode = 1 << (init_bits - 1);
+    const int endCode = clearCode + 1;
+    int width = init_bits;
+    int maxcode = (1 << width) - 1;
+    int nextCode = clearCode + 2;
+    bool cleared = false;
+    // Writes one code, then adjusts the width for the next: back to the start width right after
+    // a clear code, one more bit once the next code to assign no longer fits.
+    auto emit = [&](int code) {
+        packer.put(static_cast<unsigned>(code), width);
+        if (cleared) {
+            width = init_bits;
+            maxcode = (1 << width) - 1;
+            cleared = false;
+        } else if (nextCode > maxcode) {
+            ++width;
+            maxcode = width == kMaxBits ? kMaxMaxCode : (1 << width) - 1;
+        }
+    };
 
     // Pixels in row order, read straight from the index buffer.
     const unsigned char* next = indices;
     const unsigned char* const end = indices + static_cast<long>(m_width) * m_height;
     int ent = next != end ? *next++ : kEndOfData;
-    cl_hash(HSIZE);
-    output(static_cast<short>(ClearCode));
-
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
+    std::fill(hashes, hashes + HSIZE, -1);
+    emit(clearCode);
+
     while (next != end) {
         const int c = *next++;
         const std::int32_t fcode = (c << kMaxBits) + ent;
@@ -217,30 +235,19 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             } while (hashes[i] > 0);
             if (found) continue;
         }
-        output(static_cast<short>(ent));
+        emit(ent);
         ent = c;
-        if (free_ent < kMaxMaxCode) {
-            codes[i] = free_ent++;
+        if (nextCode < kMaxMaxCode) {
+            codes[i] = static_cast<std::int16_t>(nextCode++);
             hashes[i] = fcode;
         } else {
-            cl_hash(HSIZE);
-            free_ent = static_cast<std::int16_t>(ClearCode + 2);
-            clear_flg = 1;
-            output(static_cast<short>(ClearCode));
+            std::fill(hashes, hashes + HSIZE, -1);
+            nextCode = clearCode + 2;
+            cleared = true;
+            emit(clearCode);
         }
     }
-    output(static_cast<short>(ent));
-    output(static_cast<short>(EOFCode));
-}
-
-void CyImageGIF::cl_hash(long hsize) {
-    for (long i = 0; i < hsize; ++i) htab[i] = -1;
-}
-
-void CyImageGIF::flush_char() {
-    if (a_count > 0) {
-        g_outfile->PutC(static_cast<unsigned char>(a_count));
-        g_outfile->Write(accum, 1, a_count);
-        a_count = 0;
-    }
+    emit(ent);
+    emit(endCode);
+    packer.finish();
 }

@@ -67,11 +67,6 @@ public:
 private:
     // LZW compressor (classic GIF compression with a 5003-slot open-addressing hash).
     void compressLZW(int init_bits, unsigned char* indices, CxFile* outfile);
-    void cl_hash(long hsize);
-    void output(short code);
-    void finishCodes();  // after the end code: the last bits and sub-block, then a flush
-    void char_out(int c);
-    void flush_char();
     void Putword(int w, CxFile* fp);
 
     static constexpr int HSIZE = 5003;
@@ -83,20 +78,8 @@ private:
     unsigned char m_cachedColor[3] = {0, 0, 0};
     int m_cachedIndex = 0;
     unsigned char m_control[4] = {0, 0, 0, 0};
-    std::uint32_t cur_accum = 0;
-    int cur_bits = 0;
     std::int32_t htab[HSIZE];
     std::int16_t codetab[HSIZE];
-    int n_bits = 0;
-    std::int16_t maxcode = 0;
-    std::int16_t free_ent = 0;
-    int clear_flg = 0;
-    int g_init_bits = 0;
-    CxFile* g_outfile = nullptr;
-    int ClearCode = 0;
-    int EOFCode = 0;
-    int a_count = 0;
-    unsigned char accum[256];
 
     // The frame mapping: candidate lists for the nearest-colour search (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;
