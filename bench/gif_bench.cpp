@@ -2,7 +2,7 @@
 // for the file, per frame quantize -> palette -> error-diffused mapping -> LZW) on one thread,
 // the whole writer (CNVGif, which maps frames on a helper thread and the saving thread; wall
 // time), the mapping alone with the fast exact nearest-colour search and with the literal
-// 256-entry scan, and decoding.
+// 256-entry scan, LZW alone, and decoding.
 //
 //   build-*/bench/nuvatgif_bench --benchmark_filter=Gif
 
@@ -148,6 +148,33 @@ void BM_GifMapFrameFastSearch(benchmark::State& state) { mapFrame(state, false);
 void BM_GifNearestLiteralScanOnly(benchmark::State& state) { mapFrame(state, true); }
 BENCHMARK(BM_GifMapFrameFastSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GifNearestLiteralScanOnly)->Unit(benchmark::kMicrosecond);
+
+// LZW alone: one mapped photo frame's indices compressed into memory, as EncodeBody writes them.
+void BM_GifCompressFrame220(benchmark::State& state) {
+    const auto& frames = photoFrames();
+    if (frames.size() != kFrames) {
+        state.SkipWithError("test photos missing");
+        return;
+    }
+    CQuantizer quantizer(256, 8);
+    std::vector<unsigned char> pixels = frames[0];
+    quantizer.ProcessImage2(pixels.data(), kSide, kSide);
+    std::array<unsigned char, 768> palette{};
+    quantizer.SetColorTable(palette.data());
+    std::vector<unsigned char> indices(kSide * kSide);
+    CyImageGIF encoder;
+    encoder.SetWidth(kSide);
+    encoder.SetHeight(kSide);
+    encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
+    CxMemFile body;
+    for (auto _ : state) {
+        body.Bytes().clear();
+        encoder.EncodeBody(&body, indices.data(), palette.data(), true);
+        benchmark::DoNotOptimize(body.Bytes().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);  // pixels per second
+}
+BENCHMARK(BM_GifCompressFrame220)->Unit(benchmark::kMicrosecond);
 
 void BM_GifDecode24Frames220(benchmark::State& state) {
     const auto& frames = photoFrames();
