@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/FileUtil.h"
 #include "engine/effects/CGifEffect.h"
@@ -150,15 +149,7 @@ Result<PendingFile> stageCopy(const fs::path& gif, const fs::path& output) {
     if (!bytes) return R::failure(bytes.code(), bytes.error());
     auto pending = PendingFile::create(output);
     if (!pending) return R::failure(pending.code(), pending.error());
-    const std::uint8_t* data = bytes->data();
-    std::size_t left = bytes->size();
-    while (left > 0) {
-        const ssize_t n = ::write(pending->fd(), data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failedWith<PendingFile>(cannotWrite(output, std::strerror(n < 0 ? errno : EIO)));
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (Status s = pending->write(bytes->data(), bytes->size()); !s) return failedWith<PendingFile>(s);
     return std::move(*pending);
 }
 
