@@ -234,23 +234,27 @@ Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size
     return estimate;
 }
 
+// The job for a request already checked, in stores that hold a frame store.
+JobResult runChecked(const JobStores& stores, const EffectGifRequest& request, JobProgress& progress) {
+    const std::vector<Image> frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(stores, frames, request, progress, kProcessed);
+}
+
 }  // namespace
 
 JobResult runEffectGifJob(const JobStores& stores, const EffectGifRequest& request, JobProgress& progress) {
     if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
     if (!stores.frames) return JobResult::failure(ErrorCode::InvalidArgument, "no frame store to work in");
     if (progress.cancelled()) return cancelledResult();
-
-    const std::vector<Image> frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
-    if (progress.cancelled()) return cancelledResult();
-    return writeFrames(stores, frames, request, progress, kProcessed);
+    return runChecked(stores, request, progress);
 }
 
 JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
     if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
     if (progress.cancelled()) return cancelledResult();
     RunStores run(home, request.addToLibrary);
-    return runEffectGifJob(run.stores(), request, progress);
+    return runChecked(run.stores(), request, progress);
 }
 
 JobResult writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,
