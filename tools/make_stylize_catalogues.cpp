@@ -17,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 
 #include "engine/core/AppHome.h"
 #include "engine/core/ImageFile.h"
+#include "engine/core/PropertyList.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/flow/Pictures.h"
 #include "engine/store/FrameStore.h"
@@ -93,39 +92,18 @@ Tab magicTab() {
 std::string imageName(int index) { return "stylize_" + std::to_string(index) + ".png"; }
 int countCode(int index) { return index == 0 ? kOriginalCount : 4600 + index; }
 
-std::string xmlEscaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
-
-std::string plistOf(const Tab& tab) {
-    std::ostringstream x;
-    x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-         "<plist version=\"1.0\">\n<array>\n";
+nv::PlistPtr plistOf(const Tab& tab) {
+    nv::PlistPtr root(plist_new_array());
     for (const Entry& e : tab.entries) {
-        x << "\t<dict>\n";
-        x << "\t\t<key>Image</key>\n\t\t<string>" << imageName(e.index) << "</string>\n";
-        x << "\t\t<key>Text</key>\n\t\t<string>" << xmlEscaped(e.text) << "</string>\n";
-        x << "\t\t<key>index</key>\n\t\t<integer>" << e.index << "</integer>\n";
-        if (!e.frame.empty()) x << "\t\t<key>Frame</key>\n\t\t<string>" << e.frame << "</string>\n";
-        x << "\t\t<key>count</key>\n\t\t<integer>" << countCode(e.index) << "</integer>\n";
-        x << "\t</dict>\n";
+        plist_t entry = plist_new_dict();
+        plist_dict_set_item(entry, "Image", plist_new_string(imageName(e.index).c_str()));
+        plist_dict_set_item(entry, "Text", plist_new_string(e.text.c_str()));
+        plist_dict_set_item(entry, "index", plist_new_uint(static_cast<uint64_t>(e.index)));
+        if (!e.frame.empty()) plist_dict_set_item(entry, "Frame", plist_new_string(e.frame.c_str()));
+        plist_dict_set_item(entry, "count", plist_new_uint(static_cast<uint64_t>(countCode(e.index))));
+        plist_array_append_item(root.get(), entry);
     }
-    x << "</array>\n</plist>\n";
-    return x.str();
-}
-
-bool writeText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+    return root;
 }
 
 // The sample frame with the entry's effect and overlay, through a frame store of its own.
@@ -188,7 +166,12 @@ int main(int argc, char** argv) {
     }
     std::vector<Tab> all = tabs;
     all.push_back(magicTab());
-    for (const Tab& tab : all) ok = writeText(out / (tab.file + ".plist"), plistOf(tab)) && ok;
+    for (const Tab& tab : all) {
+        if (nv::Status s = nv::savePlistXmlAtomic(out / (tab.file + ".plist"), plistOf(tab).get()); !s) {
+            std::fprintf(stderr, "%s\n", s.error().c_str());
+            ok = false;
+        }
+    }
     std::error_code ec;
     fs::remove_all(scratch, ec);
     if (ok) std::printf("wrote %zu catalogues and their thumbnails to %s\n", all.size(), out.c_str());

@@ -17,22 +17,6 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// Writes everything, retrying after interruptions; false with errno set on failure.
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 fs::path folderOf(const fs::path& path) {
     fs::path folder = path.parent_path();
     return folder.empty() ? fs::path(".") : folder;
@@ -123,6 +107,18 @@ PendingFile::~PendingFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+Status PendingFile::write(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Status::failure(ErrorCode::Io, target_.string() + ": cannot write: " + reason(n < 0 ? errno : EIO));
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 Status PendingFile::publish() {
     auto failed = [&](int error) {
         return Status::failure(ErrorCode::Io, target_.string() + ": cannot write: " + reason(error));
@@ -146,8 +142,7 @@ Status PendingFile::publish() {
 Status writeFileAtomic(const fs::path& path, const void* data, std::size_t size) {
     auto file = PendingFile::create(path);
     if (!file) return Status::failure(file.code(), file.error());
-    if (!writeAll(file->fd(), data, size))
-        return Status::failure(ErrorCode::Io, path.string() + ": cannot write: " + reason(errno));
+    if (Status s = file->write(data, size); !s) return s;
     return file->publish();
 }
 

@@ -48,6 +48,8 @@ public:
 
     const std::filesystem::path& writePath() const { return writePath_; }
     int fd() const { return fd_; }
+    // Appends bytes to the file, retrying after interruptions; the failure names the target.
+    Status write(const void* data, std::size_t size);
     // Flushes the file to disk, gives it the target name (replacing a file there) and flushes
     // the folder.
     Status publish();

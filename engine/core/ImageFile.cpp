@@ -375,7 +375,10 @@ bool encodePngBytes(const PngRows& rows, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+namespace {
+
+// A JPEG with a size to keep is decoded reduced (reducedDenominator); anything else in full.
+Result<Image> decodeBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, ReducedSize need) {
     using R = Result<Image>;
     if (bytes.empty()) return R::failure(ErrorCode::BadInput, name + ": empty file, not a picture");
     PixelBuffer pixels;
@@ -384,7 +387,7 @@ Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std
             if (Status s = decodePng(bytes, name, pixels); !s) return R::failure(s.code(), s.error());
     } else if (looksLikeJpeg(bytes)) {
         int orientation = 1;
-        if (Status s = decodeJpeg(bytes, name, pixels, orientation); !s) return R::failure(s.code(), s.error());
+        if (Status s = decodeJpeg(bytes, name, pixels, orientation, need); !s) return R::failure(s.code(), s.error());
         pixels = orientUpright(pixels, orientation);
     } else {
         return R::failure(ErrorCode::BadInput, name + ": not a readable picture (JPEG or PNG)");
@@ -393,35 +396,26 @@ Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std
     return Image(std::move(pixels));
 }
 
-Result<Image> loadImageFile(const std::filesystem::path& path) {
+Result<Image> loadFile(const std::filesystem::path& path, ReducedSize need) {
     auto bytes = readFileBytes(path);
     if (!bytes) return Result<Image>::failure(bytes.error());
-    return decodeImageBytes(*bytes, path.string());
-}
-
-namespace {
-
-Result<Image> loadReduced(const std::filesystem::path& path, ReducedSize need) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) return Result<Image>::failure(bytes.error());
-    if (!looksLikeJpeg(*bytes)) return decodeImageBytes(*bytes, path.string());
-    PixelBuffer pixels;
-    int orientation = 1;
-    if (Status s = decodeJpeg(*bytes, path.string(), pixels, orientation, need); !s)
-        return Result<Image>::failure(s.code(), s.error());
-    pixels = orientUpright(pixels, orientation);
-    if (pixels.isNull()) return Result<Image>::failure(ErrorCode::BadInput, path.string() + ": not a readable picture");
-    return Image(std::move(pixels));
+    return decodeBytes(*bytes, path.string(), need);
 }
 
 }  // namespace
 
+Result<Image> decodeImageBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    return decodeBytes(bytes, name, {});
+}
+
+Result<Image> loadImageFile(const std::filesystem::path& path) { return loadFile(path, {}); }
+
 Result<Image> loadImageFileReduced(const std::filesystem::path& path, int minWidth, int minHeight) {
-    return loadReduced(path, {minWidth, minHeight, false});
+    return loadFile(path, {minWidth, minHeight, false});
 }
 
 Result<Image> loadImageFileReducedEitherWayUp(const std::filesystem::path& path, int minWidth, int minHeight) {
-    return loadReduced(path, {minWidth, minHeight, true});
+    return loadFile(path, {minWidth, minHeight, true});
 }
 
 Result<std::vector<std::uint8_t>> encodePng(const Image& image) {

@@ -5,21 +5,19 @@
 
 namespace nv {
 
-namespace {
-
-// <prefix>/share/nuvatgif/resources for a program at <prefix>/<folder>/<name>.
-std::filesystem::path resourcesBesideProgram(const std::filesystem::path& executable) {
-    return executable.parent_path().parent_path() / "share" / "nuvatgif" / "resources";
-}
-
-}  // namespace
-
-std::filesystem::path resourcesFolder() {
-    if (const char* r = std::getenv("NUVATGIF_RESOURCES"); r && *r) return r;
+std::filesystem::path programFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    return resourcesBesideProgram(self);
+    return self.parent_path();
+}
+
+std::filesystem::path resourcesFolder() {
+    if (const char* r = std::getenv("NUVATGIF_RESOURCES"); r && *r) return r;
+    // <prefix>/share/nuvatgif/resources for a program at <prefix>/<folder>/<name>.
+    const std::filesystem::path folder = programFolder();
+    if (folder.empty()) return {};
+    return folder.parent_path() / "share" / "nuvatgif" / "resources";
 }
 
 std::filesystem::path resourcePath(std::string_view fileName) {

@@ -9,6 +9,9 @@
 
 namespace nv {
 
+// The folder of the running program's executable; empty when it cannot be told.
+std::filesystem::path programFolder();
+
 std::filesystem::path resourcesFolder();
 // The full path of a bundle resource by its file name; empty when the name is not a plain file
 // name (no folders, no "..") so a caller-supplied name can never leave the bundle.

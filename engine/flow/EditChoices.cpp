@@ -76,12 +76,6 @@ Result<int> effectFromName(const std::string& text) {
     return matches.front();
 }
 
-std::optional<int> effectFromText(const std::string& text) {
-    auto index = effectFromName(text);
-    if (!index) return std::nullopt;
-    return *index;
-}
-
 Status checkOverlay(const std::string& name) {
     const fs::path path = resourcePath(name);
     std::error_code ec;

@@ -30,8 +30,6 @@ int delayForSpeed(double speed);
 // (case-insensitive, spaces, dashes and underscores ignored) or Chinese name. A name that
 // several indices carry is refused with the list of them (InvalidArgument), as is anything else.
 Result<int> effectFromName(const std::string& text);
-// The same without the reason: nullopt for what effectFromName refuses.
-std::optional<int> effectFromText(const std::string& text);
 
 // Checks that an overlay name is a bundle resource that exists; the error (NotFound) names it
 // and lists the overlays there are.

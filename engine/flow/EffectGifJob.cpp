@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/FileUtil.h"
 #include "engine/effects/CGifEffect.h"
@@ -150,15 +149,7 @@ Result<PendingFile> stageCopy(const fs::path& gif, const fs::path& output) {
     if (!bytes) return R::failure(bytes.code(), bytes.error());
     auto pending = PendingFile::create(output);
     if (!pending) return R::failure(pending.code(), pending.error());
-    const std::uint8_t* data = bytes->data();
-    std::size_t left = bytes->size();
-    while (left > 0) {
-        const ssize_t n = ::write(pending->fd(), data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failedWith<PendingFile>(cannotWrite(output, std::strerror(n < 0 ? errno : EIO)));
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (Status s = pending->write(bytes->data(), bytes->size()); !s) return failedWith<PendingFile>(s);
     return std::move(*pending);
 }
 
@@ -243,23 +234,27 @@ Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size
     return estimate;
 }
 
+// The job for a request already checked, in stores that hold a frame store.
+JobResult runChecked(const JobStores& stores, const EffectGifRequest& request, JobProgress& progress) {
+    const std::vector<Image> frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
+    if (progress.cancelled()) return cancelledResult();
+    return writeFrames(stores, frames, request, progress, kProcessed);
+}
+
 }  // namespace
 
 JobResult runEffectGifJob(const JobStores& stores, const EffectGifRequest& request, JobProgress& progress) {
     if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
     if (!stores.frames) return JobResult::failure(ErrorCode::InvalidArgument, "no frame store to work in");
     if (progress.cancelled()) return cancelledResult();
-
-    const std::vector<Image> frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
-    if (progress.cancelled()) return cancelledResult();
-    return writeFrames(stores, frames, request, progress, kProcessed);
+    return runChecked(stores, request, progress);
 }
 
 JobResult runEffectGifJob(const AppHome& home, const EffectGifRequest& request, JobProgress& progress) {
     if (Status s = checkRequest(request); !s) return JobResult::failure(s.code(), s.error());
     if (progress.cancelled()) return cancelledResult();
     RunStores run(home, request.addToLibrary);
-    return runEffectGifJob(run.stores(), request, progress);
+    return runChecked(run.stores(), request, progress);
 }
 
 JobResult writeEffectGifJob(const AppHome& home, const std::vector<Image>& playingFrames,

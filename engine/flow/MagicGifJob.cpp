@@ -171,17 +171,9 @@ SizeF outputSizeFor(const Image& firstUpright, int width) {
     return wide ? SizeF{longSide, shortSide} : SizeF{shortSide, longSide};
 }
 
-}  // namespace
-
-SizeF magicFrameSize(SizeF pictureSize) {
-    return pictureSize.width > pictureSize.height ? SizeF{kFrameHeight, kFrameWidth} : SizeF{kFrameWidth, kFrameHeight};
-}
-
-JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request, JobProgress& progress) {
-    if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
-    auto mask = portraitMask(request);
-    if (!mask) return JobResult::failure(mask.code(), mask.error());
-    if (progress.cancelled()) return cancelledResult();
+// The job for a request already checked, with its mask as the frames stand during alignment.
+JobResult runChecked(const JobStores& stores, const MagicGifRequest& request, const Image& mask,
+                     JobProgress& progress) {
     progress.report(0, JobStage::Reading);
 
     MagicGifOutcome outcome;
@@ -190,7 +182,7 @@ JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request
     auto upright = [&]() -> Result<std::vector<Image>> {
         auto frames = portraitFrames(request);
         if (!frames) return frames;
-        return alignAndCompose(stores.workFolder, *frames, outcome.still, *mask, isLandscape(request), outcome.offsets, progress);
+        return alignAndCompose(stores.workFolder, *frames, outcome.still, mask, isLandscape(request), outcome.offsets, progress);
     }();
     if (!upright) return JobResult::failure(upright.code(), upright.code() == ErrorCode::Cancelled
                                                                 ? "cancelled; nothing was saved"
@@ -220,13 +212,28 @@ JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request
     return outcome;
 }
 
+}  // namespace
+
+SizeF magicFrameSize(SizeF pictureSize) {
+    return pictureSize.width > pictureSize.height ? SizeF{kFrameHeight, kFrameWidth} : SizeF{kFrameWidth, kFrameHeight};
+}
+
+JobResult runMagicGifJob(const JobStores& stores, const MagicGifRequest& request, JobProgress& progress) {
+    if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
+    auto mask = portraitMask(request);
+    if (!mask) return JobResult::failure(mask.code(), mask.error());
+    if (progress.cancelled()) return cancelledResult();
+    return runChecked(stores, request, *mask, progress);
+}
+
 JobResult runMagicGifJob(const AppHome& home, const MagicGifRequest& request, JobProgress& progress) {
     // Everything that is refused is refused before the run's stores touch the home.
     if (Status s = checkBurst(request); !s) return JobResult::failure(s.code(), s.error());
-    if (auto mask = portraitMask(request); !mask) return JobResult::failure(mask.code(), mask.error());
+    auto mask = portraitMask(request);
+    if (!mask) return JobResult::failure(mask.code(), mask.error());
     if (progress.cancelled()) return cancelledResult();
     RunStores run(home, request.addToLibrary);
-    return runMagicGifJob(run.stores(), request, progress);
+    return runChecked(run.stores(), request, *mask, progress);
 }
 
 }  // namespace nv::flow

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -108,15 +107,15 @@ Result<std::vector<Image>> loadEach(const std::vector<fs::path>& files,
     return images;
 }
 
-Status tooMany(std::size_t count, std::size_t maxPictures) {
-    return Status::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(count) + "); at most " +
-                                                    std::to_string(maxPictures));
-}
-
-Status uncuttable(SizeF frameSize) {
-    return Status::failure(ErrorCode::BadInput, "cannot cut a picture to a " +
-                                                    std::to_string(static_cast<int>(frameSize.width)) + " x " +
-                                                    std::to_string(static_cast<int>(frameSize.height)) + " frame");
+// A picture cut to `frameSize` (scaled to cover, centred).
+Result<Image> cutPicture(const Image& picture, SizeF frameSize) {
+    Image frame = CGifPublicClass::UIImageCutCenter(picture, frameSize);
+    if (frame.isNull())
+        return Result<Image>::failure(ErrorCode::BadInput, "cannot cut a picture to a " +
+                                                               std::to_string(static_cast<int>(frameSize.width)) +
+                                                               " x " + std::to_string(static_cast<int>(frameSize.height)) +
+                                                               " frame");
+    return frame;
 }
 
 // expandInputs, refusing more than maxPictures files; `sources` gets their names.
@@ -126,10 +125,9 @@ Result<std::vector<fs::path>> listPictureFiles(const std::vector<std::string>& i
     sources.clear();
     auto files = expandInputs(inputs);
     if (!files) return files;
-    if (files->size() > maxPictures) {
-        const Status s = tooMany(files->size(), maxPictures);
-        return R::failure(s.code(), s.error());
-    }
+    if (files->size() > maxPictures)
+        return R::failure(ErrorCode::TooLarge, "too many pictures (" + std::to_string(files->size()) + "); at most " +
+                                                   std::to_string(maxPictures));
     for (const auto& f : *files) sources.push_back(f.string());
     return files;
 }
@@ -153,12 +151,7 @@ Result<std::vector<Image>> loadFramesFrom(const std::vector<std::string>& inputs
     return loadEach(*files, [&](const fs::path& f) -> Result<Image> {
         auto picture = loadImageFileReduced(f, minWidth, minHeight);
         if (!picture) return picture;
-        Image frame = CGifPublicClass::UIImageCutCenter(*picture, frameSize);
-        if (frame.isNull()) {
-            const Status s = uncuttable(frameSize);
-            return Result<Image>::failure(s.code(), s.error());
-        }
-        return frame;
+        return cutPicture(*picture, frameSize);
     }, step);
 }
 
@@ -181,14 +174,9 @@ Result<std::vector<Image>> loadPicturesFrom(const std::vector<std::string>& inpu
 
 std::size_t distinctPictureCount(const std::vector<Image>& pictures) {
     std::vector<const Image*> distinct;
-    for (const Image& p : pictures) {
-        const std::size_t bytes = static_cast<std::size_t>(p.width()) * static_cast<std::size_t>(p.height()) * 4;
-        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const Image* d) {
-            return d->width() == p.width() && d->height() == p.height() &&
-                   (bytes == 0 || std::memcmp(d->argb(), p.argb(), bytes) == 0);
-        });
-        if (!seen) distinct.push_back(&p);
-    }
+    for (const Image& p : pictures)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const Image* d) { return *d == p; }))
+            distinct.push_back(&p);
     return distinct.size();
 }
 
@@ -196,12 +184,9 @@ Result<std::vector<Image>> cutToFrames(const std::vector<Image>& pictures, SizeF
     std::vector<Image> frames;
     frames.reserve(pictures.size());
     for (const Image& p : pictures) {
-        Image frame = CGifPublicClass::UIImageCutCenter(p, frameSize);
-        if (frame.isNull()) {
-            const Status s = uncuttable(frameSize);
-            return Result<std::vector<Image>>::failure(s.code(), s.error());
-        }
-        frames.push_back(std::move(frame));
+        auto frame = cutPicture(p, frameSize);
+        if (!frame) return Result<std::vector<Image>>::failure(frame.code(), frame.error());
+        frames.push_back(std::move(*frame));
     }
     return frames;
 }

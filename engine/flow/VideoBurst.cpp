@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/CvImage.h"
+#include "engine/core/Resources.h"
 #include "engine/flow/VideoPlugin.h"
 
 namespace nv::flow {
@@ -17,9 +18,11 @@ Result<std::vector<Image>> takeVideoBurst(const fs::path& video, int count, doub
     if (!fs::is_regular_file(video, ec)) return R::failure(video.string() + ": no such file");
     if (count < 2) return R::failure(ErrorCode::InvalidArgument, video.string() + ": a burst needs at least 2 frames");
 
-    // The plugin sits beside the executable; it stays loaded for the life of the process.
-    const fs::path plugin = fs::read_symlink("/proc/self/exe", ec).parent_path() / "libnuvatgif_video.so";
-    void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The plugin sits beside the executable; it stays loaded for the life of the process. A
+    // bare name would have dlopen search the library path, so without the folder it is missing.
+    const fs::path folder = programFolder();
+    const fs::path plugin = folder / "libnuvatgif_video.so";
+    void* handle = folder.empty() ? nullptr : ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto burst = handle ? reinterpret_cast<NuvatgifVideoBurstFn>(::dlsym(handle, "nuvatgif_video_burst")) : nullptr;
     if (!burst) return R::failure(video.string() + ": video input is not available (" + plugin.string() + " missing)");
 
