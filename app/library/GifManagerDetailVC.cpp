@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 
 #include "app/composer/ShareViewController.h"
@@ -88,7 +89,11 @@ QSizeF GifManagerDetailVC::displaySizeFor(int s) {
         case 180: return {180, 240};
         case 200: return {200, 150};
         case 240: return {240, 180};
-        default: return {double(s), double(s)};
+        default:
+            // Any other value, read from the index or the GIF file, is shown square within the
+            // screen's width; a negative one as the default.
+            if (s < 0) return {220, 220};
+            return {double(std::min(s, nvui::kScreenWidth)), double(std::min(s, nvui::kScreenWidth))};
     }
 }
 

@@ -52,7 +52,8 @@ public:
     QString screenName() const override { return QStringLiteral("GifManagerDetailVC"); }
     void setBackTitle(const QString& title) { backTitle_ = title; }
 
-    // Shown width x height in points for a stored size value.
+    // Shown width x height in points for a stored size value (other values square, at most the
+    // screen width; negative ones as 220).
     static QSizeF displaySizeFor(int storedSize);
 
     // Paging.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/capture/FrameCut.h"
 #include "app/library/GifManagerDetailVC.h"
 #include "app/library/GifManagerVC.h"
 #include "app/shell/AppContext.h"
@@ -37,29 +38,13 @@ QImage demoFrame(int k, int frame) {
     return img;
 }
 
-// QImage (native 0xAARRGGBB words) to the engine's byte order (A, R, G, B).
-nv::Image toEngine(const QImage& img) {
-    std::vector<std::uint8_t> argb(static_cast<std::size_t>(img.width() * img.height() * 4));
-    std::size_t o = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            argb[o++] = static_cast<std::uint8_t>(qAlpha(row[x]));
-            argb[o++] = static_cast<std::uint8_t>(qRed(row[x]));
-            argb[o++] = static_cast<std::uint8_t>(qGreen(row[x]));
-            argb[o++] = static_cast<std::uint8_t>(qBlue(row[x]));
-        }
-    }
-    return nv::Image::fromArgb(argb.data(), img.width(), img.height());
-}
-
 void addDemoGifs(AppContext& context, int count) {
     GifManager store(context.platform.home);
     if (store.getGifTotalNumber() >= count) return;
     for (int k = 0; k < count; ++k) {
         const std::string name = std::to_string(1700000000 + k);
         std::vector<nv::Image> frames;
-        for (int f = 0; f < kFrames; ++f) frames.push_back(toEngine(demoFrame(k, f)));
+        for (int f = 0; f < kFrames; ++f) frames.push_back(capture::toEngineImage(demoFrame(k, f)));
         CNVGif().GifSaveUIImage(frames, store.gifPath(name).string(), 12, nv::SizeF{kSide, kSide});
         store.addGif(name, std::chrono::system_clock::now(), kSide);
         demoFrame(k, 0).scaled(75, 75).save(QString::fromStdString(store.thumbnailPath(name).string()), "PNG");

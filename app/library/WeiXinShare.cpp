@@ -67,9 +67,8 @@ bool WeiXinShare::shareTimelineWithGIFImage(Platform& platform, const QImage& th
 }
 
 std::optional<QString> WeiXinShare::linkFromUploadAnswer(const QByteArray& body) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonDocument doc = sharejson::parse(body);
+    if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
     if (errorCodeValue(o.value(QStringLiteral("error_code"))) != 0) return std::nullopt;
     const QJsonValue url = o.value(QStringLiteral("url"));

@@ -17,14 +17,6 @@
 
 namespace nvapp {
 
-namespace {
-
-bool isWeb(const QUrl& u) {
-    return u.isValid() && !u.host().isEmpty() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"));
-}
-
-}  // namespace
-
 FeedAdSource::~FeedAdSource() {
     for (int id : requests_) http_.cancel(id);
 }
@@ -37,13 +29,13 @@ std::vector<AdItem> FeedAdSource::parseFeed(const QByteArray& body) {
         const QJsonObject o = v.toObject();
         AdItem item{o.value(QLatin1String("title")).toString(), o.value(QLatin1String("description")).toString(),
                     QUrl(o.value(QLatin1String("image")).toString()), QUrl(o.value(QLatin1String("url")).toString())};
-        if (isWeb(item.url)) items.push_back(item);
+        if (isWebUrl(item.url)) items.push_back(item);
     }
     return items;
 }
 
 void FeedAdSource::requestAds(std::function<void(std::vector<AdItem>)> done) {
-    if (!isWeb(feed_)) {
+    if (!isWebUrl(feed_)) {
         done({});
         return;
     }
@@ -53,7 +45,7 @@ void FeedAdSource::requestAds(std::function<void(std::vector<AdItem>)> done) {
 }
 
 void FeedAdSource::requestImage(const QUrl& url, std::function<void(QImage)> done) {
-    if (!isWeb(url)) {
+    if (!isWebUrl(url)) {
         done({});
         return;
     }

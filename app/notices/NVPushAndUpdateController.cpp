@@ -48,13 +48,6 @@ QString firstLineOf(const QString& path) {
     return QString::fromUtf8(f.readLine()).trimmed();
 }
 
-// Only web pages are handed on: a server document must not be able to start other handlers.
-bool isWebUrl(const QString& url) {
-    const QUrl u(url);
-    return u.isValid() && !u.host().isEmpty() &&
-           (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https"));
-}
-
 }  // namespace
 
 NoticeAudience NoticeAudience::ofThisMachine(const QString& appVersion) {
@@ -378,7 +371,7 @@ void NVPushAndUpdateController::show(const NVCustomAlert& alert) {
 void NVPushAndUpdateController::showBlindAppInfoWithAlertIfNeed() {
     if (isShowingPushInfo_ || siblingAppInstalled()) return;
     // Without a store page there is nothing to offer.
-    if (!isWebUrl(context_.platform.settings->stringValue(QString::fromLatin1(kSiblingStoreUrl)))) return;
+    if (!isWebUrl(QUrl(context_.platform.settings->stringValue(QString::fromLatin1(kSiblingStoreUrl))))) return;
     if (context_.state.launchTimeOfCurrentVesion() <= 1 || !context_.state.isNeedShowBlindZELKAlert()) return;
     alertType_ = kSiblingAdvert;
     show(siblingAdvertAlert());
@@ -436,11 +429,12 @@ void NVPushAndUpdateController::answerNotice(const NVCustomAlert& alert, int ind
     }
     if (jumpUrl_.isEmpty()) return;
     if (openUrlMode_ == 2 || openUrlMode_ == 3) openInSystem(jumpUrl_);
-    else if (openUrlMode_ == 1 && delegate && isWebUrl(jumpUrl_)) delegate->openUrlWithNVWebViewController(jumpUrl_);
+    else if (openUrlMode_ == 1 && delegate && isWebUrl(QUrl(jumpUrl_))) delegate->openUrlWithNVWebViewController(jumpUrl_);
 }
 
+// Only web pages are handed on: a server document must not be able to start other handlers.
 void NVPushAndUpdateController::openInSystem(const QString& url) {
-    if (isWebUrl(url)) context_.platform.urlOpener->openUrl(QUrl(url));
+    if (isWebUrl(QUrl(url))) context_.platform.urlOpener->openUrl(QUrl(url));
 }
 
 void NVPushAndUpdateController::post(const char* name) { context_.platform.notifications->post(QString::fromLatin1(name)); }

@@ -45,16 +45,18 @@ Platform::Platform() : inert_(std::make_shared<InertServices>()) {
 QUrl Platform::serviceUrl(const char* hostKey, const QString& pathAndQuery) const {
     QString base = settings->stringValue(QString::fromLatin1(hostKey)).trimmed();
     if (base.isEmpty()) return {};
-    QUrl baseUrl(base, QUrl::StrictMode);
-    if (!baseUrl.isValid() || baseUrl.host().isEmpty() ||
-        (baseUrl.scheme() != QLatin1String("http") && baseUrl.scheme() != QLatin1String("https")))
-        return {};
+    if (!isWebUrl(QUrl(base, QUrl::StrictMode))) return {};
     if (!base.endsWith('/')) base += '/';
     QUrl url(base + pathAndQuery, QUrl::StrictMode);
     return url.isValid() ? url : QUrl();
 }
 
 QString queryValue(const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); }
+
+bool isWebUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
 
 PlatformServices::PlatformServices(const nv::AppHome& home)
     : settings_(std::make_unique<PlistSettingsStore>(

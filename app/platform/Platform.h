@@ -120,4 +120,8 @@ QString cameraSourceSetting(const SettingsStore& settings);
 // Percent-encodes a query value (everything but unreserved characters).
 QString queryValue(const QString& v);
 
+// A valid http or https address with a host: the only kind handed to the network or the browser
+// from a setting or a server document.
+bool isWebUrl(const QUrl& url);
+
 }  // namespace nvapp

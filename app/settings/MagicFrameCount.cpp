@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/magic/StateManager.h"
 #include "app/platform/SettingsStore.h"
 #include "app/settings/SettingsKeys.h"
 
@@ -19,6 +20,15 @@ int SettingsMagicFrameCount::magicGifFrameNum() const {
 
 void SettingsMagicFrameCount::setMagicGifFrameNum(int count) {
     settings_.setString(QString::fromLatin1(settingkeys::kMagicCount), QString::number(count));
+}
+
+std::vector<int> MagicStateFrameCount::options() const { return state_.options(); }
+
+int MagicStateFrameCount::magicGifFrameNum() const { return state_.magicGifFrameNum(); }
+
+void MagicStateFrameCount::setMagicGifFrameNum(int count) {
+    state_.setMagicGifFrameNum(count);
+    state_.saveState();
 }
 
 }  // namespace nvapp

@@ -1,8 +1,9 @@
 #pragma once
 // The magic burst's frame count and the counts offered: {18, 24} on the older phone class
 // (hardware model beginning "iPhone2"), {24, 28, 32} elsewhere. The settings screen edits it
-// through this interface; SettingsMagicFrameCount keeps it under "nvgif_magic_count" (decimal
-// string, default the last option).
+// through this interface: in the application through MagicStateFrameCount, the magic screens'
+// own state; SettingsMagicFrameCount keeps it under "nvgif_magic_count" alone (decimal string,
+// default the last option).
 
 #include <QString>
 #include <vector>
@@ -10,6 +11,9 @@
 namespace nvapp {
 
 class SettingsStore;
+namespace magic {
+class StateManager;
+}
 
 class MagicFrameCount {
 public:
@@ -33,6 +37,19 @@ public:
 private:
     SettingsStore& settings_;
     std::vector<int> options_;
+};
+
+// The count the magic screens shoot with: a choice takes effect at once and is saved, so the
+// state's own save on leaving keeps it.
+class MagicStateFrameCount final : public MagicFrameCount {
+public:
+    explicit MagicStateFrameCount(magic::StateManager& state) : state_(state) {}
+    std::vector<int> options() const override;
+    int magicGifFrameNum() const override;
+    void setMagicGifFrameNum(int count) override;
+
+private:
+    magic::StateManager& state_;
 };
 
 }  // namespace nvapp

@@ -14,9 +14,7 @@ namespace nvapp {
 
 bool RecommendAppsVC::openRecommendedApps() {
     const QUrl url(context_.platform.settings->stringValue(QString::fromLatin1(settingkeys::kRecommendedAppsUrl)).trimmed());
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return false;
-    return context_.platform.urlOpener->openUrl(url);
+    return isWebUrl(url) && context_.platform.urlOpener->openUrl(url);
 }
 
 QWidget* RecommendAppsVC::loadView() {

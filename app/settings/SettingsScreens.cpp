@@ -32,8 +32,7 @@ void registerSettingsScreens(AppContext& context) {
     });
     r.registerScreen(QStringLiteral("SettingMore"), [](AppContext& c) { return std::make_unique<SettingMore>(c); });
     r.registerScreen(QStringLiteral("SettingPicSize"), [](AppContext& c) {
-        return std::make_unique<SettingPicSize>(
-            c, std::make_shared<SettingsMagicFrameCount>(*c.platform.settings, c.platform.info.hardwareModel));
+        return std::make_unique<SettingPicSize>(c, std::make_shared<MagicStateFrameCount>(c.magicState));
     });
     r.registerScreen(QStringLiteral("SettingAbout"), [](AppContext& c) { return std::make_unique<SettingAbout>(c); });
     r.registerScreen(QStringLiteral("SuggestionsMessageViewController"),

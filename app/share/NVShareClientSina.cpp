@@ -238,11 +238,7 @@ void NVShareClientSina::getAtSearchSuggestionWithKeyword(const QString& keyword)
     HttpRequest request = HttpRequest::get(url);
     request.timeoutMs = 300000;
     startRequest(request, [this](const HttpResponse& r) {
-        auto fail = [this](const QString& message) {
-            resultInfo = message;
-            if (followersDelegate) followersDelegate->getFollowersFailedWithClient(this, message);
-        };
-        if (!r.transportOk()) return fail(timeoutMessage());
+        if (!r.transportOk()) return reportFollowersFailed(timeoutMessage());
         const QJsonDocument doc = sharejson::parse(r.body);
         if (doc.isArray()) {
             const QJsonArray users = doc.array();
@@ -256,11 +252,16 @@ void NVShareClientSina::getAtSearchSuggestionWithKeyword(const QString& keyword)
             if (followersDelegate) followersDelegate->getFollowersSuccessWithClient(this, names);
             return;
         }
-        failUserList(doc, fail);
+        failUserList(doc);
     });
 }
 
-void NVShareClientSina::failUserList(const QJsonDocument& doc, const std::function<void(const QString&)>& fail) {
+void NVShareClientSina::reportFollowersFailed(const QString& message) {
+    resultInfo = message;
+    if (followersDelegate) followersDelegate->getFollowersFailedWithClient(this, message);
+}
+
+void NVShareClientSina::failUserList(const QJsonDocument& doc) {
     const QJsonObject o = doc.object();
     if (doc.isObject() && o.contains(QStringLiteral("error"))) {
         const QString code = sharejson::codeString(o, QStringLiteral("error_code")).value_or(QString());
@@ -271,16 +272,12 @@ void NVShareClientSina::failUserList(const QJsonDocument& doc, const std::functi
             reportAuthenticationFailure(message);
             return;
         }
-        return fail(timeoutMessage());
+        return reportFollowersFailed(timeoutMessage());
     }
-    fail(tr("服务器返回错误数据格式。"));
+    reportFollowersFailed(tr("服务器返回错误数据格式。"));
 }
 
 void NVShareClientSina::getFollowers() {
-    auto fail = [this](const QString& message) {
-        resultInfo = message;
-        if (followersDelegate) followersDelegate->getFollowersFailedWithClient(this, message);
-    };
     const QUrl url = accessToken.isEmpty()
                          ? QUrl()
                          : serviceUrl(shareconfig::kSinaApiHost,
@@ -288,14 +285,14 @@ void NVShareClientSina::getFollowers() {
                                                         {{"uid", userId},
                                                          {"count", QStringLiteral("200")},
                                                          {"access_token", accessToken}}));
-    if (url.isEmpty()) return fail(timeoutMessage());
+    if (url.isEmpty()) return reportFollowersFailed(timeoutMessage());
     HttpRequest request = HttpRequest::get(url);
     request.timeoutMs = 300000;
-    startRequest(request, [this, fail](const HttpResponse& r) {
-        if (!r.transportOk()) return fail(timeoutMessage());
+    startRequest(request, [this](const HttpResponse& r) {
+        if (!r.transportOk()) return reportFollowersFailed(timeoutMessage());
         const QJsonDocument doc = sharejson::parse(r.body);
         const QJsonValue users = doc.object().value(QStringLiteral("users"));
-        if (!users.isArray()) return failUserList(doc, fail);
+        if (!users.isArray()) return failUserList(doc);
         QStringList names;
         for (const QJsonValue& u : users.toArray()) {
             const QString name = sharejson::text(u.toObject().value(QStringLiteral("screen_name")));

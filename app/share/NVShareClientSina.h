@@ -6,7 +6,6 @@
 // access token under "OAUTH_WEIBO_KEY" in the credential store.
 
 #include <QJsonDocument>
-#include <functional>
 
 #include "app/share/NVShareBaseClient.h"
 
@@ -54,8 +53,10 @@ protected:
 
 private:
     void readPostAnswer(const HttpResponse& r);
+    // A user-list request failed: the message to followersDelegate.
+    void reportFollowersFailed(const QString& message);
     // A user-list answer that holds no list: a rejected token ends the login, anything else fails.
-    void failUserList(const QJsonDocument& doc, const std::function<void(const QString&)>& fail);
+    void failUserList(const QJsonDocument& doc);
     QString loginRedirect_;
 };
 

@@ -385,6 +385,19 @@ TEST(GifManagerDetail, DisplaySizes) {
     EXPECT_EQ(detail.slots().at(2).frame, QRectF(480 - 1, 240 - 1, 2, 2));
 }
 
+// The stored size comes from the library index on disk: a damaged value must not give a player
+// larger than the screen or a negative one.
+TEST(GifManagerDetail, DamagedStoredSizesStayOnTheScreen) {
+    const std::pair<int, QSizeF> cases[] = {{1000000, {320, 320}}, {-7, {220, 220}}, {321, {320, 320}}};
+    for (auto [stored, shown] : cases) {
+        Library lib;
+        lib.add("1", stored);
+        GifManagerDetailVC detail(lib.context, "1");
+        ASSERT_EQ(detail.slots().count(0), 1u) << stored;
+        EXPECT_EQ(detail.slots().at(0).frame.size(), shown) << stored;
+    }
+}
+
 TEST(GifManagerDetail, PagingRules) {
     Library lib;
     lib.addMany(3);
