@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/capture/CaptureSettings.h"
 #include "app/editor/FrameImages.h"
 #include "app/editor/SaveViewController.h"
 #include "app/shell/AppContext.h"
@@ -341,14 +342,15 @@ void StylizeViewController::fadeOrderView(double to) {
 }
 
 int StylizeViewController::outputSide() const {
-    const qint64 side = context_.platform.settings->intValue(QString::fromLatin1(kPicScaleKey),
+    // The stored side sizes the encoder's frames: anything but the small side means the large one.
+    const qint64 side = context_.platform.settings->intValue(QString::fromLatin1(capture::kPicScale),
                                                              flow::EditSession::kLargeOutput);
-    return side > 0 ? static_cast<int>(side) : flow::EditSession::kLargeOutput;
+    return side == flow::EditSession::kSmallOutput ? flow::EditSession::kSmallOutput : flow::EditSession::kLargeOutput;
 }
 
 void StylizeViewController::setOutputSide(int side) {
     const int s = side == flow::EditSession::kSmallOutput ? side : flow::EditSession::kLargeOutput;
-    context_.platform.settings->setInt(QString::fromLatin1(kPicScaleKey), s);
+    context_.platform.settings->setInt(QString::fromLatin1(capture::kPicScale), s);
     session_->setOutputSize(s);
     if (sizeControl_) sizeControl_->setSelectedSegmentIndex(s == flow::EditSession::kSmallOutput ? 1 : 0);
 }
