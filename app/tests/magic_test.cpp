@@ -144,6 +144,16 @@ TEST(MagicStateTest, FrameCountFollowsTheStoredValueAndTheDevice) {
     }
 }
 
+TEST(MagicStateTest, AStoredFrameCountOutsideTwoToTheLargestOptionMeansTheLargestOption) {
+    for (const char* stored : {"0", "1", "-24", "33", "100000000", "4294967298"}) {
+        MemorySettingsStore settings;
+        settings.setValue(kCountKey, QString::fromLatin1(stored));
+        StateManager state(settings, "x86_64");
+        state.loadState();
+        EXPECT_EQ(state.magicGifFrameNum(), 32) << stored;
+    }
+}
+
 TEST(MagicFramesTest, CameraPicturesBecomePortraitFramesCutEquallyAtBothEnds) {
     // A red band across the top of the picture: kept when nothing is cut, cut off otherwise.
     struct Case {
