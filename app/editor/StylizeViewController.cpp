@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/capture/CaptureSettings.h"
-#include "app/editor/FrameImages.h"
+#include "app/capture/FrameCut.h"
 #include "app/editor/SaveViewController.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
@@ -40,7 +40,7 @@ public:
     // animationImages + animationDuration: the frames shown in turn, the loop lasting `total` s.
     void animate(const std::vector<nv::Image>& frames, double total) {
         frames_.clear();
-        for (const nv::Image& f : frames) frames_.push_back(qimageFromFrame(f));
+        for (const nv::Image& f : frames) frames_.push_back(capture::toQImage(f));
         shown_ = 0;
         timer_.stop();
         if (!frames_.empty() && total > 0)
