@@ -41,7 +41,7 @@ void CameraPicVC::viewDidLoad() {
     picSize_ = static_cast<float>(settings.doubleValue(key(capture::kPicScale), capture::kDefaultPicScale));
     caputeMode_ = settings.intValue(key(capture::kCaptureMode), 0) == 1 ? 1 : 0;
     cpatureShadowOn_ = static_cast<int>(settings.intValue(key(capture::kCaptureShadowOn), 1));
-    durationValue_ = static_cast<float>(settings.doubleValue(key(capture::kCaptureTime), capture::kDefaultCaptureTime));
+    durationValue_ = static_cast<float>(capture::captureTimeSetting(settings));
     capturedRate_ = durationValue_ / static_cast<float>(capturePicCount_ - 1);
     refreshView();
     checkCameraAuthorization();

@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "app/capture/CaptureSettings.h"
 #include "app/flow/JobRunner.h"
 #include "app/shell/Navigation.h"
 #include "engine/core/Image.h"
@@ -46,7 +47,7 @@ public:
     static constexpr double kProgressWidth = 216;  // points, a full burst
     static constexpr double kShadowAlpha = 0.25;
     static constexpr float kMinCaptureTime = 2.0f;
-    static constexpr float kMaxCaptureTime = 10.0f;
+    static constexpr float kMaxCaptureTime = static_cast<float>(capture::kMaxCaptureTime);
     static constexpr int kSizeControl = 0;  // which segmented control reports
     static constexpr int kModeControl = 1;
 

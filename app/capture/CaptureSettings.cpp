@@ -11,7 +11,12 @@ namespace nvapp::capture {
 int captureCountSetting(const SettingsStore& settings) {
     bool ok = false;
     const int count = settings.stringValue(QString::fromLatin1(kCaptureCount)).trimmed().toInt(&ok);
-    return ok && count >= 2 ? count : kDefaultCount;
+    return ok && count >= 2 && count <= kMaxCount ? count : kDefaultCount;
+}
+
+double captureTimeSetting(const SettingsStore& settings) {
+    const double seconds = settings.doubleValue(QString::fromLatin1(kCaptureTime), kDefaultCaptureTime);
+    return seconds > 0 && seconds <= kMaxCaptureTime ? seconds : kDefaultCaptureTime;
 }
 
 flow::EditSessionPtr makeEditSession(const SettingsStore& settings, std::vector<nv::Image> frames) {

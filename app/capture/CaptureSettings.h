@@ -23,12 +23,17 @@ inline constexpr const char* kCaptureShadowOn = "nvgif_captureShadowOn";   // in
 inline constexpr const char* kIsBackCamera = "nvgif_isBackCamera";         // "0" or "1"
 
 inline constexpr int kDefaultCount = 21;
+inline constexpr int kMaxCount = 24;  // the largest count the camera offers
 inline constexpr double kDefaultCaptureTime = 4.0;
+inline constexpr double kMaxCaptureTime = 10.0;
 inline constexpr double kDefaultPicScale = 220;
 inline constexpr int kMaxAlbumPhotos = 24;
 
-// "nvgif_capture_count" read as a number; the default when absent or not a number.
+// "nvgif_capture_count" read as a number; the default when absent, not a number or outside
+// 2..kMaxCount (each frame is kept in memory).
 int captureCountSetting(const SettingsStore& settings);
+// "nvgif_captureTime" in seconds; the default when absent or not within (0, kMaxCaptureTime].
+double captureTimeSetting(const SettingsStore& settings);
 
 // A session holding `frames`, with the output size of "nvgif_picScale".
 flow::EditSessionPtr makeEditSession(const SettingsStore& settings, std::vector<nv::Image> frames);

@@ -187,10 +187,7 @@ QString SaveViewController::mailHtmlBody() const {
 }
 
 void SaveViewController::sendMail() {
-    if (!libraryOf(context_).fileIsExist(gifFileName_.toStdString())) {
-        standardAlert(deletedText());
-        return;
-    }
+    if (!isFileExists()) return;
     count(QStringLiteral("57"));
     MailComposer* mail = context_.platform.mail;
     if (!mail->canSendMail()) {
@@ -220,13 +217,12 @@ void SaveViewController::sendMail() {
 
 void SaveViewController::saveToAlbum() {
     count(QStringLiteral("58"));
-    GifManager library = libraryOf(context_);
-    if (!library.fileIsExist(gifFileName_.toStdString())) return standardAlert(deletedText());
+    if (!isFileExists()) return;
     if (!CNVGifPublicClass::versionIsLaterThan(context_.platform.info.systemVersion.toStdString(), "4.1"))
         return standardAlert(tr("此功能必须系统为4.1以上"));
     if (m_bSaveToAlbum_) return standardAlert(tr("已经保存到相册了"));
     if (!CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(true)) return;
-    auto data = library.getGifData(gifFileName_.toStdString());
+    auto data = libraryOf(context_).getGifData(gifFileName_.toStdString());
     if (!data) return standardAlert(deletedText());
     if (!nvhudSave_) nvhudSave_ = new NVProgressHud(view(), tr("保存到手机相册中"));
     nvhudSave_->setTitle(tr("保存到手机相册中"));
@@ -265,7 +261,7 @@ QString SaveViewController::fileSharingHint() const {
 
 void SaveViewController::shareToiTunes() {
     count(QStringLiteral("59"));
-    if (!libraryOf(context_).fileIsExist(gifFileName_.toStdString())) return standardAlert(deletedText());
+    if (!isFileExists()) return;
     context_.platform.alerts->showAlert(tr("提示"), fileSharingHint(), {tr("好的")}, {});
 }
 

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/editor/FrameImages.h"
+#include "app/capture/CaptureSettings.h"
+#include "app/capture/FrameCut.h"
 #include "app/editor/SaveViewController.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
@@ -39,7 +40,7 @@ public:
     // animationImages + animationDuration: the frames shown in turn, the loop lasting `total` s.
     void animate(const std::vector<nv::Image>& frames, double total) {
         frames_.clear();
-        for (const nv::Image& f : frames) frames_.push_back(qimageFromFrame(f));
+        for (const nv::Image& f : frames) frames_.push_back(capture::toQImage(f));
         shown_ = 0;
         timer_.stop();
         if (!frames_.empty() && total > 0)
@@ -341,14 +342,15 @@ void StylizeViewController::fadeOrderView(double to) {
 }
 
 int StylizeViewController::outputSide() const {
-    const qint64 side = context_.platform.settings->intValue(QString::fromLatin1(kPicScaleKey),
+    // The stored side sizes the encoder's frames: anything but the small side means the large one.
+    const qint64 side = context_.platform.settings->intValue(QString::fromLatin1(capture::kPicScale),
                                                              flow::EditSession::kLargeOutput);
-    return side > 0 ? static_cast<int>(side) : flow::EditSession::kLargeOutput;
+    return side == flow::EditSession::kSmallOutput ? flow::EditSession::kSmallOutput : flow::EditSession::kLargeOutput;
 }
 
 void StylizeViewController::setOutputSide(int side) {
     const int s = side == flow::EditSession::kSmallOutput ? side : flow::EditSession::kLargeOutput;
-    context_.platform.settings->setInt(QString::fromLatin1(kPicScaleKey), s);
+    context_.platform.settings->setInt(QString::fromLatin1(capture::kPicScale), s);
     session_->setOutputSize(s);
     if (sizeControl_) sizeControl_->setSelectedSegmentIndex(s == flow::EditSession::kSmallOutput ? 1 : 0);
 }

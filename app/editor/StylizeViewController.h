@@ -55,7 +55,6 @@ public:
     static constexpr double kStripHeight = 80;
     static constexpr double kStripPadding = 18;
     static constexpr double kStripStartX = 10;
-    static constexpr const char* kPicScaleKey = "nvgif_picScale";
     // "high": one palette for the whole animation; anything else (or absent): standard.
     static constexpr const char* kGifQualityKey = "nvgif_gifQuality";
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/capture/FrameCut.h"
+
 namespace nvapp::magic {
 
 namespace {
@@ -96,45 +98,17 @@ QSize magicOutputSize(float picSize, QSize firstFrame) {
     return firstFrame.width() > firstFrame.height() ? portrait.transposed() : portrait;
 }
 
-QImage toQImage(const nv::Image& image) {
-    if (image.isNull()) return {};
-    QImage out(image.width(), image.height(), QImage::Format_ARGB32_Premultiplied);
-    const std::uint8_t* src = image.argb();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < image.width(); ++x, src += 4) row[x] = qRgba(src[1], src[2], src[3], src[0]);
-    }
-    return out;
-}
-
-nv::Image toNvImage(const QImage& image) {
-    if (image.isNull()) return {};
-    const QImage in = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.width()) * in.height() * 4);
-    std::uint8_t* dst = bytes.data();
-    for (int y = 0; y < in.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(in.constScanLine(y));
-        for (int x = 0; x < in.width(); ++x, dst += 4) {
-            dst[0] = qAlpha(row[x]);
-            dst[1] = qRed(row[x]);
-            dst[2] = qGreen(row[x]);
-            dst[3] = qBlue(row[x]);
-        }
-    }
-    return nv::Image::fromArgb(bytes.data(), in.width(), in.height());
-}
-
 std::vector<nv::Image> toNvImages(const std::vector<QImage>& images) {
     std::vector<nv::Image> out;
     out.reserve(images.size());
-    for (const QImage& i : images) out.push_back(toNvImage(i));
+    for (const QImage& i : images) out.push_back(capture::toEngineImage(i));
     return out;
 }
 
 std::vector<QImage> toQImages(const std::vector<nv::Image>& images) {
     std::vector<QImage> out;
     out.reserve(images.size());
-    for (const nv::Image& i : images) out.push_back(toQImage(i));
+    for (const nv::Image& i : images) out.push_back(capture::toQImage(i));
     return out;
 }
 

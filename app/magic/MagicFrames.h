@@ -1,7 +1,7 @@
 #pragma once
 // Pure helpers of the magic screens: camera pictures to burst frames, the capture pace, turning
 // views and frames by the burst's orientation, the still-frame strip's geometry and the
-// editor's output size. Also the conversions between QImage and the engine's nv::Image.
+// editor's output size. Also whole bursts converted between QImage and the engine's nv::Image.
 
 #include <QImage>
 #include <QRectF>
@@ -52,8 +52,7 @@ int pickerInitialScroll(int current, int count);
 // The magic editor's GIF size from the size setting and the first upright frame.
 QSize magicOutputSize(float picSize, QSize firstFrame);
 
-QImage toQImage(const nv::Image& image);
-nv::Image toNvImage(const QImage& image);
+// Whole bursts through capture::toEngineImage / capture::toQImage.
 std::vector<nv::Image> toNvImages(const std::vector<QImage>& images);
 std::vector<QImage> toQImages(const std::vector<nv::Image>& images);
 

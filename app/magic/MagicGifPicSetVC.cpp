@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include "app/capture/CapturedPicSetVC.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/ScreenFrame.h"
@@ -17,9 +18,10 @@ MagicGifPicSetVC::MagicGifPicSetVC(AppContext& context, std::shared_ptr<ChooserS
     viewWillAppear();
 }
 
-QRect MagicGifPicSetVC::thumbnailRect(int i) { return {5 + 105 * (i % 3), 8 + 105 * (i / 3), 100, 100}; }
+// The same grid as the frame selection screen.
+QRect MagicGifPicSetVC::thumbnailRect(int i) { return CapturedPicSetVC::tileRect(i); }
 
-int MagicGifPicSetVC::contentHeight(int n) { return 105 * ((n - 1) / 3) + 112; }
+int MagicGifPicSetVC::contentHeight(int n) { return CapturedPicSetVC::contentHeight(n); }
 
 void MagicGifPicSetVC::viewWillAppear() {
     shown_.assign(state_->frames.size(), false);

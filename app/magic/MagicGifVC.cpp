@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/capture/CaptureSettings.h"
 #include "app/magic/MagicFrames.h"
 #include "app/magic/MagicGifPreviewVC.h"
 #include "app/magic/StateManager.h"
@@ -111,7 +112,10 @@ void MagicGifVC::back() {
 void MagicGifVC::flipClicked() {
     context_.clicks.increaseCountForIndex("64");
     CameraSource* camera = context_.platform.camera;
-    if (camera->switchCamera()) context_.platform.settings->setBool("nvgif_isBackCamera", !camera->isFrontCamera());
+    // Stored as the burst camera stores it ("0" front, "1" back), which is where it is read.
+    if (camera->switchCamera())
+        context_.platform.settings->setString(capture::kIsBackCamera,
+                                              camera->isFrontCamera() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void MagicGifVC::flashClicked() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "app/capture/FrameCut.h"
 #include "app/magic/DrawView.h"
 #include "app/magic/MagicFrames.h"
 #include "app/magic/MagicStylizeVC.h"
@@ -89,7 +90,7 @@ void PaintVC::done() {
 std::vector<QImage> PaintVC::makePreview() {
     CMagicGifProcess process(context_.platform.home.tmp());
     const auto composed = process.GetResultChangedImagesWithIndex(
-        context_.magicState.maskCount, static_cast<int>(frames_.size()), toNvImage(historyImage_));
+        context_.magicState.maskCount, static_cast<int>(frames_.size()), capture::toEngineImage(historyImage_));
     return composed ? toQImages(*composed) : std::vector<QImage>{};
 }
 

@@ -2,17 +2,13 @@
 
 #include "app/platform/NotificationCenter.h"
 #include "app/platform/SettingsStore.h"
+#include "app/settings/MagicFrameCount.h"
 #include "app/shell/AppContext.h"
 
 namespace nvapp::magic {
 
-int deviceTypeForModel(const QString& hardwareModel) { return hardwareModel.startsWith("iPhone2") ? 6 : 0; }
-
 StateManager::StateManager(SettingsStore& settings, const QString& hardwareModel)
-    : settings_(settings), deviceType_(deviceTypeForModel(hardwareModel)) {
-    options_ = deviceType_ == 6 ? std::vector<int>{18, 24} : std::vector<int>{24, 28, 32};
-    frameNum_ = options_.back();
-}
+    : settings_(settings), options_(magicFrameOptionsFor(hardwareModel)), frameNum_(options_.back()) {}
 
 StateManager::~StateManager() {
     for (int token : observers_) center_->removeObserver(token);
@@ -25,9 +21,11 @@ void StateManager::loadState() {
         frameNum_ = options_.back();
         return;
     }
-    const int stored = static_cast<int>(settings_.intValue(kCountKey, options_.back()));
-    // An old format stored the option's position; its length stands for the last option.
-    frameNum_ = stored == magicGifOptionsLength() ? options_.back() : stored;
+    const qint64 stored = settings_.intValue(kCountKey, options_.back());
+    // An old format stored the option's position; its length stands for the last option. A count
+    // below two or above the largest option (every frame is kept in memory) is not used either.
+    const bool usable = stored >= 2 && stored <= options_.back() && stored != magicGifOptionsLength();
+    frameNum_ = usable ? static_cast<int>(stored) : options_.back();
 }
 
 void StateManager::saveState() {

@@ -18,9 +18,6 @@ inline constexpr const char* kPicSizeKey = "nvgif_magic_picSize";
 inline constexpr const char* kTipRemindKey = "magic_paint_tipremind";
 inline constexpr const char* kPenSizeKey = "magic_paint_pensize";
 
-// Device class of a hardware model string: 6 for models beginning with "iPhone2", else 0.
-int deviceTypeForModel(const QString& hardwareModel);
-
 class StateManager {
 public:
     StateManager(SettingsStore& settings, const QString& hardwareModel);
@@ -40,9 +37,7 @@ public:
     int magicGifFrameNum() const { return frameNum_; }
     void setMagicGifFrameNum(int count) { frameNum_ = count; }
     int magicGifOptionsLength() const { return static_cast<int>(options_.size()); }
-    const int* pMagicGifOptionFrameNum() const { return options_.data(); }
     const std::vector<int>& options() const { return options_; }
-    int devicType() const { return deviceType_; }
 
     // "nvgif_magic_picSize": 150 or 180 (180 when unset).
     float picSize() const;
@@ -55,7 +50,6 @@ public:
 
 private:
     SettingsStore& settings_;
-    int deviceType_;
     std::vector<int> options_;
     int frameNum_;
     NotificationCenter* center_ = nullptr;

@@ -73,9 +73,6 @@ struct AppContext {
     magic::StateManager magicState;
     ScreenRegistry screens;
 
-    // Named scenes for offscreen screenshots (nuvatgif-app --screenshot FILE --scene NAME): a
-    // scene puts its screen with prepared data on the stack and answers how many milliseconds
-
     // Run by the home screen each time it has appeared (the notice checks hook in here).
     std::vector<std::function<void(Screen& home)>> homeDidAppear;
 

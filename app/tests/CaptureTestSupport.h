@@ -4,15 +4,15 @@
 // and a navigation stack whose root is a plain screen, so the capture screens can be pushed.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QThread>
+#include <functional>
 #include <memory>
 
 #include "app/capture/CameraPicVC.h"
 #include "app/shell/AppContext.h"
 #include "app/shell/Navigation.h"
+#include "app/tests/LoopbackHttpServer.h"
 
 namespace nvtest {
 
@@ -55,14 +55,8 @@ struct CaptureRig {
     }
 
     // Waits (processing events) until `done` holds, for at most five seconds.
-    template <typename Done>
-    static bool waitFor(Done done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
+    static bool waitFor(const std::function<bool()>& done) {
+        nvtest::waitFor(done);
         QCoreApplication::processEvents();
         return done();
     }

@@ -246,6 +246,26 @@ TEST(CameraPicVCTest, SettingsAreReadAtLoadAndWrittenWithTheirTypes) {
     }
 }
 
+TEST(CameraPicVCTest, StoredCountAndTimeOutsideTheirRangesGiveTheDefaults) {
+    struct Case {
+        QVariant count, seconds;
+        int expectedCount;
+        float expectedRate;
+    } cases[] = {
+        {QStringLiteral("100000"), 1e12, 21, 0.2f}, {QStringLiteral("25"), 10.5, 21, 0.2f},
+        {QStringLiteral("1"), -3.0, 21, 0.2f},      {QStringLiteral("-5"), 0.0, 21, 0.2f},
+        {QStringLiteral("24"), 10.0, 24, 10.0f / 23},
+    };
+    for (const Case& c : cases) {
+        CaptureRig rig;
+        rig.settings.setValue(nvapp::capture::kCaptureCount, c.count);
+        rig.settings.setValue(nvapp::capture::kCaptureTime, c.seconds);
+        CameraPicVC& vc = rig.pushCamera();
+        EXPECT_EQ(vc.capturePicCount(), c.expectedCount) << c.count.toString().toStdString();
+        EXPECT_FLOAT_EQ(vc.capturedRate(), c.expectedRate) << c.seconds.toDouble();
+    }
+}
+
 TEST(CameraPicVCTest, EveryControlCountsItsEventCode) {
     CaptureRig rig;
     rig.camera.frontCamera = true;

@@ -202,6 +202,16 @@ TEST(StylizeViewControllerTest, TheGifTakesTheSliderDelayAndThePictureSizeSettin
     }
 }
 
+TEST(StylizeViewControllerTest, AStoredSizeOtherThanTheTwoSidesMeansTheLargeSide) {
+    for (int stored : {100000, 500, 0, -160}) {
+        EditorHarness h;
+        h.tp.settings.setInt(QStringLiteral("nvgif_picScale"), stored);
+        auto* e = h.openEditor(2);
+        EXPECT_EQ(e->outputSide(), 220) << stored;
+        EXPECT_EQ(e->encodingRequest().librarySize, 220) << stored;
+    }
+}
+
 TEST(StylizeViewControllerTest, ChoosingTheSmallSizeInTheEditorSetsTheSettingAndMakesANewGif) {
     EditorHarness h;
     auto* e = h.openEditor(3);

@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,13 +49,7 @@ std::vector<QImage> shakenBurst() {
 }
 
 // Waits (running events) until `done` holds or 20 s pass.
-template <typename Pred>
-bool waitFor(Pred done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+bool waitFor(const std::function<bool()>& done) { return nvtest::waitFor(done, 20000); }
 
 int clickCount(AppContext& context, const char* code) {
     return context.clicks.loadCounts().value(QString::fromLatin1(code)).toInt();
@@ -141,6 +134,16 @@ TEST(MagicStateTest, FrameCountFollowsTheStoredValueAndTheDevice) {
         state.setMagicGifFrameNum(state.options().front());
         state.saveState();
         EXPECT_EQ(settings.stringValue(kCountKey), QString::number(state.options().front()));
+    }
+}
+
+TEST(MagicStateTest, AStoredFrameCountOutsideTwoToTheLargestOptionMeansTheLargestOption) {
+    for (const char* stored : {"0", "1", "-24", "33", "100000000", "4294967298"}) {
+        MemorySettingsStore settings;
+        settings.setValue(kCountKey, QString::fromLatin1(stored));
+        StateManager state(settings, "x86_64");
+        state.loadState();
+        EXPECT_EQ(state.magicGifFrameNum(), 32) << stored;
     }
 }
 
