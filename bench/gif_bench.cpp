@@ -114,7 +114,23 @@ void BM_GifWriterSave24Frames220(benchmark::State& state) {
 }
 BENCHMARK(BM_GifWriterSave24Frames220)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The frame mapping alone, last frame's palette: fast search (as DecreaseBpp2 does it) against
+// The first photo frame with its palette, and an encoder of the frame's size.
+struct FirstFrame {
+    std::vector<unsigned char> pixels;
+    std::array<unsigned char, 768> palette{};
+    std::vector<unsigned char> indices = std::vector<unsigned char>(kSide * kSide);
+    CyImageGIF encoder;
+
+    explicit FirstFrame(const std::vector<unsigned char>& frame) : pixels(frame) {
+        CQuantizer quantizer(256, 8);
+        quantizer.ProcessImage2(pixels.data(), kSide, kSide);
+        quantizer.SetColorTable(palette.data());
+        encoder.SetWidth(kSide);
+        encoder.SetHeight(kSide);
+    }
+};
+
+// The frame mapping alone, first frame's palette: fast search (as DecreaseBpp2 does it) against
 // the literal scan of all 256 entries per new colour.
 void mapFrame(benchmark::State& state, bool literalScan) {
     const auto& frames = photoFrames();
@@ -122,25 +138,17 @@ void mapFrame(benchmark::State& state, bool literalScan) {
         state.SkipWithError("test photos missing");
         return;
     }
-    CQuantizer quantizer(256, 8);
-    std::vector<unsigned char> pixels = frames[0];
-    quantizer.ProcessImage2(pixels.data(), kSide, kSide);
-    std::array<unsigned char, 768> palette{};
-    quantizer.SetColorTable(palette.data());
-    std::vector<unsigned char> indices(kSide * kSide);
-    CyImageGIF encoder;
-    encoder.SetWidth(kSide);
-    encoder.SetHeight(kSide);
+    FirstFrame f(frames[0]);
     for (auto _ : state) {
-        pixels = frames[0];
+        f.pixels = frames[0];
         if (literalScan) {
             // Nearest colours only (no diffusion): the cost the fast search removes.
             for (int i = 0; i < kSide * kSide; ++i)
-                indices[i] = static_cast<unsigned char>(encoder.GetNearestIndex2(&pixels[4 * i], palette.data()));
+                f.indices[i] = static_cast<unsigned char>(f.encoder.GetNearestIndex2(&f.pixels[4 * i], f.palette.data()));
         } else {
-            encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
+            f.encoder.DecreaseBpp2(8, true, 256, f.indices.data(), f.pixels.data(), f.palette.data());
         }
-        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(f.indices.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -149,27 +157,19 @@ void BM_GifNearestLiteralScanOnly(benchmark::State& state) { mapFrame(state, tru
 BENCHMARK(BM_GifMapFrameFastSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GifNearestLiteralScanOnly)->Unit(benchmark::kMicrosecond);
 
-// LZW alone: one mapped photo frame's indices compressed into memory, as EncodeBody writes them.
+// LZW alone: the first frame's mapped indices compressed into memory, as EncodeBody writes them.
 void BM_GifCompressFrame220(benchmark::State& state) {
     const auto& frames = photoFrames();
     if (frames.size() != kFrames) {
         state.SkipWithError("test photos missing");
         return;
     }
-    CQuantizer quantizer(256, 8);
-    std::vector<unsigned char> pixels = frames[0];
-    quantizer.ProcessImage2(pixels.data(), kSide, kSide);
-    std::array<unsigned char, 768> palette{};
-    quantizer.SetColorTable(palette.data());
-    std::vector<unsigned char> indices(kSide * kSide);
-    CyImageGIF encoder;
-    encoder.SetWidth(kSide);
-    encoder.SetHeight(kSide);
-    encoder.DecreaseBpp2(8, true, 256, indices.data(), pixels.data(), palette.data());
+    FirstFrame f(frames[0]);
+    f.encoder.DecreaseBpp2(8, true, 256, f.indices.data(), f.pixels.data(), f.palette.data());
     CxMemFile body;
     for (auto _ : state) {
         body.Bytes().clear();
-        encoder.EncodeBody(&body, indices.data(), palette.data(), true);
+        f.encoder.EncodeBody(&body, f.indices.data(), f.palette.data(), true);
         benchmark::DoNotOptimize(body.Bytes().data());
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);  // pixels per second
