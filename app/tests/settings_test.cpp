@@ -182,6 +182,20 @@ TEST_F(SettingsTest, MagicSettingsOfferTheDeviceOptionsAndWriteTheirKeys) {
     EXPECT_EQ(SettingPicSize::sizeIndexFor(tp.settings), 1);
 }
 
+// The screen the settings list opens edits the count the magic screens shoot with; the magic
+// state's own save (on leaving the program) then keeps the choice instead of the old count.
+TEST_F(SettingsTest, TheMagicCountChosenIsTheOneTheMagicScreensUseAndKeep) {
+    std::unique_ptr<Screen> made = context.screens.make("SettingPicSize", {}, context);
+    auto* screen = dynamic_cast<SettingPicSize*>(made.get());
+    ASSERT_NE(screen, nullptr);
+    const std::vector<int> options = context.magicState.options();
+    ASSERT_GE(options.size(), 2u);
+    screen->countChanged(0);
+    EXPECT_EQ(context.magicState.magicGifFrameNum(), options[0]);
+    context.magicState.saveState();
+    EXPECT_EQ(tp.settings.stringValue("nvgif_magic_count"), QString::number(options[0]));
+}
+
 TEST_F(SettingsTest, TheVersionScreenChecksEachTimeAndHidesItsPanelWhenDone) {
     LoopbackHttpServer server;
     server.respond = [](const nvtest::ReceivedRequest&) {
