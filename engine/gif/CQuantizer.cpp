@@ -36,10 +36,7 @@ int CQuantizer::ProcessImage2(unsigned char* pbBits, int nWidth, int nHeight) {
                 if (node->bIsLeaf) {
                     // Most pixels end in a leaf the shortcut names: counted here, no node is
                     // made, so the tree needs no merge after it either.
-                    node->nPixelCount++;
-                    node->nRedSum += r;
-                    node->nGreenSum += g;
-                    node->nBlueSum += b;
+                    CountInLeaf(node, r, g, b);
                     continue;
                 }
                 AddColor(&node, r, g, b, m_nColorBits, shortcut.level, &m_nLeafCount, m_pReducibleNodes);
@@ -99,10 +96,7 @@ void CQuantizer::AddColor(_NODE** ppNode, unsigned char r, unsigned char g, unsi
         }
         _NODE* node = *ppNode;
         if (node->bIsLeaf) {
-            node->nPixelCount++;
-            node->nRedSum += r;
-            node->nGreenSum += g;
-            node->nBlueSum += b;
+            CountInLeaf(node, r, g, b);
             return;
         }
         const int shift = 7 - static_cast<int>(nLevel);

@@ -51,6 +51,13 @@ public:
     unsigned int GetColorCount() const { return m_nLeafCount; }
 
 private:
+    // One more pixel of colour (r, g, b) in a leaf.
+    static void CountInLeaf(_NODE* leaf, unsigned char r, unsigned char g, unsigned char b) {
+        leaf->nPixelCount++;
+        leaf->nRedSum += r;
+        leaf->nGreenSum += g;
+        leaf->nBlueSum += b;
+    }
     static void AddColor(_NODE** ppNode, unsigned char r, unsigned char g, unsigned char b,
                          unsigned int nColorBits, unsigned int nLevel, unsigned int* pLeafCount,
                          _NODE** pReducibleNodes);
