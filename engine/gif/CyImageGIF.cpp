@@ -131,21 +131,24 @@ int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {
 namespace {
 
 // Packs variable-width codes, low bits first, into bytes and the bytes into data sub-blocks of
-// 254 bytes, each written behind its length byte. State lives in locals of the compressor's
-// loop rather than in the encoder object, so the compiler keeps it in registers.
+// 254 bytes, each written behind its length byte. Every code stores the whole bit buffer as
+// eight bytes and moves on by the bytes completed, so packing takes no data-dependent branch;
+// a code of width 0 adds nothing, which lets the compressor put one for every pixel. State
+// lives in locals of the compressor's loop rather than in the encoder object, so the compiler
+// keeps it in registers.
 class CodePacker {
 public:
     explicit CodePacker(CxFile* out) : m_out(out) {}
 
-    void put(unsigned code, int width) {
-        m_bits |= static_cast<std::uint64_t>(code & ((1u << width) - 1)) << m_count;
+    // `code` must fit in `width` bits (0 to 12).
+    void put(std::uint32_t code, int width) {
+        m_bits |= static_cast<std::uint64_t>(code) << m_count;
         m_count += width;
-        while (m_count >= 8) {
-            m_block[1 + m_used++] = static_cast<unsigned char>(m_bits);
-            m_bits >>= 8;
-            m_count -= 8;
-            if (m_used == kBlockBytes) writeBlock();
-        }
+        std::memcpy(m_block + 1 + m_used, &m_bits, sizeof m_bits);
+        m_used += m_count >> 3;
+        m_bits >>= m_count & ~7;
+        m_count &= 7;
+        if (m_used >= kBlockBytes) writeFullBlock();
     }
     // The last partial byte and sub-block, then a flush of the sink.
     void finish() {
@@ -154,24 +157,32 @@ public:
             m_bits = 0;
             m_count = 0;
         }
-        writeBlock();
+        if (m_used >= kBlockBytes) writeFullBlock();
+        if (m_used > 0) {
+            m_block[0] = static_cast<unsigned char>(m_used);
+            m_out->Write(m_block, 1, static_cast<unsigned long>(m_used) + 1);
+            m_used = 0;
+        }
         m_out->Flush();
     }
 
 private:
     static constexpr int kBlockBytes = 254;
-    void writeBlock() {
-        if (m_used == 0) return;
-        m_block[0] = static_cast<unsigned char>(m_used);
-        m_out->Write(m_block, 1, static_cast<unsigned long>(m_used) + 1);
-        m_used = 0;
+    // Writes the first 254 bytes as a sub-block and keeps the byte or two packed past them.
+    void writeFullBlock() {
+        m_block[0] = static_cast<unsigned char>(kBlockBytes);
+        m_out->Write(m_block, 1, 1 + kBlockBytes);
+        m_used -= kBlockBytes;
+        std::memcpy(m_block + 1, m_block + 1 + kBlockBytes, static_cast<std::size_t>(m_used));
     }
 
     CxFile* m_out;
     std::uint64_t m_bits = 0;
     int m_count = 0;
     int m_used = 0;
-    unsigned char m_block[1 + kBlockBytes];
+    // Length byte, a full sub-block, the at most two bytes a code can complete past it, and
+    // room for the eight-byte store made from the last of them.
+    unsigned char m_block[1 + kBlockBytes + 2 + 8] = {};
 };
 
 }  // namespace
@@ -187,19 +198,17 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int width = init_bits;
     int maxcode = (1 << width) - 1;
     int nextCode = clearCode + 2;
-    bool cleared = false;
-    // Writes one code, then adjusts the width for the next: back to the start width right after
-    // a clear code, one more bit once the next code to assign no longer fits.
-    auto emit = [&](int code) {
-        packer.put(static_cast<unsigned>(code), width);
-        if (cleared) {
-            width = init_bits;
-            maxcode = (1 << width) - 1;
-            cleared = false;
-        } else if (nextCode > maxcode) {
+    auto widenIfFull = [&] {
+        if (nextCode > maxcode) {
             ++width;
             maxcode = width == kMaxBits ? kMaxMaxCode : (1 << width) - 1;
         }
+    };
+    // Writes one code, then adjusts the width for the next: one more bit once the next code to
+    // assign no longer fits.
+    auto emit = [&](int code) {
+        packer.put(static_cast<std::uint32_t>(code) & ((1u << width) - 1), width);
+        widenIfFull();
     };
 
     // Pixels in row order, read straight from the index buffer.
@@ -211,41 +220,46 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     std::fill(hashes, hashes + HSIZE, -1);
     emit(clearCode);
 
+    // Whether a string is found is a coin toss on photographs, so the common path takes no
+    // branch on it: a hit puts a code of width 0 and files the string in the spare slot HSIZE,
+    // which no probe reads. Only a probe past an occupied first slot, widening and the full
+    // table branch.
     while (next != end) {
         const int c = *next++;
         const std::int32_t fcode = (c << kMaxBits) + ent;
         int i = (c << 4) ^ ent;  // always below 4096 < HSIZE
-        if (hashes[i] == fcode) {
-            ent = codes[i];
-            continue;
-        }
-        if (hashes[i] >= 0) {  // occupied by another string: secondary probe
+        std::int32_t key = hashes[i];
+        if (key >= 0 && key != fcode) {
+            // Occupied by another string: secondary probe. It ends at the string, at an empty
+            // slot (-1), and also at the slot of the string (0, 0), whose key is 0; the new
+            // string then takes that slot over. The decoder never sees this table, so the data
+            // stays valid: the encoder only forgets that string.
             const int disp = (i == 0) ? 1 : HSIZE - i;
-            bool found = false;
-            // The probe ends at an empty slot (-1) and also at the slot of the string (0, 0),
-            // whose key is 0; the new string then takes that slot over. The decoder never sees
-            // this table, so the data stays valid: the encoder only forgets that string.
             do {
                 if ((i -= disp) < 0) i += HSIZE;
-                if (hashes[i] == fcode) {
-                    ent = codes[i];
-                    found = true;
-                    break;
-                }
-            } while (hashes[i] > 0);
-            if (found) continue;
+                key = hashes[i];
+            } while (key != fcode && key > 0);
         }
-        emit(ent);
-        ent = c;
-        if (nextCode < kMaxMaxCode) {
-            codes[i] = static_cast<std::int16_t>(nextCode++);
-            hashes[i] = fcode;
-        } else {
-            std::fill(hashes, hashes + HSIZE, -1);
-            nextCode = clearCode + 2;
-            cleared = true;
-            emit(clearCode);
+        const bool found = key == fcode;
+        const int foundCode = codes[i];
+        packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
+        ent = found ? foundCode : c;
+        if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) [[unlikely]] {
+            widenIfFull();
+            if (nextCode == kMaxMaxCode) {
+                // Table full: clear it and start again at the first width.
+                std::fill(hashes, hashes + HSIZE, -1);
+                nextCode = clearCode + 2;
+                packer.put(static_cast<std::uint32_t>(clearCode), width);
+                width = init_bits;
+                maxcode = (1 << width) - 1;
+                continue;
+            }
         }
+        const int slot = found ? HSIZE : i;
+        codes[slot] = static_cast<std::int16_t>(nextCode);
+        hashes[slot] = fcode;
+        nextCode += found ? 0 : 1;
     }
     emit(ent);
     emit(endCode);

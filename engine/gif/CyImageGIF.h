@@ -78,8 +78,9 @@ private:
     unsigned char m_cachedColor[3] = {0, 0, 0};
     int m_cachedIndex = 0;
     unsigned char m_control[4] = {0, 0, 0, 0};
-    std::int32_t htab[HSIZE];
-    std::int16_t codetab[HSIZE];
+    // One slot more than the hash uses: the compressor files found strings there unread.
+    std::int32_t htab[HSIZE + 1];
+    std::int16_t codetab[HSIZE + 1];
 
     // The frame mapping: candidate lists for the nearest-colour search (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;

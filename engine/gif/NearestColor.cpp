@@ -175,22 +175,29 @@ WIDE inline WideChannels channelsOf(__m256i v) {
 
 WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
 
-// Lists scanned this way are laid out for it (layOutForWideScan): blocks of eight entries, each
-// block as eight lanes red | green << 16 and then eight lanes blue | index << 16, padded with
-// copies of the list's first entry (which cannot change the least key), so no lane needs
-// masking. Channel differences are 16-bit lanes; multiply-add squares and sums them in pairs.
+// Entries per block of a list laid out for the wide scan.
+constexpr int kWideBlock = 16;
+
+// Lists scanned this way are laid out for it (layOutForWideScan): blocks of sixteen entries,
+// each block as two halves of eight lanes red | green << 16 followed by eight lanes
+// blue | index << 16, padded with copies of the list's first entry (which cannot change the
+// least key), so no lane needs masking. Most lists hold at most sixteen entries, so most scans
+// take one pass of the loop and its exit is well predicted. Channel differences are 16-bit
+// lanes; multiply-add squares and sums them in pairs.
+WIDE inline __m256i keysOfHalfBlock(const std::uint32_t* k, __m256i qrg, __m256i qb) {
+    const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
+    const __m256i bi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
+    const __m256i drg = _mm256_sub_epi16(rg, qrg);
+    const __m256i db = _mm256_sub_epi16(_mm256_and_si256(bi, _mm256_set1_epi32(0xFFFF)), qb);
+    const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
+    return _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_srli_epi32(bi, 16));
+}
+
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
     const __m256i qrg = _mm256_set1_epi32(r | g << 16), qb = _mm256_set1_epi32(b);
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
     __m256i best = _mm256_set1_epi32(INT_MAX);
-    for (int i = 0; i < n; i += 8, k += 16) {
-        const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
-        const __m256i bi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
-        const __m256i drg = _mm256_sub_epi16(rg, qrg);
-        const __m256i db = _mm256_sub_epi16(_mm256_and_si256(bi, low), qb);
-        const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
-        best = _mm256_min_epi32(best, _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_srli_epi32(bi, 16)));
-    }
+    for (int i = 0; i < n; i += kWideBlock, k += 2 * kWideBlock)
+        best = _mm256_min_epi32(best, _mm256_min_epi32(keysOfHalfBlock(k, qrg, qb), keysOfHalfBlock(k + 16, qrg, qb)));
     return horizontalMin(best) & 0xFF;
 }
 
@@ -236,18 +243,19 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
 }
 
 // Turns the packed list from `start` to the end of `entries` into scanListWide's layout: filled
-// up to whole blocks of eight with copies of its first entry (an entry twice is still the same
-// candidate), each block then stored as its red | green << 16 lanes and its blue | index << 16
-// lanes. Returns the list's length in entries (a multiple of eight; it takes twice as many words).
+// up to whole blocks of sixteen with copies of its first entry (an entry twice is still the same
+// candidate), each half block of eight then stored as its red | green << 16 lanes and its
+// blue | index << 16 lanes. Returns the list's length in entries (a multiple of sixteen; it
+// takes twice as many words).
 std::size_t layOutForWideScan(std::vector<std::uint32_t>& entries, std::size_t start) {
-    while ((entries.size() - start) % 8 != 0) entries.push_back(entries[start]);
+    while ((entries.size() - start) % kWideBlock != 0) entries.push_back(entries[start]);
     const std::size_t size = entries.size() - start;
     entries.resize(start + 2 * size);
-    // From the last block down: a block's new place only covers blocks already moved.
-    for (std::size_t block = size / 8; block-- > 0;) {
+    // From the last half block down: a half block's new place only covers ones already moved.
+    for (std::size_t half = size / 8; half-- > 0;) {
         std::uint32_t packed[8];
-        std::memcpy(packed, &entries[start + 8 * block], sizeof packed);
-        std::uint32_t* out = &entries[start + 16 * block];
+        std::memcpy(packed, &entries[start + 8 * half], sizeof packed);
+        std::uint32_t* out = &entries[start + 16 * half];
         for (int lane = 0; lane < 8; ++lane) {
             const std::uint32_t e = packed[lane];
             out[lane] = (e >> 24) | ((e >> 16) & 0xFF) << 16;
