@@ -130,15 +130,32 @@ int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {
 
 namespace {
 
+constexpr int kBlockBytes = 254;
+
+// A data sub-block on its way out: the length byte, up to 254 data bytes, the at most two bytes
+// a code can complete past them, and room for the eight-byte store made from the last of them.
+using SubBlock = unsigned char[1 + kBlockBytes + 2 + 8];
+
+// Writes the first 254 bytes of `block` as a sub-block and moves the bytes packed past them to
+// the front; returns how many those are. Kept out of line: the packing loop stays small and
+// its state stays in registers.
+[[gnu::noinline]] int writeFullBlock(CxFile* out, SubBlock& block, int used) {
+    block[0] = static_cast<unsigned char>(kBlockBytes);
+    out->Write(block, 1, 1 + kBlockBytes);
+    used -= kBlockBytes;
+    std::memcpy(block + 1, block + 1 + kBlockBytes, static_cast<std::size_t>(used));
+    return used;
+}
+
 // Packs variable-width codes, low bits first, into bytes and the bytes into data sub-blocks of
 // 254 bytes, each written behind its length byte. Every code stores the whole bit buffer as
 // eight bytes and moves on by the bytes completed, so packing takes no data-dependent branch;
-// a code of width 0 adds nothing, which lets the compressor put one for every pixel. State
-// lives in locals of the compressor's loop rather than in the encoder object, so the compiler
-// keeps it in registers.
+// a code of width 0 adds nothing, which lets the compressor put one for every pixel. The
+// object holds only scalars and lives in the compressor's loop, so the compiler keeps them in
+// registers; the bytes go to a separate buffer.
 class CodePacker {
 public:
-    explicit CodePacker(CxFile* out) : m_out(out) {}
+    CodePacker(CxFile* out, SubBlock& block) : m_out(out), m_block(block) {}
 
     // `code` must fit in `width` bits (0 to 12).
     void put(std::uint32_t code, int width) {
@@ -148,7 +165,8 @@ public:
         m_used += m_count >> 3;
         m_bits >>= m_count & ~7;
         m_count &= 7;
-        if (m_used >= kBlockBytes) writeFullBlock();
+        if (m_used >= kBlockBytes) [[unlikely]]
+            m_used = writeFullBlock(m_out, m_block, m_used);
     }
     // The last partial byte and sub-block, then a flush of the sink.
     void finish() {
@@ -157,7 +175,7 @@ public:
             m_bits = 0;
             m_count = 0;
         }
-        if (m_used >= kBlockBytes) writeFullBlock();
+        if (m_used >= kBlockBytes) m_used = writeFullBlock(m_out, m_block, m_used);
         if (m_used > 0) {
             m_block[0] = static_cast<unsigned char>(m_used);
             m_out->Write(m_block, 1, static_cast<unsigned long>(m_used) + 1);
@@ -167,22 +185,11 @@ public:
     }
 
 private:
-    static constexpr int kBlockBytes = 254;
-    // Writes the first 254 bytes as a sub-block and keeps the byte or two packed past them.
-    void writeFullBlock() {
-        m_block[0] = static_cast<unsigned char>(kBlockBytes);
-        m_out->Write(m_block, 1, 1 + kBlockBytes);
-        m_used -= kBlockBytes;
-        std::memcpy(m_block + 1, m_block + 1 + kBlockBytes, static_cast<std::size_t>(m_used));
-    }
-
     CxFile* m_out;
+    SubBlock& m_block;
     std::uint64_t m_bits = 0;
     int m_count = 0;
     int m_used = 0;
-    // Length byte, a full sub-block, the at most two bytes a code can complete past it, and
-    // room for the eight-byte store made from the last of them.
-    unsigned char m_block[1 + kBlockBytes + 2 + 8] = {};
 };
 
 }  // namespace
@@ -192,7 +199,8 @@ private:
 // until code 4095 is given out, then the table is cleared. Code widths start at init_bits and
 // grow one code after the last code of a width is assigned.
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
-    CodePacker packer(outfile);
+    SubBlock block;
+    CodePacker packer(outfile, block);
     const int clearCode = 1 << (init_bits - 1);
     const int endCode = clearCode + 1;
     int width = init_bits;
@@ -220,10 +228,10 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     std::fill(hashes, hashes + HSIZE, -1);
     emit(clearCode);
 
-    // Whether a string is found is a coin toss on photographs, so the common path takes no
-    // branch on it: a hit puts a code of width 0 and files the string in the spare slot HSIZE,
-    // which no probe reads. Only a probe past an occupied first slot, widening and the full
-    // table branch.
+    // A hit and a miss take the same steps: a hit puts a code of width 0 and files the string
+    // in the spare slot HSIZE, which no probe reads. Only a probe past an occupied first slot,
+    // widening and the full table leave that path. (Selecting by mask instead of by condition
+    // was slower: the compiler's branch on a hit lets the next lookup start early.)
     while (next != end) {
         const int c = *next++;
         const std::int32_t fcode = (c << kMaxBits) + ent;
