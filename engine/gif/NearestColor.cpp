@@ -139,14 +139,33 @@ __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned c
         }
 #endif
     };
-    for (int top = 0; top < h; top += kBandRows) {
-        const int rows = std::min(kBandRows, h - top);
-        const int steps = w + kLag * (rows - 1);
-        for (int t = 0; t < steps; ++t)
+    // The steps where a band's rows all have a pixel to map, written out for a full band so
+    // that the four chains sit side by side in one loop body; the band's ends, and a band of
+    // fewer rows at the bottom, take the general loop.
+    auto mapSteps = [&](int top, int rows, int from, int to) {
+        for (int t = from; t < to; ++t)
             for (int r = 0; r < rows; ++r) {
                 const int x = t - kLag * r;
                 if (x >= 0 && x < w) mapPixel(x, top + r);
             }
+    };
+    for (int top = 0; top < h; top += kBandRows) {
+        const int rows = std::min(kBandRows, h - top);
+        const int steps = w + kLag * (rows - 1);
+        const int fullFrom = kLag * (rows - 1);
+        static_assert(kBandRows == 4, "the full-band loop maps four rows");
+        if (rows == kBandRows && fullFrom < w) {
+            mapSteps(top, rows, 0, fullFrom);
+            for (int t = fullFrom; t < w; ++t) {
+                mapPixel(t, top);
+                mapPixel(t - kLag, top + 1);
+                mapPixel(t - 2 * kLag, top + 2);
+                mapPixel(t - 3 * kLag, top + 3);
+            }
+            mapSteps(top, rows, w, steps);
+        } else {
+            mapSteps(top, rows, 0, steps);
+        }
     }
 }
 
