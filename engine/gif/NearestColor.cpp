@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/CpuFeatures.h"
 
@@ -153,15 +154,12 @@ __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned c
         const int rows = std::min(kBandRows, h - top);
         const int steps = w + kLag * (rows - 1);
         const int fullFrom = kLag * (rows - 1);
-        static_assert(kBandRows == 4, "the full-band loop maps four rows");
         if (rows == kBandRows && fullFrom < w) {
             mapSteps(top, rows, 0, fullFrom);
-            for (int t = fullFrom; t < w; ++t) {
-                mapPixel(t, top);
-                mapPixel(t - kLag, top + 1);
-                mapPixel(t - 2 * kLag, top + 2);
-                mapPixel(t - 3 * kLag, top + 3);
-            }
+            for (int t = fullFrom; t < w; ++t)
+                [&]<int... R>(std::integer_sequence<int, R...>) {
+                    (mapPixel(t - kLag * R, top + R), ...);
+                }(std::make_integer_sequence<int, kBandRows>());
             mapSteps(top, rows, w, steps);
         } else {
             mapSteps(top, rows, 0, steps);
