@@ -27,15 +27,16 @@ if(OpenCVModules_FOUND AND NOT TARGET OpenCV::Modules)
     INTERFACE_INCLUDE_DIRECTORIES "${OpenCVModules_INCLUDE_DIR}"
     INTERFACE_LINK_LIBRARIES "${OpenCVModules_imgproc_LIBRARY};${OpenCVModules_core_LIBRARY}")
   if(OpenCVModules_core_STATIC AND OpenCVModules_imgproc_STATIC)
-    # What Debian's archives need besides themselves: zlib, TBB, LAPACK and BLAS, and GLX for the
-    # OpenGL interoperability compiled into core.
+    # What Debian's archives need besides themselves: zlib, TBB, LAPACK and BLAS. GLX, for the
+    # OpenGL interoperability compiled into core, is left out: loading it and the X11 libraries
+    # behind it is a sixth of the tool's start, so such a target defines the three GLX functions
+    # core calls itself and loads GLX when one is first called (cli/DeferredGlx.cpp).
     find_package(ZLIB REQUIRED)
     find_library(OpenCVModules_tbb_LIBRARY NAMES tbb REQUIRED)
     find_library(OpenCVModules_lapack_LIBRARY NAMES lapack REQUIRED)
     find_library(OpenCVModules_blas_LIBRARY NAMES blas REQUIRED)
-    find_library(OpenCVModules_glx_LIBRARY NAMES GLX REQUIRED)
     set(_static "${OpenCVModules_imgproc_STATIC};${OpenCVModules_core_STATIC};ZLIB::ZLIB;${OpenCVModules_tbb_LIBRARY}")
-    list(APPEND _static "${OpenCVModules_lapack_LIBRARY};${OpenCVModules_blas_LIBRARY};${OpenCVModules_glx_LIBRARY}")
+    list(APPEND _static "${OpenCVModules_lapack_LIBRARY};${OpenCVModules_blas_LIBRARY}")
     set(_shared "${OpenCVModules_imgproc_LIBRARY};${OpenCVModules_core_LIBRARY}")
     set_target_properties(OpenCV::Modules PROPERTIES INTERFACE_LINK_LIBRARIES
       "$<IF:$<BOOL:$<TARGET_PROPERTY:NUVATGIF_STATIC_OPENCV>>,${_static},${_shared}>")
