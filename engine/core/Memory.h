@@ -8,7 +8,8 @@
 // blocks on the heap lets freed frames be reused, and backing the heap with transparent huge
 // pages (where the system allows them on request) makes the first touch of a fresh frame cost
 // one fault per 2 MiB instead of one per 4 KiB (the 480 x 480 encode: 3,500 faults down to
-// about 1,200). Call once at the start of main().
+// about 1,200). The first few megabytes are faulted in on a helper thread while the program
+// starts. Call once at the start of main().
 
 namespace nv {
 
