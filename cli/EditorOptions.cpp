@@ -35,7 +35,9 @@ int readEditorOptions(const std::string& cmd, const Args& args, EditorOptions& o
     options.delay = flow::delayForSpeed(speed);
     options.addToLibrary = !args.has("--no-library");
     options.output = args.valueOr("--output", "");
-    if (!options.addToLibrary && options.output.empty()) return usageError(cmd, "--no-library needs -o FILE");
+    // A size prediction writes nothing: it needs no output name.
+    if (!options.addToLibrary && options.output.empty() && !args.has("--estimate"))
+        return usageError(cmd, "--no-library needs -o FILE");
     return kExitOk;
 }
 

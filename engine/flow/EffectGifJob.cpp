@@ -27,7 +27,8 @@ constexpr int kStored = 5, kProcessed = 15, kEncoded = 95;
 
 Status invalid(std::string message) { return Status::failure(ErrorCode::InvalidArgument, std::move(message)); }
 
-Status checkRequest(const EffectGifRequest& r) {
+// What the GIF is made of: frames, effect, overlay, delay. A size prediction needs no more.
+Status checkContent(const EffectGifRequest& r) {
     if (!r.kept.empty() && r.kept.size() != r.frames.size())
         return invalid("kept flags for " + std::to_string(r.kept.size()) + " frames, but there are " +
                        std::to_string(r.frames.size()));
@@ -42,6 +43,12 @@ Status checkRequest(const EffectGifRequest& r) {
     if (!r.overlay.empty())
         if (Status s = checkOverlay(r.overlay); !s) return s;
     if (r.delay < 1) return invalid("the frame delay must be at least 1");
+    return {};
+}
+
+// The content and where the GIF goes.
+Status checkRequest(const EffectGifRequest& r) {
+    if (Status s = checkContent(r); !s) return s;
     if (!r.addToLibrary && r.output.empty()) return invalid("no output file and no library entry asked for");
     return {};
 }
@@ -272,7 +279,7 @@ JobResult writeEffectGifJob(const AppHome& home, const std::vector<Image>& playi
 
 Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request) {
     using R = Result<SizeEstimate>;
-    if (Status s = checkRequest(request); !s) return R::failure(s.code(), s.error());
+    if (Status s = checkContent(request); !s) return R::failure(s.code(), s.error());
     // Frames without an effect or overlay come out of the store as they went in, so the
     // prediction orders them without storing them.
     std::vector<Image> frames = keptFrames(request);

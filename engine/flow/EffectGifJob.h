@@ -67,7 +67,8 @@ struct SizeEstimate {
 // Predicts the size of the file runEffectGifJob would write for `request`: the frames are
 // ordered and processed as for the GIF, every fifth of them (at least two) is encoded the same
 // way into a temporary file under home's tmp/, and the average frame counts for every frame.
-// Nothing is registered and no output file is written. Refusals as runEffectGifJob.
+// Nothing is registered and no output file is written, so the request needs no destination;
+// other refusals as runEffectGifJob.
 Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifRequest& request);
 
 // The second half of runEffectGifJob for a caller that already holds the frames as they play

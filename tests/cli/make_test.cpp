@@ -93,13 +93,17 @@ TEST(MakeCommand, ReverseGivesTheFramesInTheOppositeOrder) {
 TEST(MakeCommand, EstimatePrintsThePredictedSizeAndWritesNoGif) {
     TempDir dir;
     const fs::path out = dir / "never.gif";
-    auto r = runCommand(cli() + " make --home '" + (dir / "home").string() + "' --estimate --json --order pingpong -o '" +
-                        out.string() + "' " + samples());
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto at = r.out.find("{\"estimated_bytes\": ");
-    ASSERT_EQ(at, 0u) << r.out;
-    EXPECT_GT(std::stol(r.out.substr(20)), 14 * 788) << r.out;  // 14 frames, each at least its tables
-    EXPECT_NE(r.out.find("\"frames\": 14"), std::string::npos) << r.out;
+    // A prediction writes nothing, so it needs no output name even outside the library.
+    for (const std::string destination : {"-o '" + out.string() + "'", std::string("--no-library")}) {
+        SCOPED_TRACE(destination);
+        auto r = runCommand(cli() + " make --home '" + (dir / "home").string() + "' --estimate --json --order pingpong " +
+                            destination + " " + samples());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto at = r.out.find("{\"estimated_bytes\": ");
+        ASSERT_EQ(at, 0u) << r.out;
+        EXPECT_GT(std::stol(r.out.substr(20)), 14 * 788) << r.out;  // 14 frames, each at least its tables
+        EXPECT_NE(r.out.find("\"frames\": 14"), std::string::npos) << r.out;
+    }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(GifManager(nv::AppHome(dir / "home")).getGifTotalNumber(), 0);
 }
