@@ -17,9 +17,12 @@ void JobState::report(int percent, nv::flow::JobStage stage) {
 JobRunner::JobRunner(const QString& name, QObject* parent) : QObject(parent), queue_(name) {}
 
 JobRunner::~JobRunner() {
+    retired_ = true;
     cancelAll();
-    // SerialQueue's destructor drops the queued jobs and waits for the running one; deliveries
-    // it posts afterwards are dropped with this object (their context).
+    // Drops the queued jobs and waits for the running one while every member is still whole:
+    // the wait serves main-thread events, a delivery among them. Deliveries posted later are
+    // dropped with this object (their context).
+    queue_.stop();
 }
 
 // The worker uses `this` freely: the queue is a member, so the destructor waits for the running
@@ -55,6 +58,7 @@ void JobRunner::enqueue(const std::shared_ptr<JobState>& state, std::function<st
 
 void JobRunner::deliver(const std::shared_ptr<JobState>& state, std::function<void()> done) {
     state->markFinished();
+    if (retired_) return;
     --pending_;
     if (done) done();
     if (pending_ == 0) Q_EMIT idle();

@@ -98,6 +98,9 @@ private:
     void deliver(const std::shared_ptr<JobState>& state, std::function<void()> done);
 
     SerialQueue queue_;
+    // Set once the runner is going: results that reach the main thread afterwards (while the
+    // destructor serves events waiting for the worker) are dropped.
+    bool retired_ = false;
     // Every job's state, so the destructor and cancelAll() reach them.
     std::vector<std::weak_ptr<JobState>> jobs_;
     int pending_ = 0;

@@ -103,7 +103,10 @@ SerialQueue::SerialQueue(QString name) : name_(std::move(name)) {
     worker_ = std::thread([this] { run(); });
 }
 
-SerialQueue::~SerialQueue() {
+SerialQueue::~SerialQueue() { stop(); }
+
+void SerialQueue::stop() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         ops_.clear();

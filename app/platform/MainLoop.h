@@ -70,7 +70,7 @@ void performOnMain(std::function<void()> fn);
 class SerialQueue {
 public:
     explicit SerialQueue(QString name = {});
-    // Drops the operations not yet started and waits for the running one.
+    // stop().
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -82,6 +82,10 @@ public:
     // Blocks until the queue is empty and idle. Must not be called from an operation.
     void waitUntilAllOperationsAreFinished();
     std::size_t operationCount() const;
+    // Drops the operations not yet started, waits for the running one and ends the worker; no
+    // operation runs afterwards. On the main thread, events are served while waiting (the
+    // running operation may wait for the main thread). Safe to call more than once.
+    void stop();
 
 private:
     void run();
