@@ -10,6 +10,18 @@ namespace {
 constexpr int kMaxBits = 12;
 constexpr int kMaxMaxCode = 1 << kMaxBits;  // 4096: no code at or beyond this is ever assigned
 constexpr int kEndOfData = -1;
+constexpr std::uint32_t kCodeMask = kMaxMaxCode - 1;
+
+// The fast string table: 2^15 slots of one word per string, its key in the upper 20 bits and
+// its code in the lower 12; 0 marks an empty slot (no code is 0). The at most 3838 strings of
+// an epoch fill an eighth of it, so most lookups read one slot. A string's first slot is
+// (character << 7) ^ prefix, which puts strings of consecutive prefixes side by side; a probe
+// therefore moves on by a large odd step (every slot is still reached) rather than to the
+// neighbouring slot. Tried: 2^13 and 2^14 slots (more probes), 2^16 (no faster), and a
+// multiplicative hash (fewer probes, but the multiply lengthens every lookup).
+constexpr int kStringBits = 15;
+constexpr int kStringSlots = 1 << kStringBits;
+constexpr std::uint32_t kProbeStep = 8209;
 
 }  // namespace
 
@@ -192,12 +204,44 @@ private:
     int m_used = 0;
 };
 
+// Files the strings of codes firstCode to endCode - 1, found in the fast table, into the
+// classic one in the order they were added, each at the first empty slot of its probe: where
+// the classic compressor would have put them. The classic table holds no key 0 here.
+void rebuildClassicTable(const std::uint32_t* strings, int firstCode, int endCode, std::int32_t* hashes,
+                         std::int16_t* codes, int classicSlots) {
+    std::fill(hashes, hashes + classicSlots, -1);
+    std::int32_t keyOfCode[kMaxMaxCode];
+    for (int s = 0; s < kStringSlots; ++s)
+        if (strings[s] != 0) keyOfCode[strings[s] & kCodeMask] = static_cast<std::int32_t>(strings[s] >> kMaxBits);
+    for (int code = firstCode; code < endCode; ++code) {
+        const std::int32_t key = keyOfCode[code];
+        int i = ((key >> kMaxBits) << 4) ^ (key & static_cast<std::int32_t>(kCodeMask));
+        if (hashes[i] >= 0) {
+            const int disp = (i == 0) ? 1 : classicSlots - i;
+            do {
+                if ((i -= disp) < 0) i += classicSlots;
+            } while (hashes[i] >= 0);
+        }
+        hashes[i] = key;
+        codes[i] = static_cast<std::int16_t>(code);
+    }
+}
+
 }  // namespace
 
-// Classic GIF LZW: strings are found in an open-addressing hash of HSIZE slots keyed by
-// (character << 12) + prefix code; a miss emits the prefix's code and adds the new string
-// until code 4095 is given out, then the table is cleared. Code widths start at init_bits and
-// grow one code after the last code of a width is assigned.
+// Classic GIF LZW: strings are keyed (character << 12) + prefix code; a miss emits the prefix's
+// code and adds the new string until code 4095 is given out, then the table is cleared. Code
+// widths start at init_bits and grow one code after the last code of a width is assigned.
+//
+// The classic string table is an open-addressing hash of HSIZE slots whose probe also stops at
+// the slot of the string (0, 0) (key 0) and files the new string there, so that string can be
+// forgotten and strings behind it missed: the bytes depend on where strings sit. That can only
+// happen once (0, 0) sits off its own slot 0, i.e. when it is added while slot 0 is taken; slot
+// 0 can only be taken by a string whose first slot it is, since no probe from another slot
+// reaches it. Until then the classic table holds exactly the strings added, so a larger and
+// emptier table that finds them with fewer probes gives the same bytes. When (0, 0) is about to
+// go elsewhere, the classic table is rebuilt by adding this epoch's strings again in code order
+// and takes over until the next clear.
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
     SubBlock block;
     CodePacker packer(outfile, block);
@@ -218,58 +262,110 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         packer.put(static_cast<std::uint32_t>(code) & ((1u << width) - 1), width);
         widenIfFull();
     };
+    // The table is full: a clear code, and the codes start again at the first width.
+    auto restartCodes = [&] {
+        nextCode = clearCode + 2;
+        packer.put(static_cast<std::uint32_t>(clearCode), width);
+        width = init_bits;
+        maxcode = (1 << width) - 1;
+    };
 
     // Pixels in row order, read straight from the index buffer.
     const unsigned char* next = indices;
     const unsigned char* const end = indices + static_cast<long>(m_width) * m_height;
     int ent = next != end ? *next++ : kEndOfData;
+    if (m_strings.empty()) m_strings.resize(kStringSlots + 1);
+    std::uint32_t* const strings = m_strings.data();
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
-    std::fill(hashes, hashes + HSIZE, -1);
+    std::fill(strings, strings + kStringSlots, 0u);
+    bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
     emit(clearCode);
 
-    // A hit and a miss take the same steps: a hit puts a code of width 0 and files the string
-    // in the spare slot HSIZE, which no probe reads. Only a probe past an occupied first slot,
-    // widening and the full table leave that path. (Selecting by mask instead of by condition
-    // was slower: the compiler's branch on a hit lets the next lookup start early.)
     while (next != end) {
-        const int c = *next++;
-        const std::int32_t fcode = (c << kMaxBits) + ent;
-        int i = (c << 4) ^ ent;  // always below 4096 < HSIZE
-        std::int32_t key = hashes[i];
-        if (key >= 0 && key != fcode) {
-            // Occupied by another string: secondary probe. It ends at the string, at an empty
-            // slot (-1), and also at the slot of the string (0, 0), whose key is 0; the new
-            // string then takes that slot over. The decoder never sees this table, so the data
-            // stays valid: the encoder only forgets that string.
-            const int disp = (i == 0) ? 1 : HSIZE - i;
-            do {
-                if ((i -= disp) < 0) i += HSIZE;
-                key = hashes[i];
-            } while (key != fcode && key > 0);
-        }
-        const bool found = key == fcode;
-        const int foundCode = codes[i];
-        packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
-        ent = found ? foundCode : c;
-        if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) [[unlikely]] {
-            widenIfFull();
-            if (nextCode == kMaxMaxCode) {
-                // Table full: clear it and start again at the first width.
-                std::fill(hashes, hashes + HSIZE, -1);
-                nextCode = clearCode + 2;
-                packer.put(static_cast<std::uint32_t>(clearCode), width);
-                width = init_bits;
-                maxcode = (1 << width) - 1;
-                continue;
+        // The fast table. A hit and a miss take the same steps: a hit puts a code of width 0 and
+        // files the string in the spare slot, which no probe reads. Only a probe past an
+        // occupied first slot, widening and the full table leave that path. (Selecting by mask
+        // instead of by condition was slower: the compiler's branch on a hit lets the next
+        // lookup start early.)
+        bool toClassic = false;
+        while (next != end) {
+            const int c = *next++;
+            const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent) << kMaxBits;
+            std::uint32_t slot = static_cast<std::uint32_t>((c << 7) ^ ent);  // below kStringSlots
+            std::uint32_t entry = strings[slot];
+            // entry ^ key is the code (1 to 4095) exactly when the slot holds this string.
+            auto holdsOther = [key](std::uint32_t e) { return (e ^ key) - 1u >= kCodeMask && e != 0; };
+            if (holdsOther(entry)) [[unlikely]] {
+                do {
+                    slot = (slot + kProbeStep) & (kStringSlots - 1);
+                    entry = strings[slot];
+                } while (holdsOther(entry));
             }
+            const bool found = (entry ^ key) - 1u < kCodeMask;
+            if (key == 0 && !found && slotZeroTaken) [[unlikely]] {
+                // (0, 0) would go off slot 0 in the classic table: it takes over from here.
+                --next;
+                toClassic = true;
+                break;
+            }
+            packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
+            const int prefix = ent;
+            ent = found ? static_cast<int>(entry & kCodeMask) : c;
+            if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) [[unlikely]] {
+                widenIfFull();
+                if (nextCode == kMaxMaxCode) {
+                    std::fill(strings, strings + kStringSlots, 0u);
+                    slotZeroTaken = false;
+                    restartCodes();
+                    continue;
+                }
+            }
+            slotZeroTaken |= !found && ((c << 4) ^ prefix) == 0;
+            strings[found ? kStringSlots : slot] = key | static_cast<std::uint32_t>(nextCode);
+            nextCode += found ? 0 : 1;
         }
-        const int slot = found ? HSIZE : i;
-        codes[slot] = static_cast<std::int16_t>(nextCode);
-        hashes[slot] = fcode;
-        nextCode += found ? 0 : 1;
+        if (!toClassic) break;
+
+        // The classic table as its additions made it, then the classic loop until the clear.
+        rebuildClassicTable(strings, clearCode + 2, nextCode, hashes, codes, HSIZE);
+        while (next != end) {
+            const int c = *next++;
+            const std::int32_t fcode = (c << kMaxBits) + ent;
+            int i = (c << 4) ^ ent;  // always below 4096 < HSIZE
+            std::int32_t key = hashes[i];
+            if (key >= 0 && key != fcode) {
+                // Occupied by another string: secondary probe. It ends at the string, at an
+                // empty slot (-1), and also at the slot of the string (0, 0), whose key is 0; the
+                // new string then takes that slot over. The decoder never sees this table, so
+                // the data stays valid: the encoder only forgets that string.
+                const int disp = (i == 0) ? 1 : HSIZE - i;
+                do {
+                    if ((i -= disp) < 0) i += HSIZE;
+                    key = hashes[i];
+                } while (key != fcode && key > 0);
+            }
+            const bool found = key == fcode;
+            const int foundCode = codes[i];
+            packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
+            ent = found ? foundCode : c;
+            if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) {
+                widenIfFull();
+                if (nextCode == kMaxMaxCode) {
+                    std::fill(strings, strings + kStringSlots, 0u);
+                    slotZeroTaken = false;
+                    restartCodes();
+                    break;
+                }
+            }
+            const int slot = found ? HSIZE : i;
+            codes[slot] = static_cast<std::int16_t>(nextCode);
+            hashes[slot] = fcode;
+            nextCode += found ? 0 : 1;
+        }
     }
     emit(ent);
     emit(endCode);
     packer.finish();
 }
+

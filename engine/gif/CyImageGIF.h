@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/gif/CxFile.h"
 
@@ -65,7 +66,8 @@ public:
     int GetNearestIndex2(unsigned char* pixel, unsigned char* palette);
 
 private:
-    // LZW compressor (classic GIF compression with a 5003-slot open-addressing hash).
+    // LZW compressor (classic GIF compression; its 5003-slot open-addressing hash decides
+    // the bytes, a larger table finds strings while the two agree).
     void compressLZW(int init_bits, unsigned char* indices, CxFile* outfile);
     void Putword(int w, CxFile* fp);
 
@@ -81,6 +83,8 @@ private:
     // One slot more than the hash uses: the compressor files found strings there unread.
     std::int32_t htab[HSIZE + 1];
     std::int16_t codetab[HSIZE + 1];
+    // The larger string table, allocated on first use (CyImageGIF.cpp).
+    std::vector<std::uint32_t> m_strings;
 
     // The frame mapping: candidate lists for the nearest-colour search (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;

@@ -153,6 +153,80 @@ TEST(GifEncoder, FullStringTableSendsAClearAndRestartsAtNineBits) {
     EXPECT_EQ(0, std::memcmp(frame->dataBuf, indices.data(), indices.size()));
 }
 
+// The classic compressor written plainly: a 5003-slot hash keyed (c << 12) + prefix, first
+// slot (c << 4) ^ prefix, then steps of 5003 - slot (1 from slot 0); a probe ends at the
+// string, at an empty slot, or at the slot of the string (0, 0) (key 0), which a new string
+// then takes over. Returns the codes and how often a probe ended at (0, 0) for another string.
+struct ClassicCodes {
+    std::vector<int> codes;
+    int probesEndedAtZero = 0;
+};
+ClassicCodes classicLzw(const Bytes& pixels) {
+    constexpr int kSlots = 5003;
+    std::vector<int> keys(kSlots, -1), codes(kSlots, 0);
+    ClassicCodes out;
+    out.codes.push_back(256);
+    int nextCode = 258;
+    int prefix = pixels[0];
+    for (std::size_t k = 1; k < pixels.size(); ++k) {
+        const int c = pixels[k];
+        const int key = (c << 12) + prefix;
+        int i = (c << 4) ^ prefix;
+        if (keys[i] >= 0 && keys[i] != key) {
+            const int step = i == 0 ? 1 : kSlots - i;
+            do {
+                if ((i -= step) < 0) i += kSlots;
+            } while (keys[i] != key && keys[i] > 0);
+            out.probesEndedAtZero += keys[i] == 0 && key != 0;
+        }
+        if (keys[i] == key) {
+            prefix = codes[i];
+            continue;
+        }
+        out.codes.push_back(prefix);
+        prefix = c;
+        if (nextCode < 4096) {
+            keys[i] = key;
+            codes[i] = nextCode++;
+        } else {
+            out.codes.push_back(256);
+            std::fill(keys.begin(), keys.end(), -1);
+            nextCode = 258;
+        }
+    }
+    out.codes.push_back(prefix);
+    out.codes.push_back(257);
+    return out;
+}
+
+TEST(GifEncoder, CodesAreTheClassicTablesEvenWhereItForgetsTheStringZeroZero) {
+    // Streams where (1, 16), whose first slot is 0, often comes before (0, 0), which then goes
+    // elsewhere and later probes end at it: the classic table forgets strings there.
+    const int w = 400, h = 300;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> alphabet;  // drawn from uniformly
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"three values", {0, 1, 16}, 1},
+        {"zero, one, sixteen and others", {0, 0, 1, 16, 16, 2, 32, 3, 48, 5, 7, 200}, 2},
+        {"every value", {}, 3},
+    };
+    int endedAtZero = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes indices(w * h);
+        std::mt19937 rng(c.seed);
+        for (auto& v : indices)
+            v = c.alphabet.empty() ? static_cast<std::uint8_t>(rng()) : c.alphabet[rng() % c.alphabet.size()];
+        const ClassicCodes expected = classicLzw(indices);
+        endedAtZero += expected.probesEndedAtZero;
+        EXPECT_EQ(readCodes(joinSubBlocks(compressedBlock(w, h, indices), 0)), expected.codes);
+    }
+    EXPECT_GT(endedAtZero, 0) << "no stream took the classic table's odd path";
+}
+
 // Palette: entry 0 black, entry 1 white, the rest zero (black again).
 std::array<unsigned char, 768> blackWhitePalette() {
     std::array<unsigned char, 768> p{};
