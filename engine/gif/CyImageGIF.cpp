@@ -238,7 +238,9 @@ void rebuildClassicTable(const std::uint32_t* strings, int firstCode, int endCod
 // forgotten and strings behind it missed: the bytes depend on where strings sit. That can only
 // happen once (0, 0) sits off its own slot 0, i.e. when it is added while slot 0 is taken; slot
 // 0 can only be taken by a string whose first slot it is, since no probe from another slot
-// reaches it. Until then the classic table holds exactly the strings added, so a larger and
+// reaches it (from slot i the probe visits the multiples k * i modulo the prime HSIZE, 0 only
+// at k = HSIZE, after every other slot; from slot 0 it goes down from HSIZE - 1; and a table
+// of at most 3838 strings always has an empty slot to stop at first). Until then the classic table holds exactly the strings added, so a larger and
 // emptier table that finds them with fewer probes gives the same bytes. When (0, 0) is about to
 // go elsewhere, the classic table is rebuilt by adding this epoch's strings again in code order
 // and takes over until the next clear.
