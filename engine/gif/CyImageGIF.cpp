@@ -252,6 +252,8 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int width = init_bits;
     int maxcode = (1 << width) - 1;
     int nextCode = clearCode + 2;
+    if (m_strings.empty()) m_strings.resize(kStringSlots + 1);
+    std::uint32_t* const strings = m_strings.data();
     auto widenIfFull = [&] {
         if (nextCode > maxcode) {
             ++width;
@@ -264,8 +266,11 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         packer.put(static_cast<std::uint32_t>(code) & ((1u << width) - 1), width);
         widenIfFull();
     };
-    // The table is full: a clear code, and the codes start again at the first width.
-    auto restartCodes = [&] {
+    // The table is full: a clear code, and the codes and the fast table start again.
+    bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
+    auto startEpoch = [&] {
+        std::fill(strings, strings + kStringSlots, 0u);
+        slotZeroTaken = false;
         nextCode = clearCode + 2;
         packer.put(static_cast<std::uint32_t>(clearCode), width);
         width = init_bits;
@@ -276,12 +281,9 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     const unsigned char* next = indices;
     const unsigned char* const end = indices + static_cast<long>(m_width) * m_height;
     int ent = next != end ? *next++ : kEndOfData;
-    if (m_strings.empty()) m_strings.resize(kStringSlots + 1);
-    std::uint32_t* const strings = m_strings.data();
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
     std::fill(strings, strings + kStringSlots, 0u);
-    bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
     emit(clearCode);
 
     while (next != end) {
@@ -317,9 +319,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) [[unlikely]] {
                 widenIfFull();
                 if (nextCode == kMaxMaxCode) {
-                    std::fill(strings, strings + kStringSlots, 0u);
-                    slotZeroTaken = false;
-                    restartCodes();
+                    startEpoch();
                     continue;
                 }
             }
@@ -354,9 +354,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) {
                 widenIfFull();
                 if (nextCode == kMaxMaxCode) {
-                    std::fill(strings, strings + kStringSlots, 0u);
-                    slotZeroTaken = false;
-                    restartCodes();
+                    startEpoch();
                     break;
                 }
             }
