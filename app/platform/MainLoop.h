@@ -70,7 +70,7 @@ void performOnMain(std::function<void()> fn);
 class SerialQueue {
 public:
     explicit SerialQueue(QString name = {});
-    // stop().
+    // Calls stop().
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
