@@ -204,6 +204,20 @@ private:
     int m_used = 0;
 };
 
+// The classic table's secondary probe from a string's first slot `first` of `slots`: it goes
+// down by slots - first (by 1 from slot 0), wrapping round.
+class ClassicProbe {
+public:
+    ClassicProbe(int first, int slots) : m_slot(first), m_step(first == 0 ? 1 : slots - first), m_slots(slots) {}
+    int next() {
+        if ((m_slot -= m_step) < 0) m_slot += m_slots;
+        return m_slot;
+    }
+
+private:
+    int m_slot, m_step, m_slots;
+};
+
 // Files the strings of codes firstCode to endCode - 1, found in the fast table, into the
 // classic one in the order they were added, each at the first empty slot of its probe: where
 // the classic compressor would have put them. The classic table holds no key 0 here.
@@ -217,10 +231,9 @@ void rebuildClassicTable(const std::uint32_t* strings, int firstCode, int endCod
         const std::int32_t key = keyOfCode[code];
         int i = ((key >> kMaxBits) << 4) ^ (key & static_cast<std::int32_t>(kCodeMask));
         if (hashes[i] >= 0) {
-            const int disp = (i == 0) ? 1 : classicSlots - i;
-            do {
-                if ((i -= disp) < 0) i += classicSlots;
-            } while (hashes[i] >= 0);
+            ClassicProbe probe(i, classicSlots);
+            do i = probe.next();
+            while (hashes[i] >= 0);
         }
         hashes[i] = key;
         codes[i] = static_cast<std::int16_t>(code);
@@ -238,12 +251,13 @@ void rebuildClassicTable(const std::uint32_t* strings, int firstCode, int endCod
 // forgotten and strings behind it missed: the bytes depend on where strings sit. That can only
 // happen once (0, 0) sits off its own slot 0, i.e. when it is added while slot 0 is taken; slot
 // 0 can only be taken by a string whose first slot it is, since no probe from another slot
-// reaches it (from slot i the probe visits the multiples k * i modulo the prime HSIZE, 0 only
-// at k = HSIZE, after every other slot; from slot 0 it goes down from HSIZE - 1; and a table
-// of at most 3838 strings always has an empty slot to stop at first). Until then the classic table holds exactly the strings added, so a larger and
-// emptier table that finds them with fewer probes gives the same bytes. When (0, 0) is about to
-// go elsewhere, the classic table is rebuilt by adding this epoch's strings again in code order
-// and takes over until the next clear.
+// reaches it (from slot i the probe visits the multiples k * i modulo the prime HSIZE, 0 only at
+// k = HSIZE, after every other slot; from slot 0 it goes down from HSIZE - 1; and a table of at
+// most 3838 strings always has an empty slot to stop at first). Until then the classic table
+// holds exactly the strings added, so a larger and emptier table that finds them with fewer
+// probes gives the same bytes. When (0, 0) is about to go elsewhere, the classic table is
+// rebuilt by adding this epoch's strings again in code order and takes over until the next
+// clear.
 void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outfile) {
     SubBlock block;
     CodePacker packer(outfile, block);
@@ -341,9 +355,9 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
                 // empty slot (-1), and also at the slot of the string (0, 0), whose key is 0; the
                 // new string then takes that slot over. The decoder never sees this table, so
                 // the data stays valid: the encoder only forgets that string.
-                const int disp = (i == 0) ? 1 : HSIZE - i;
+                ClassicProbe probe(i, HSIZE);
                 do {
-                    if ((i -= disp) < 0) i += HSIZE;
+                    i = probe.next();
                     key = hashes[i];
                 } while (key != fcode && key > 0);
             }
