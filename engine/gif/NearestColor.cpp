@@ -99,50 +99,60 @@ constexpr int kLag = 2;
 // order matter, and keeping it keeps every byte the same.
 template <class Find>
 __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned char* pixels,
-                                                        unsigned char* indices, const unsigned char* palette,
-                                                        Find find) {
+                                                        unsigned char* indices,
+                                                        [[maybe_unused]] const unsigned char* palette,
+                                                        [[maybe_unused]] const std::uint64_t* entryLanes, Find find) {
     const long stride = static_cast<long>(w) * 4;
-    auto mapPixel = [&](int x, int y) __attribute__((always_inline)) {
+    // `inner`: the pixel is known to have neighbours left, right and below, so no edge is tested.
+    auto mapPixel = [&](int x, int y, bool inner = false) __attribute__((always_inline)) {
         unsigned char* p = pixels + y * stride + x * 4;
         const int index = find(p[1], p[2], p[3]);
         indices[static_cast<long>(y) * w + x] = static_cast<unsigned char>(index);
-        const unsigned char* entry = palette + 3 * index;
-        const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
-        const bool hasBelow = y + 1 < h;
+        const bool hasBelow = inner || y + 1 < h;
+        const bool hasLeft = inner || x > 0, hasRight = inner || x < w - 1;
 #if NV_SIMD_SSE2
-        const __m128i error = _mm_setr_epi16(0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb),
-                                             0, static_cast<short>(er), static_cast<short>(eg), static_cast<short>(eb));
-        if (x < w - 1) addShare(p + 4, share(error, _mm_set1_epi16(7)));
+        // The pixel less its entry in 16-bit lanes, alpha's lane cleared, in both halves.
+        int word;
+        std::memcpy(&word, p, 4);
+        const __m128i pixel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+        const __m128i entry = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(entryLanes + index));
+        const __m128i colourLanes = _mm_setr_epi16(0, -1, -1, -1, 0, 0, 0, 0);
+        const __m128i errorLow = _mm_and_si128(_mm_sub_epi16(pixel, entry), colourLanes);
+        const __m128i error = _mm_unpacklo_epi64(errorLow, errorLow);
+        if (hasRight) addShare(p + 4, share(error, _mm_set1_epi16(7)));
         if (hasBelow) {
             unsigned char* q = p + stride;
-            if (x > 0 && x < w - 1) {
+            if (hasLeft && hasRight) {
                 // Lower left and below at once: weights 2 and 4 in the two halves.
                 addShares2(q - 4, share(error, _mm_setr_epi16(2, 2, 2, 2, 4, 4, 4, 4)));
                 addShare(q + 4, share(error, _mm_set1_epi16(1)));
             } else {
-                if (x > 0) addShare(q - 4, share(error, _mm_set1_epi16(2)));
+                if (hasLeft) addShare(q - 4, share(error, _mm_set1_epi16(2)));
                 addShare(q, share(error, _mm_set1_epi16(4)));
-                if (x < w - 1) addShare(q + 4, share(error, _mm_set1_epi16(1)));
+                if (hasRight) addShare(q + 4, share(error, _mm_set1_epi16(1)));
             }
         }
 #else
+        const unsigned char* entry = palette + 3 * index;
+        const int er = p[1] - entry[0], eg = p[2] - entry[1], eb = p[3] - entry[2];
         auto spread = [er, eg, eb](unsigned char* q, int weight) {
             q[1] = clampByte(q[1] + ((weight * er) >> 4));
             q[2] = clampByte(q[2] + ((weight * eg) >> 4));
             q[3] = clampByte(q[3] + ((weight * eb) >> 4));
         };
-        if (x < w - 1) spread(p + 4, 7);
+        if (hasRight) spread(p + 4, 7);
         if (hasBelow) {
             unsigned char* q = p + stride;
-            if (x > 0) spread(q - 4, 2);
+            if (hasLeft) spread(q - 4, 2);
             spread(q, 4);
-            if (x < w - 1) spread(q + 4, 1);
+            if (hasRight) spread(q + 4, 1);
         }
 #endif
     };
     // The steps where a band's rows all have a pixel to map, written out for a full band so
     // that the four chains sit side by side in one loop body; the band's ends, and a band of
-    // fewer rows at the bottom, take the general loop.
+    // fewer rows at the bottom, take the general loop. Within those steps, the ones where every
+    // row's pixel is off the frame's edges (all but the bottom band's) test no edge.
     auto mapSteps = [&](int top, int rows, int from, int to) {
         for (int t = from; t < to; ++t)
             for (int r = 0; r < rows; ++r) {
@@ -155,11 +165,18 @@ __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned c
         const int steps = w + kLag * (rows - 1);
         const int fullFrom = kLag * (rows - 1);
         if (rows == kBandRows && fullFrom < w) {
-            mapSteps(top, rows, 0, fullFrom);
-            for (int t = fullFrom; t < w; ++t)
-                [&]<int... R>(std::integer_sequence<int, R...>) {
-                    (mapPixel(t - kLag * R, top + R), ...);
+            auto mapFullStep = [&](int t, bool inner) __attribute__((always_inline)) {
+                [&]<int... R>(std::integer_sequence<int, R...>) __attribute__((always_inline)) {
+                    (mapPixel(t - kLag * R, top + R, inner), ...);
                 }(std::make_integer_sequence<int, kBandRows>());
+            };
+            mapSteps(top, rows, 0, fullFrom);
+            // Inner steps: the last row's pixel past the left edge, the first row's before the
+            // right edge, and a row below the band.
+            const int innerFrom = fullFrom + 1, innerTo = top + rows < h ? std::max(innerFrom, w - 1) : innerFrom;
+            for (int t = fullFrom; t < std::min(innerFrom, w); ++t) mapFullStep(t, false);
+            for (int t = innerFrom; t < innerTo; ++t) mapFullStep(t, true);
+            for (int t = std::max(innerTo, innerFrom); t < w; ++t) mapFullStep(t, false);
             mapSteps(top, rows, w, steps);
         } else {
             mapSteps(top, rows, 0, steps);
@@ -318,6 +335,9 @@ void NearestColorIndex::ForgetLists() {
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memcpy(palette_, palette, sizeof palette_);
+    for (int i = 0; i < 256; ++i)
+        entryLanes_[i] = std::uint64_t{palette[3 * i]} << 16 | std::uint64_t{palette[3 * i + 1]} << 32 |
+                         std::uint64_t{palette[3 * i + 2]} << 48;
     distinctCount_ = 0;
     for (int i = 0; i < 256; ++i) {
         const unsigned char* e = palette + 3 * i;
@@ -400,7 +420,7 @@ void NearestColorIndex::MapFrame(int width, int height, unsigned char* pixels, u
             return scanList(list, size, r, g, b);
         }
     };
-    diffuseFrame(width, height, pixels, indices, palette_, Lookup{this});
+    diffuseFrame(width, height, pixels, indices, palette_, entryLanes_, Lookup{this});
 }
 
 #if defined(NUVATGIF_WIDE_SCAN)
@@ -413,7 +433,7 @@ WIDE void NearestColorIndex::MapFrameWide(int width, int height, unsigned char* 
             return scanListWide(list, size, r, g, b);
         }
     };
-    diffuseFrame(width, height, pixels, indices, palette_, Lookup{this});
+    diffuseFrame(width, height, pixels, indices, palette_, entryLanes_, Lookup{this});
 }
 #endif
 

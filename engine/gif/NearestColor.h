@@ -72,6 +72,9 @@ private:
     void MapFrameWide(int width, int height, unsigned char* pixels, unsigned char* indices);
 
     unsigned char palette_[768] = {};
+    // Each entry as four 16-bit lanes 0, red, green, blue: what the mapping subtracts from a
+    // pixel's A, R, G, B.
+    std::uint64_t entryLanes_[256] = {};
 
     // Every colour in the palette with its lowest index, packed as above, and room for the
     // eight-wide loads past the last one.

@@ -388,7 +388,9 @@ void referenceMapping(int w, int h, Bytes& px, Bytes& idx, const unsigned char* 
 TEST(GifEncoder, FrameMappingMatchesTheLiteralScanOnPhotoLikeAndRandomFrames) {
     std::mt19937 rng(99);
     for (int trial = 0; trial < 6; ++trial) {
-        const int w = 57 + trial, h = 33;
+        // Heights with and without a short band at the bottom; one frame narrower than a band's
+        // stagger.
+        const int w = trial == 5 ? 7 : 57 + trial, h = trial % 2 == 0 ? 33 : 32;
         const nv::PixelBuffer pattern = nv::test::patternBuffer(w, h, trial);
         Bytes px = trial % 2 == 0 ? Bytes(pattern.bytes.begin(), pattern.bytes.end()) : Bytes(w * h * 4);
         if (trial % 2 == 1)
