@@ -12,18 +12,48 @@ constexpr int kMaxMaxCode = 1 << kMaxBits;  // 4096: no code at or beyond this i
 constexpr int kEndOfData = -1;
 constexpr std::uint32_t kCodeMask = kMaxMaxCode - 1;
 
-// The fast string table: 2^15 slots of one word per string, its key in the upper 20 bits and
-// its code in the lower 12; 0 marks an empty slot (no code is 0). The at most 3838 strings of
-// an epoch fill an eighth of it, so most lookups read one slot. A string's first slot is
-// (character << 7) ^ prefix, which puts strings of consecutive prefixes side by side; a probe
+// The fast string table: 2^14 slots of two bytes, each the code of a string or 0 (empty: no
+// code is 0), and beside them every code's key. The slots fit the first-level cache, and a
+// lookup goes on with the code it read before the code's key is checked: the check fails only
+// where another string took the first slot, which is rare and so well predicted. The at most
+// 3838 strings of an epoch fill under a quarter of the slots. A string's first slot is
+// (character << 6) ^ prefix, which puts strings of consecutive prefixes side by side; a probe
 // therefore moves on by a large odd step (every slot is still reached) rather than to the
-// neighbouring slot. Tried: 2^13 and 2^14 slots (more probes), 2^16 (no faster), and a
-// multiplicative hash (fewer probes, but the multiply lengthens every lookup).
-constexpr int kStringBits = 15;
-constexpr int kStringSlots = 1 << kStringBits;
+// neighbouring slot. Tried: one-word slots holding key and code, 2^13 to 2^16 of them (the
+// larger missed the first-level cache, the smaller probed more), and a multiplicative hash
+// (fewer probes, but the multiply lengthens every lookup).
+constexpr int kSlotBits = 14;
+constexpr int kSlots = 1 << kSlotBits;
 constexpr std::uint32_t kProbeStep = 8209;
+// The key of code 0, the empty slot's: no string has it.
+constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+
+// a when `pick` is not 0, else b, chosen without a branch: whether a string is found changes
+// at about every third pixel, too often for a branch to be predicted.
+inline int pickInt(int pick, int a, int b) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(b) : "r"(pick), "r"(a) : "cc");
+    return b;
+#else
+    return pick != 0 ? a : b;
+#endif
+}
+
+// The value unchanged, but opaque to the compiler, so that it cannot turn a choice made from it
+// back into a branch on how it was computed.
+inline int opaque(int v) {
+    asm("" : "+r"(v));
+    return v;
+}
 
 }  // namespace
+
+// One slot and one key more than used: a lookup that finds its string files a copy there
+// unread, so hits and misses take the same steps.
+struct CyImageGIF::FastStringTable {
+    std::uint32_t keyOf[kMaxMaxCode + 1];
+    std::uint16_t slots[kSlots + 1];
+};
 
 CyImageGIF::CyImageGIF() : m_nearest(std::make_unique<nv::gif::NearestColorIndex>()) {
     std::memset(htab, 0, sizeof htab);
@@ -218,17 +248,14 @@ private:
     int m_slot, m_step, m_slots;
 };
 
-// Files the strings of codes firstCode to endCode - 1, found in the fast table, into the
-// classic one in the order they were added, each at the first empty slot of its probe: where
+// Files the strings of codes firstCode to endCode - 1 (`keyOf` gives their keys) into the
+// classic table in the order they were added, each at the first empty slot of its probe: where
 // the classic compressor would have put them. The classic table holds no key 0 here.
-void rebuildClassicTable(const std::uint32_t* strings, int firstCode, int endCode, std::int32_t* hashes,
+void rebuildClassicTable(const std::uint32_t* keyOf, int firstCode, int endCode, std::int32_t* hashes,
                          std::int16_t* codes, int classicSlots) {
     std::fill(hashes, hashes + classicSlots, -1);
-    std::int32_t keyOfCode[kMaxMaxCode];
-    for (int s = 0; s < kStringSlots; ++s)
-        if (strings[s] != 0) keyOfCode[strings[s] & kCodeMask] = static_cast<std::int32_t>(strings[s] >> kMaxBits);
     for (int code = firstCode; code < endCode; ++code) {
-        const std::int32_t key = keyOfCode[code];
+        const auto key = static_cast<std::int32_t>(keyOf[code]);
         int i = ((key >> kMaxBits) << 4) ^ (key & static_cast<std::int32_t>(kCodeMask));
         if (hashes[i] >= 0) {
             ClassicProbe probe(i, classicSlots);
@@ -266,8 +293,11 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int width = init_bits;
     int maxcode = (1 << width) - 1;
     int nextCode = clearCode + 2;
-    if (m_strings.empty()) m_strings.resize(kStringSlots + 1);
-    std::uint32_t* const strings = m_strings.data();
+    if (!m_fast) m_fast = std::make_unique<FastStringTable>();
+    // One base for both arrays: the loop below is short of registers.
+    FastStringTable& table = *m_fast;
+    std::uint16_t* const slots = table.slots;
+    table.keyOf[0] = kNoKey;
     auto widenIfFull = [&] {
         if (nextCode > maxcode) {
             ++width;
@@ -283,7 +313,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     // The table is full: a clear code, and the codes and the fast table start again.
     bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
     auto startEpoch = [&] {
-        std::fill(strings, strings + kStringSlots, 0u);
+        std::fill(slots, slots + kSlots, std::uint16_t{0});
         slotZeroTaken = false;
         nextCode = clearCode + 2;
         packer.put(static_cast<std::uint32_t>(clearCode), width);
@@ -297,54 +327,55 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int ent = next != end ? *next++ : kEndOfData;
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
-    std::fill(strings, strings + kStringSlots, 0u);
+    std::fill(slots, slots + kSlots, std::uint16_t{0});
     emit(clearCode);
 
     while (next != end) {
-        // The fast table. A hit and a miss take the same steps: a hit puts a code of width 0 and
-        // files the string in the spare slot, which no probe reads. Only a probe past an
-        // occupied first slot, widening and the full table leave that path. (Selecting by mask
-        // instead of by condition was slower: the compiler's branch on a hit lets the next
-        // lookup start early.)
+        // The fast table. A hit and a miss take the same steps, choosing values without a
+        // branch: a hit puts a code of width 0 and files the string in the spare slot, which no
+        // probe reads. Only a probe past an occupied first slot, widening and the full table
+        // leave that path. (With the one-word slots, which missed the first-level cache, a
+        // branch on a hit was faster: it let the next lookup start before the slot was read.)
         bool toClassic = false;
         while (next != end) {
             const int c = *next++;
-            const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent) << kMaxBits;
-            std::uint32_t slot = static_cast<std::uint32_t>((c << 7) ^ ent);  // below kStringSlots
-            std::uint32_t entry = strings[slot];
-            // entry ^ key is the code (1 to 4095) exactly when the slot holds this string.
-            auto holdsOther = [key](std::uint32_t e) { return (e ^ key) - 1u >= kCodeMask && e != 0; };
-            if (holdsOther(entry)) [[unlikely]] {
+            const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent);
+            std::uint32_t slot = static_cast<std::uint32_t>((c << 6) ^ ent);
+            int code = table.slots[slot];
+            if (opaque((table.keyOf[code] != key) & (code != 0))) [[unlikely]] {
                 do {
-                    slot = (slot + kProbeStep) & (kStringSlots - 1);
-                    entry = strings[slot];
-                } while (holdsOther(entry));
+                    slot = (slot + kProbeStep) & (kSlots - 1);
+                    code = table.slots[slot];
+                } while ((table.keyOf[code] != key) & (code != 0));
             }
-            const bool found = (entry ^ key) - 1u < kCodeMask;
+            code = opaque(code);
+            const int found = code != 0;
             if (key == 0 && !found && slotZeroTaken) [[unlikely]] {
                 // (0, 0) would go off slot 0 in the classic table: it takes over from here.
                 --next;
                 toClassic = true;
                 break;
             }
-            packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
+            packer.put(static_cast<std::uint32_t>(pickInt(found, 0, ent)), pickInt(found, 0, width));
             const int prefix = ent;
-            ent = found ? static_cast<int>(entry & kCodeMask) : c;
-            if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) [[unlikely]] {
+            ent = pickInt(found, code, c);
+            if ((nextCode > maxcode || nextCode == kMaxMaxCode) && !found) [[unlikely]] {
                 widenIfFull();
                 if (nextCode == kMaxMaxCode) {
                     startEpoch();
                     continue;
                 }
             }
-            slotZeroTaken |= !found && ((c << 4) ^ prefix) == 0;
-            strings[found ? kStringSlots : slot] = key | static_cast<std::uint32_t>(nextCode);
-            nextCode += found ? 0 : 1;
+            slotZeroTaken |= !found & (((c << 4) ^ prefix) == 0);
+            // After a hit the key goes to the code not given out yet, and is written over when it is.
+            table.slots[pickInt(found, kSlots, static_cast<int>(slot))] = static_cast<std::uint16_t>(nextCode);
+            table.keyOf[nextCode] = key;
+            nextCode += 1 - found;
         }
         if (!toClassic) break;
 
         // The classic table as its additions made it, then the classic loop until the clear.
-        rebuildClassicTable(strings, clearCode + 2, nextCode, hashes, codes, HSIZE);
+        rebuildClassicTable(table.keyOf, clearCode + 2, nextCode, hashes, codes, HSIZE);
         while (next != end) {
             const int c = *next++;
             const std::int32_t fcode = (c << kMaxBits) + ent;

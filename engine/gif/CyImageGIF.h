@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/gif/CxFile.h"
 
@@ -83,8 +82,9 @@ private:
     // One slot more than the hash uses: the compressor files found strings there unread.
     std::int32_t htab[HSIZE + 1];
     std::int16_t codetab[HSIZE + 1];
-    // The larger string table, allocated on first use (CyImageGIF.cpp).
-    std::vector<std::uint32_t> m_strings;
+    // The fast string table, allocated on first use (CyImageGIF.cpp).
+    struct FastStringTable;
+    std::unique_ptr<FastStringTable> m_fast;
 
     // The frame mapping: candidate lists for the nearest-colour search (NearestColor.h).
     std::unique_ptr<nv::gif::NearestColorIndex> m_nearest;
