@@ -12,7 +12,7 @@ namespace nv::cli {
 namespace fs = std::filesystem;
 
 PictureStream::PictureStream(std::vector<fs::path> files, std::size_t ahead)
-    : files_(std::move(files)), ahead_(std::max<std::size_t>(ahead, 1)) {
+    : files_(std::move(files)), ahead_(std::max<std::size_t>(ahead, 1)), stopAt_(files_.size()) {
     if (files_.size() > 1 && std::thread::hardware_concurrency() > 1) {
         try {
             reader_ = std::thread([this] { readLoop(); });
@@ -32,21 +32,32 @@ PictureStream::~PictureStream() {
     reader_.join();
 }
 
+bool PictureStream::canClaim() const {
+    return claimed_ < stopAt_ && claimed_ - taken_ < ahead_;
+}
+
+std::size_t PictureStream::claim() {
+    window_.emplace_back();
+    return claimed_++;
+}
+
+void PictureStream::store(std::size_t index, Result<Image> picture) {
+    if (!picture) stopAt_ = std::min(stopAt_, index + 1);  // nothing after an unreadable picture is needed
+    window_[index - taken_] = std::move(picture);
+    changed_.notify_all();
+}
+
 void PictureStream::readLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (std::size_t next = 0; next < files_.size(); ++next) {
-        changed_.wait(lock, [this] { return quit_ || ready_.size() < ahead_; });
-        if (quit_) break;
+    for (;;) {
+        changed_.wait(lock, [this] { return quit_ || claimed_ >= stopAt_ || canClaim(); });
+        if (quit_ || claimed_ >= stopAt_) return;
+        const std::size_t index = claim();
         lock.unlock();
-        Result<Image> picture = loadImageFile(files_[next]);
-        const bool failed = !picture;
+        Result<Image> picture = loadImageFile(files_[index]);
         lock.lock();
-        ready_.push_back(std::move(picture));
-        changed_.notify_all();
-        if (failed) break;  // nothing after an unreadable picture is needed
+        store(index, std::move(picture));
     }
-    finished_ = true;
-    changed_.notify_all();
 }
 
 Result<Image> PictureStream::Take(std::size_t i) {
@@ -54,10 +65,23 @@ Result<Image> PictureStream::Take(std::size_t i) {
     if (!reader_.joinable()) return loadImageFile(files_[i]);
     std::unique_lock<std::mutex> lock(mutex_);
     if (i != taken_) return Result<Image>::failure("pictures must be taken in order");
-    changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
-    if (ready_.empty()) return Result<Image>::failure("no picture " + std::to_string(i + 1) + " after an unreadable one");
-    Result<Image> picture = std::move(ready_.front());
-    ready_.pop_front();
+    for (;;) {
+        // Pictures after an unreadable one may have been read already; they are not handed over.
+        if (i >= stopAt_) return Result<Image>::failure("no picture " + std::to_string(i + 1) + " after an unreadable one");
+        if (!window_.empty() && window_.front()) break;
+        if (canClaim()) {
+            // Rather than wait, read the next picture not yet begun.
+            const std::size_t index = claim();
+            lock.unlock();
+            Result<Image> picture = loadImageFile(files_[index]);
+            lock.lock();
+            store(index, std::move(picture));
+        } else {
+            changed_.wait(lock);
+        }
+    }
+    Result<Image> picture = std::move(*window_.front());
+    window_.pop_front();
     ++taken_;
     changed_.notify_all();
     return picture;

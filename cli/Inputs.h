@@ -23,10 +23,12 @@ struct BurstPacing {
     double duration = 4.0;  // seconds the burst spans: one frame every duration / (count - 1)
 };
 
-// Reads pictures in order on a helper thread while the caller works on the earlier ones,
-// keeping at most `ahead` read pictures waiting. Take(i) must be called for i = 0, 1, ... in
-// order; it waits for picture i and hands it over (or its error). Reading stops after the
-// first unreadable picture. Without a helper thread, Take reads the picture itself.
+// Reads pictures on a helper thread while the caller works on the earlier ones, keeping at most
+// `ahead` pictures read or being read and not yet taken. Take(i) must be called for i = 0, 1,
+// ... in order; it hands picture i over (or its error). Where picture i is not read yet, Take
+// reads the next picture not yet begun itself rather than wait (at the start, the caller and
+// the helper then read the first two at once). Reading stops after the first unreadable
+// picture. Without a helper thread, Take reads every picture itself.
 class PictureStream {
 public:
     PictureStream(std::vector<std::filesystem::path> files, std::size_t ahead);
@@ -39,15 +41,22 @@ public:
 
 private:
     void readLoop();
+    // All three with mutex_ held. Whether another picture may be begun; begins it (its slot
+    // stays empty until store()), returning its index; files a read picture.
+    bool canClaim() const;
+    std::size_t claim();
+    void store(std::size_t index, Result<Image> picture);
 
     const std::vector<std::filesystem::path> files_;
     const std::size_t ahead_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Result<Image>> ready_;  // pictures taken_ .. taken_ + ready_.size() - 1
-    std::size_t taken_ = 0;            // guarded by mutex_, as is ready_
+    // Guarded by mutex_: pictures taken_ .. claimed_ - 1, each empty while it is being read.
+    std::deque<std::optional<Result<Image>>> window_;
+    std::size_t taken_ = 0;
+    std::size_t claimed_ = 0;
+    std::size_t stopAt_;  // no picture from here on is begun: one before it was unreadable
     bool quit_ = false;
-    bool finished_ = false;            // the reader has stopped
     std::thread reader_;
 };
 

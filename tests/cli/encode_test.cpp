@@ -160,6 +160,8 @@ TEST_F(EncodeCommand, BadInputFailsWithOneLineAndNoOutput) {
         {" -o " + quoted(gif), 2},                                                      // no frames: usage
         {" -o " + quoted(gif) + " " + quoted(dir / "missing.jpg"), 1},                   // missing file
         {" -o " + quoted(gif) + " " + quoted(notPicture), 1},                            // unreadable picture
+        {" -o " + quoted(gif) + " " + quoted(notPicture) + frameArgs(), 1},              // ... first of several
+        {" -o " + quoted(gif) + frameArgs() + " " + quoted(notPicture) + frameArgs(), 1},  // ... among several
         {" -o " + quoted(dir / "no-such-folder" / "x.gif") + frameArgs(), 1},            // cannot write
         {" --delay -3 -o " + quoted(gif) + frameArgs(), 2},                              // usage
         {" --size 0x10 -o " + quoted(gif) + frameArgs(), 2},
