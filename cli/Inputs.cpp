@@ -32,16 +32,16 @@ PictureStream::~PictureStream() {
     reader_.join();
 }
 
-bool PictureStream::canClaim() const {
-    return claimed_ < stopAt_ && claimed_ - taken_ < ahead_;
+bool PictureStream::mayBeginNext() const {
+    return begun_ < stopAt_ && begun_ - taken_ < ahead_;
 }
 
-std::size_t PictureStream::claim() {
+void PictureStream::readNext(std::unique_lock<std::mutex>& lock) {
     window_.emplace_back();
-    return claimed_++;
-}
-
-void PictureStream::store(std::size_t index, Result<Image> picture) {
+    const std::size_t index = begun_++;
+    lock.unlock();
+    Result<Image> picture = loadImageFile(files_[index]);
+    lock.lock();
     if (!picture) stopAt_ = std::min(stopAt_, index + 1);  // nothing after an unreadable picture is needed
     window_[index - taken_] = std::move(picture);
     changed_.notify_all();
@@ -50,13 +50,9 @@ void PictureStream::store(std::size_t index, Result<Image> picture) {
 void PictureStream::readLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return quit_ || claimed_ >= stopAt_ || canClaim(); });
-        if (quit_ || claimed_ >= stopAt_) return;
-        const std::size_t index = claim();
-        lock.unlock();
-        Result<Image> picture = loadImageFile(files_[index]);
-        lock.lock();
-        store(index, std::move(picture));
+        changed_.wait(lock, [this] { return quit_ || begun_ >= stopAt_ || mayBeginNext(); });
+        if (quit_ || begun_ >= stopAt_) return;
+        readNext(lock);
     }
 }
 
@@ -69,13 +65,8 @@ Result<Image> PictureStream::Take(std::size_t i) {
         // Pictures after an unreadable one may have been read already; they are not handed over.
         if (i >= stopAt_) return Result<Image>::failure("no picture " + std::to_string(i + 1) + " after an unreadable one");
         if (!window_.empty() && window_.front()) break;
-        if (canClaim()) {
-            // Rather than wait, read the next picture not yet begun.
-            const std::size_t index = claim();
-            lock.unlock();
-            Result<Image> picture = loadImageFile(files_[index]);
-            lock.lock();
-            store(index, std::move(picture));
+        if (mayBeginNext()) {
+            readNext(lock);  // rather than wait, read the next picture not yet begun
         } else {
             changed_.wait(lock);
         }

@@ -41,20 +41,20 @@ public:
 
 private:
     void readLoop();
-    // All three with mutex_ held. Whether another picture may be begun; begins it (its slot
-    // stays empty until store()), returning its index; files a read picture.
-    bool canClaim() const;
-    std::size_t claim();
-    void store(std::size_t index, Result<Image> picture);
+    // Whether another picture may be begun (mutex_ held).
+    bool mayBeginNext() const;
+    // Begins the next picture (its slot stays empty meanwhile), reads it with `lock` released
+    // and files it.
+    void readNext(std::unique_lock<std::mutex>& lock);
 
     const std::vector<std::filesystem::path> files_;
     const std::size_t ahead_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Guarded by mutex_: pictures taken_ .. claimed_ - 1, each empty while it is being read.
+    // Guarded by mutex_: pictures taken_ .. begun_ - 1, each empty while it is being read.
     std::deque<std::optional<Result<Image>>> window_;
     std::size_t taken_ = 0;
-    std::size_t claimed_ = 0;
+    std::size_t begun_ = 0;
     std::size_t stopAt_;  // no picture from here on is begun: one before it was unreadable
     bool quit_ = false;
     std::thread reader_;
