@@ -389,7 +389,7 @@ CNVGif::FramesWritten CNVGif::WriteFrames(CxIOFile& file, CyImageGIF& encoder, s
         if (stops.requested()) break;
         std::vector<unsigned char>& body = frame.body.Bytes();
         file.Write(body.data(), 1, static_cast<unsigned long>(body.size()));
-        file.Flush();
+        file.StartWriteback();  // the caller's final sync of the file then waits for less
         std::vector<unsigned char>().swap(body);
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
@@ -449,6 +449,7 @@ CNVGif::FramesWritten CNVGif::WriteSteadyFrames(CxIOFile& file, CyImageGIF& enco
         encoder.EncodeControl(&body, 1, nv::gif::kSteadyTransparentIndex);  // 1: keep the frame below
         encoder.EncodeImageAt(&body, mapped.left, mapped.top, mapped.width, mapped.height, mapped.indices.data());
         file.Write(body.Bytes().data(), 1, static_cast<unsigned long>(body.Bytes().size()));
+        file.StartWriteback();
         progress = progress + step;
         sendMessage(static_cast<int>(progress));
     }

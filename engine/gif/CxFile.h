@@ -52,6 +52,11 @@ public:
     char* GetS(char* string, int n) override;
     long Scanf(const char* format, void* output) override;
 
+    // Flushes, then has the system start writing the bytes so far to the disk without waiting
+    // for it: a later sync of the file then waits only for what came after (where the system
+    // offers no such request, only the flush).
+    void StartWriteback();
+
 private:
     std::FILE* m_fp;
     bool m_bCloseFile;

@@ -1,5 +1,9 @@
 #include "engine/gif/CxFile.h"
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 CxIOFile::CxIOFile(std::FILE* fp) : m_fp(fp), m_bCloseFile(fp == nullptr) {}
 
 CxIOFile::~CxIOFile() { Close(); }
@@ -53,6 +57,13 @@ long CxIOFile::Size() {
 bool CxIOFile::Flush() {
     if (m_fp == nullptr) return false;
     return std::fflush(m_fp) == 0;
+}
+
+void CxIOFile::StartWriteback() {
+#if defined(__linux__)
+    if (m_fp != nullptr && std::fflush(m_fp) == 0)
+        ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);  // a failure only loses the head start
+#endif
 }
 
 bool CxIOFile::Eof() {
