@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   # engine
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev libplist-dev
-  libpng-dev libjpeg62-turbo-dev libdeflate-dev
+  libpng-dev libjpeg62-turbo-dev libisal-dev
   # desktop application
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-noto-cjk xvfb xdg-utils
   qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -4,7 +4,7 @@
 //
 // libpng inflates such a picture row by row, and zlib then keeps a copy of its window for
 // every call: most of the time of reading a frame. Here the image data of all IDAT chunks
-// is inflated in one call (libdeflate) into a buffer of exactly the expected size and the
+// is inflated in one call (ISA-L) into a buffer of exactly the expected size and the
 // row filters are undone in place. Pixels come out exactly as the libpng reading gives them:
 // A, R, G, B, grey repeated in R, G and B, alpha 255 where the file has none, premultiplied.
 //
