@@ -1,6 +1,7 @@
 #include "engine/gif/CyImageGIF.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/gif/NearestColor.h"
@@ -17,14 +18,29 @@ constexpr std::uint32_t kCodeMask = kMaxMaxCode - 1;
 // lookup goes on with the code it read before the code's key is checked: the check fails only
 // where another string took the first slot, which is rare and so well predicted. The at most
 // 3838 strings of an epoch fill under a quarter of the slots. A string's first slot is
-// (character << 6) ^ prefix, which puts strings of consecutive prefixes side by side; a probe
-// therefore moves on by a large odd step (every slot is still reached) rather than to the
-// neighbouring slot. Tried: one-word slots holding key and code, 2^13 to 2^16 of them (the
+// kCharSlotBase[character] ^ prefix: the prefix, the one part of the key that comes from the
+// previous lookup, costs a single step, and the characters' scattered bases make strings of
+// different characters rarely meet (7 % of lookups on photos find their first slot taken,
+// against 10 % with (character << 6) ^ prefix). Strings of consecutive prefixes sit side by
+// side, so a probe moves on by a large odd step (every slot is still reached) rather than to
+// the neighbouring slot. Tried: one-word slots holding key and code, 2^13 to 2^16 of them (the
 // larger missed the first-level cache, the smaller probed more), and a multiplicative hash
 // (fewer probes, but the multiply lengthens every lookup).
 constexpr int kSlotBits = 14;
 constexpr int kSlots = 1 << kSlotBits;
 constexpr std::uint32_t kProbeStep = 8209;
+// Fixed pseudo-random bases (xorshift), one per character.
+constexpr auto kCharSlotBase = [] {
+    std::array<std::uint16_t, 256> bases{};
+    std::uint32_t x = 2463534242u;
+    for (auto& base : bases) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        base = static_cast<std::uint16_t>(x & (kSlots - 1));
+    }
+    return bases;
+}();
 // The key of code 0, the empty slot's: no string has it.
 constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
 
@@ -340,7 +356,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         while (next != end) {
             const int c = *next++;
             const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent);
-            std::uint32_t slot = static_cast<std::uint32_t>((c << 6) ^ ent);
+            std::uint32_t slot = kCharSlotBase[c] ^ static_cast<std::uint32_t>(ent);
             int code = table.slots[slot];
             if (opaque((table.keyOf[code] != key) & (code != 0))) [[unlikely]] {
                 do {
