@@ -13,20 +13,21 @@ constexpr int kMaxMaxCode = 1 << kMaxBits;  // 4096: no code at or beyond this i
 constexpr int kEndOfData = -1;
 constexpr std::uint32_t kCodeMask = kMaxMaxCode - 1;
 
-// The fast string table: 2^14 slots of two bytes, each the code of a string or 0 (empty: no
-// code is 0), and beside them every code's key. The slots fit the first-level cache, and a
-// lookup goes on with the code it read before the code's key is checked: the check fails only
-// where another string took the first slot, which is rare and so well predicted. The at most
-// 3838 strings of an epoch fill under a quarter of the slots. A string's first slot is
+// The fast string table: 2^15 slots of two bytes, each the code of a string or 0 (empty: no
+// code is 0), and beside them every code's key (80 KB together, mostly in the second-level
+// cache). A lookup goes on with the code it read before the code's key is checked: the check
+// fails only where another string took the first slot, which is rare and so well predicted. The
+// at most 3838 strings of an epoch fill under an eighth of the slots. A string's first slot is
 // kCharSlotBase[character] ^ prefix: the prefix, the one part of the key that comes from the
 // previous lookup, costs a single step, and the characters' scattered bases make strings of
-// different characters rarely meet (7 % of lookups on photos find their first slot taken,
-// against 10 % with (character << 6) ^ prefix). Strings of consecutive prefixes sit side by
+// different characters rarely meet (3 % of lookups on photos find their first slot taken,
+// against 6 % with (character << 7) ^ prefix). Strings of consecutive prefixes sit side by
 // side, so a probe moves on by a large odd step (every slot is still reached) rather than to
-// the neighbouring slot. Tried: one-word slots holding key and code, 2^13 to 2^16 of them (the
-// larger missed the first-level cache, the smaller probed more), and a multiplicative hash
-// (fewer probes, but the multiply lengthens every lookup).
-constexpr int kSlotBits = 14;
+// the neighbouring slot. Tried: 2^14 slots (48 KB with the keys, the first-level cache's size:
+// 7 % of first slots taken, 6 % slower), 2^16 (no faster), one-word slots holding key and code
+// (a larger table), and a multiplicative hash (fewer probes, but the multiply lengthens every
+// lookup).
+constexpr int kSlotBits = 15;
 constexpr int kSlots = 1 << kSlotBits;
 constexpr std::uint32_t kProbeStep = 8209;
 // Fixed pseudo-random bases (xorshift), one per character.
