@@ -60,9 +60,9 @@ bool CxIOFile::Flush() {
 }
 
 void CxIOFile::StartWriteback() {
+    if (m_fp == nullptr || std::fflush(m_fp) != 0) return;
 #if defined(__linux__)
-    if (m_fp != nullptr && std::fflush(m_fp) == 0)
-        ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);  // a failure only loses the head start
+    ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);  // a failure only loses the head start
 #endif
 }
 

@@ -351,8 +351,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         // The fast table. A hit and a miss take the same steps, choosing values without a
         // branch: a hit puts a code of width 0 and files the string in the spare slot, which no
         // probe reads. Only a probe past an occupied first slot, widening and the full table
-        // leave that path. (With the one-word slots, which missed the first-level cache, a
-        // branch on a hit was faster: it let the next lookup start before the slot was read.)
+        // leave that path.
         bool toClassic = false;
         while (next != end) {
             const int c = *next++;
