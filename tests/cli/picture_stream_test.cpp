@@ -28,7 +28,8 @@ std::vector<fs::path> writePictures(const nv::test::TempDir& dir, int count, con
             out << "not a picture";
         } else {
             auto png = nv::encodePng(nv::Image(nv::test::patternBuffer(10 + k, 6, static_cast<unsigned>(k))));
-            out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+            EXPECT_TRUE(png) << png.error();
+            if (png) out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         }
         files.push_back(path);
     }
