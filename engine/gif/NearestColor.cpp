@@ -198,17 +198,6 @@ WIDE inline int horizontalMin(__m256i v) {
 // Lanes 0..7, to mark the lanes of a block that lie past the end of a list.
 WIDE inline __m256i laneNumbers() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
 
-struct WideChannels {
-    __m256i r, g, b;
-};
-WIDE inline WideChannels channelsOf(__m256i v) {
-    const __m256i byte = _mm256_set1_epi32(0xFF);
-    return {_mm256_srli_epi32(v, 24), _mm256_and_si256(_mm256_srli_epi32(v, 16), byte),
-            _mm256_and_si256(_mm256_srli_epi32(v, 8), byte)};
-}
-
-WIDE inline __m256i square(__m256i v) { return _mm256_mullo_epi32(v, v); }
-
 // Entries per block of a list laid out for the wide scan.
 constexpr int kWideBlock = 16;
 
@@ -238,42 +227,60 @@ WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b)
 struct WideDistances {
     __m256i nearest, farthest;
 };
-WIDE inline WideDistances cubeDistancesWide(__m256i v, __m256i lo[3], __m256i last) {
-    const WideChannels c = channelsOf(v);
+// Adds the squared smallest and largest distances of 16-bit offsets from a cube's low corner
+// (channel by channel: 0 inside, else the gap to the nearer face; the distance to the farther
+// face), summed in pairs by multiply-add.
+WIDE inline void addOffsetDistances(__m256i offset, __m256i last, WideDistances& d) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i off[3] = {_mm256_sub_epi32(c.r, lo[0]), _mm256_sub_epi32(c.g, lo[1]), _mm256_sub_epi32(c.b, lo[2])};
-    __m256i nearest = zero, farthest = zero;
-    for (const __m256i& o : off) {
-        const __m256i n = _mm256_max_epi32(_mm256_max_epi32(_mm256_sub_epi32(zero, o), _mm256_sub_epi32(o, last)), zero);
-        const __m256i f = _mm256_max_epi32(o, _mm256_sub_epi32(last, o));
-        nearest = _mm256_add_epi32(nearest, square(n));
-        farthest = _mm256_add_epi32(farthest, square(f));
-    }
-    return {nearest, farthest};
+    const __m256i n =
+        _mm256_max_epi16(_mm256_max_epi16(_mm256_sub_epi16(zero, offset), _mm256_sub_epi16(offset, last)), zero);
+    const __m256i f = _mm256_max_epi16(offset, _mm256_sub_epi16(last, offset));
+    d.nearest = _mm256_add_epi32(d.nearest, _mm256_madd_epi16(n, n));
+    d.farthest = _mm256_add_epi32(d.farthest, _mm256_madd_epi16(f, f));
+}
+
+// Per lane, a packed entry's offsets from the cube's low corner as 16-bit lanes (red and green
+// in one 32-bit lane, blue alone in another), so that multiply-add squares and sums them.
+WIDE inline WideDistances cubeDistancesWide(__m256i v, __m256i loRedGreen, __m256i loBlue, __m256i lastRedGreen,
+                                            __m256i lastBlue) {
+    // Entry bytes, low first: index, blue, green, red.
+    const __m256i toRedGreen = _mm256_setr_epi8(3, -1, 2, -1, 7, -1, 6, -1, 11, -1, 10, -1, 15, -1, 14, -1,
+                                                3, -1, 2, -1, 7, -1, 6, -1, 11, -1, 10, -1, 15, -1, 14, -1);
+    const __m256i toBlue = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
+                                            1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+    WideDistances d{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    // The upper halves of the blue lanes hold 0 with a corner of 0 and a side of 1: nothing added.
+    addOffsetDistances(_mm256_sub_epi16(_mm256_shuffle_epi8(v, toRedGreen), loRedGreen), lastRedGreen, d);
+    addOffsetDistances(_mm256_sub_epi16(_mm256_shuffle_epi8(v, toBlue), loBlue), lastBlue, d);
+    return d;
 }
 
 WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, int loB, int side,
                         std::vector<std::uint32_t>& out) {
-    __m256i lo[3] = {_mm256_set1_epi32(loR), _mm256_set1_epi32(loG), _mm256_set1_epi32(loB)};
-    const __m256i last = _mm256_set1_epi32(side - 1);
+    const __m256i loRedGreen = _mm256_set1_epi32(loR | loG << 16), loBlue = _mm256_set1_epi32(loB);
+    const __m256i lastRedGreen = _mm256_set1_epi32((side - 1) | (side - 1) << 16), lastBlue = _mm256_set1_epi32(side - 1);
     __m256i nearest[32];
     __m256i bound = _mm256_set1_epi32(INT_MAX);
     const int blocks = (count + 7) / 8;
     for (int i = 0; i < blocks; ++i) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * i));
-        const WideDistances d = cubeDistancesWide(v, lo, last);
+        const WideDistances d = cubeDistancesWide(v, loRedGreen, loBlue, lastRedGreen, lastBlue);
         const __m256i inList = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - 8 * i), laneNumbers());
         nearest[i] = _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), d.nearest, inList);
         bound = _mm256_min_epi32(bound, _mm256_blendv_epi8(_mm256_set1_epi32(INT_MAX), d.farthest, inList));
     }
     const __m256i limit = _mm256_set1_epi32(horizontalMin(bound));
+    // Kept entries are gathered here first: one append instead of one per entry.
+    std::uint32_t kept[256];
+    int keptCount = 0;
     for (int i = 0; i < blocks; ++i) {
         // Lanes past the list hold INT_MAX, always above the bound.
         unsigned keep = ~static_cast<unsigned>(
                             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(nearest[i], limit)))) &
                         0xFFu;
-        for (; keep != 0; keep &= keep - 1) out.push_back(from[8 * i + __builtin_ctz(keep)]);
+        for (; keep != 0; keep &= keep - 1) kept[keptCount++] = from[8 * i + __builtin_ctz(keep)];
     }
+    out.insert(out.end(), kept, kept + keptCount);
 }
 
 // Turns the packed list from `start` to the end of `entries` into scanListWide's layout: filled
