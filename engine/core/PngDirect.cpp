@@ -6,6 +6,7 @@
 #include <isa-l/igzip_lib.h>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/core/CpuFeatures.h"
 
@@ -91,22 +92,65 @@ inline __m128i unpaeth(__m128i filtered, __m128i left, __m128i up, __m128i upper
 // memory just written. `above` is the unfiltered row before the band (zeros for the first).
 constexpr int kPaethBand = 4;
 
-template <int Bpp>
-void unpaethBand(std::uint8_t* const rows[kPaethBand], const std::uint8_t* above, std::size_t pixels) {
+// The band loop for one way of undoing a pixel (`Unpaeth`, called as unpaeth above). The ramp
+// steps at the band's ends test which rows have a pixel; the steps between, where all do, run
+// with every row index a constant, so the rows' state stays in registers.
+template <int Bpp, class Unpaeth>
+__attribute__((always_inline)) inline void unpaethBandWith(std::uint8_t* const rows[kPaethBand],
+                                                           const std::uint8_t* above, std::size_t pixels,
+                                                           Unpaeth undo) {
     __m128i left[kPaethBand], upperLeft[kPaethBand];
     for (int k = 0; k < kPaethBand; ++k) left[k] = upperLeft[k] = _mm_setzero_si128();
-    for (std::size_t t = 0; t < pixels + kPaethBand - 1; ++t) {
-        // Lowest row first: it reads what the row above produced at the previous step.
-        for (int k = kPaethBand - 1; k >= 0; --k) {
-            if (t < static_cast<std::size_t>(k) || t - k >= pixels) continue;
-            const std::size_t at = (t - k) * Bpp;
-            const __m128i up = k == 0 ? loadPixel<Bpp>(above + at) : left[k - 1];
-            left[k] = unpaeth(loadPixel<Bpp>(rows[k] + at), left[k], up, upperLeft[k]);
-            storePixel<Bpp>(rows[k] + at, left[k]);
-            upperLeft[k] = up;
-        }
-    }
+    // Row K's pixel of step t; rows go lowest first, each reading what the row above produced
+    // at the previous step.
+    auto rowStep = [&]<int K>(std::size_t t) __attribute__((always_inline)) {
+        const std::size_t at = (t - K) * Bpp;
+        const __m128i up = K == 0 ? loadPixel<Bpp>(above + at) : left[K > 0 ? K - 1 : 0];
+        left[K] = undo(loadPixel<Bpp>(rows[K] + at), left[K], up, upperLeft[K]);
+        storePixel<Bpp>(rows[K] + at, left[K]);
+        upperLeft[K] = up;
+    };
+    auto bandStep = [&]<int... R>(std::size_t t, bool whole, std::integer_sequence<int, R...>)
+        __attribute__((always_inline)) {
+        ((whole || (t >= kPaethBand - 1 - R && t - (kPaethBand - 1 - R) < pixels)
+              ? rowStep.template operator()<kPaethBand - 1 - R>(t)
+              : void()),
+         ...);
+    };
+    constexpr auto kRows = std::make_integer_sequence<int, kPaethBand>();
+    constexpr std::size_t kLast = kPaethBand - 1;  // steps before every row has a pixel
+    std::size_t t = 0;
+    for (; t < std::min(kLast, pixels + kLast); ++t) bandStep(t, false, kRows);
+    for (; t < pixels; ++t) bandStep(t, true, kRows);
+    for (; t < pixels + kLast; ++t) bandStep(t, false, kRows);
 }
+
+template <int Bpp>
+void unpaethBand(std::uint8_t* const rows[kPaethBand], const std::uint8_t* above, std::size_t pixels) {
+    unpaethBandWith<Bpp>(rows, above, pixels, [](__m128i f, __m128i l, __m128i u, __m128i ul)
+                                                  __attribute__((always_inline)) { return unpaeth(f, l, u, ul); });
+}
+
+#if NV_SIMD_X86
+// unpaeth with the instructions AVX2 processors have: absolute values, then the smallest of the
+// three distances picks the predictor (left on a tie with either, then up).
+__attribute__((target("avx2"))) inline __m128i unpaethAbs(__m128i filtered, __m128i left, __m128i up,
+                                                          __m128i upperLeft) {
+    const __m128i dUp = _mm_sub_epi16(up, upperLeft), dLeft = _mm_sub_epi16(left, upperLeft);
+    const __m128i pa = _mm_abs_epi16(dUp), pb = _mm_abs_epi16(dLeft), pc = _mm_abs_epi16(_mm_add_epi16(dUp, dLeft));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i upOrCorner = _mm_blendv_epi8(upperLeft, up, _mm_cmpeq_epi16(smallest, pb));
+    const __m128i predicted = _mm_blendv_epi8(upOrCorner, left, _mm_cmpeq_epi16(smallest, pa));
+    return _mm_and_si128(_mm_add_epi16(filtered, predicted), _mm_set1_epi16(0xFF));
+}
+
+template <int Bpp>
+__attribute__((target("avx2"), flatten)) void unpaethBandAbs(std::uint8_t* const rows[kPaethBand],
+                                                             const std::uint8_t* above, std::size_t pixels) {
+    unpaethBandWith<Bpp>(rows, above, pixels,
+                         [](__m128i f, __m128i l, __m128i u, __m128i ul) { return unpaethAbs(f, l, u, ul); });
+}
+#endif
 
 template <int Bpp>
 bool unfilterRowWide(int type, std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
@@ -187,6 +231,13 @@ std::uint32_t unfilterPaethBand([[maybe_unused]] RowAt rowAt, [[maybe_unused]] s
         if (row[0] != 4) return 0;
         band[k] = row + 1;
     }
+#if NV_SIMD_X86
+    if (cpuHasAvx2()) {
+        if (channels == 3) unpaethBandAbs<3>(band, above, width);
+        else unpaethBandAbs<4>(band, above, width);
+        return kPaethBand;
+    }
+#endif
     if (channels == 3) unpaethBand<3>(band, above, width);
     else unpaethBand<4>(band, above, width);
     return kPaethBand;
