@@ -293,14 +293,16 @@ void toArgb(const std::uint8_t* s, std::uint8_t* d, int width, int channels) {
 // one-call inflate: about 15 % faster than libdeflate's on photo PNGs.)
 bool inflateWhole(const std::uint8_t* compressed, std::size_t length, std::uint8_t* out, std::size_t expected) {
     if (length > UINT32_MAX || expected > UINT32_MAX) return false;  // the library counts in 32 bits
-    inflate_state state;
-    isal_inflate_init(&state);
-    state.crc_flag = ISAL_ZLIB;
-    state.next_in = const_cast<std::uint8_t*>(compressed);  // only read
-    state.avail_in = static_cast<std::uint32_t>(length);
-    state.next_out = out;
-    state.avail_out = static_cast<std::uint32_t>(expected);
-    return isal_inflate_stateless(&state) == ISAL_DECOMP_OK && state.total_out == expected;
+    // The state holds the decoding tables (some 85 KB): on the heap, not on a thread's stack.
+    const std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
+    if (!state) return false;
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_ZLIB;
+    state->next_in = const_cast<std::uint8_t*>(compressed);  // only read
+    state->avail_in = static_cast<std::uint32_t>(length);
+    state->next_out = out;
+    state->avail_out = static_cast<std::uint32_t>(expected);
+    return isal_inflate_stateless(state.get()) == ISAL_DECOMP_OK && state->total_out == expected;
 }
 
 }  // namespace
