@@ -251,6 +251,10 @@ private:
     int m_used = 0;
 };
 
+// A string's first slot in the classic table: (character << 4) ^ prefix, always below 4096 <
+// HSIZE.
+constexpr int classicFirstSlot(int character, int prefix) { return (character << 4) ^ prefix; }
+
 // The classic table's secondary probe from a string's first slot `first` of `slots`: it goes
 // down by slots - first (by 1 from slot 0), wrapping round.
 class ClassicProbe {
@@ -273,7 +277,7 @@ void rebuildClassicTable(const std::uint32_t* keyOf, int firstCode, int endCode,
     std::fill(hashes, hashes + classicSlots, -1);
     for (int code = firstCode; code < endCode; ++code) {
         const auto key = static_cast<std::int32_t>(keyOf[code]);
-        int i = ((key >> kMaxBits) << 4) ^ (key & static_cast<std::int32_t>(kCodeMask));
+        int i = classicFirstSlot(key >> kMaxBits, key & static_cast<std::int32_t>(kCodeMask));
         if (hashes[i] >= 0) {
             ClassicProbe probe(i, classicSlots);
             do i = probe.next();
@@ -313,7 +317,6 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     if (!m_fast) m_fast = std::make_unique<FastStringTable>();
     // One base for both arrays: the loop below is short of registers.
     FastStringTable& table = *m_fast;
-    std::uint16_t* const slots = table.slots;
     table.keyOf[0] = kNoKey;
     auto widenIfFull = [&] {
         if (nextCode > maxcode) {
@@ -330,7 +333,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     // The table is full: a clear code, and the codes and the fast table start again.
     bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
     auto startEpoch = [&] {
-        std::fill(slots, slots + kSlots, std::uint16_t{0});
+        std::fill(table.slots, table.slots + kSlots, std::uint16_t{0});
         slotZeroTaken = false;
         nextCode = clearCode + 2;
         packer.put(static_cast<std::uint32_t>(clearCode), width);
@@ -344,7 +347,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int ent = next != end ? *next++ : kEndOfData;
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
-    std::fill(slots, slots + kSlots, std::uint16_t{0});
+    std::fill(table.slots, table.slots + kSlots, std::uint16_t{0});
     emit(clearCode);
 
     while (next != end) {
@@ -382,7 +385,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
                     continue;
                 }
             }
-            slotZeroTaken |= !found & (((c << 4) ^ prefix) == 0);
+            slotZeroTaken |= !found & (classicFirstSlot(c, prefix) == 0);
             // After a hit the key goes to the code not given out yet, and is written over when it is.
             table.slots[pickInt(found, kSlots, static_cast<int>(slot))] = static_cast<std::uint16_t>(nextCode);
             table.keyOf[nextCode] = key;
@@ -395,7 +398,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         while (next != end) {
             const int c = *next++;
             const std::int32_t fcode = (c << kMaxBits) + ent;
-            int i = (c << 4) ^ ent;  // always below 4096 < HSIZE
+            int i = classicFirstSlot(c, ent);
             std::int32_t key = hashes[i];
             if (key >= 0 && key != fcode) {
                 // Occupied by another string: secondary probe. It ends at the string, at an
@@ -429,4 +432,3 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     emit(endCode);
     packer.finish();
 }
-

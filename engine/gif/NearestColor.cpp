@@ -174,9 +174,9 @@ __attribute__((always_inline)) inline void diffuseFrame(int w, int h, unsigned c
             // Inner steps: the last row's pixel past the left edge, the first row's before the
             // right edge, and a row below the band.
             const int innerFrom = fullFrom + 1, innerTo = top + rows < h ? std::max(innerFrom, w - 1) : innerFrom;
-            for (int t = fullFrom; t < std::min(innerFrom, w); ++t) mapFullStep(t, false);
+            for (int t = fullFrom; t < innerFrom; ++t) mapFullStep(t, false);  // innerFrom <= w
             for (int t = innerFrom; t < innerTo; ++t) mapFullStep(t, true);
-            for (int t = std::max(innerTo, innerFrom); t < w; ++t) mapFullStep(t, false);
+            for (int t = innerTo; t < w; ++t) mapFullStep(t, false);
             mapSteps(top, rows, w, steps);
         } else {
             mapSteps(top, rows, 0, steps);
@@ -342,12 +342,10 @@ void NearestColorIndex::ForgetLists() {
 
 void NearestColorIndex::Reset(const unsigned char* palette) {
     std::memcpy(palette_, palette, sizeof palette_);
-    for (int i = 0; i < 256; ++i)
-        entryLanes_[i] = std::uint64_t{palette[3 * i]} << 16 | std::uint64_t{palette[3 * i + 1]} << 32 |
-                         std::uint64_t{palette[3 * i + 2]} << 48;
     distinctCount_ = 0;
     for (int i = 0; i < 256; ++i) {
         const unsigned char* e = palette + 3 * i;
+        entryLanes_[i] = std::uint64_t{e[0]} << 16 | std::uint64_t{e[1]} << 32 | std::uint64_t{e[2]} << 48;
         const std::uint32_t colour = static_cast<std::uint32_t>(e[0]) << 24 | static_cast<std::uint32_t>(e[1]) << 16 |
                                      static_cast<std::uint32_t>(e[2]) << 8;
         bool repeated = false;
