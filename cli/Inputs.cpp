@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/ImageFile.h"
 #include "engine/flow/VideoBurst.h"
 
@@ -11,8 +12,13 @@ namespace nv::cli {
 
 namespace fs = std::filesystem;
 
+// How many files ahead of the picture being begun the system is asked to start reading: a
+// picture whose file has left the page cache then seldom waits for the disk.
+constexpr std::size_t kReadHintDistance = 4;
+
 PictureStream::PictureStream(std::vector<fs::path> files, std::size_t ahead)
     : files_(std::move(files)), ahead_(std::max<std::size_t>(ahead, 1)), stopAt_(files_.size()) {
+    for (std::size_t i = 0; i < std::min(kReadHintDistance, files_.size()); ++i) adviseWillRead(files_[i]);
     if (files_.size() > 1 && std::thread::hardware_concurrency() > 1) {
         try {
             reader_ = std::thread([this] { readLoop(); });
@@ -32,6 +38,10 @@ PictureStream::~PictureStream() {
     reader_.join();
 }
 
+void PictureStream::hintBeyond(std::size_t index) const {
+    if (index + kReadHintDistance < files_.size()) adviseWillRead(files_[index + kReadHintDistance]);
+}
+
 bool PictureStream::mayBeginNext() const {
     return begun_ < stopAt_ && begun_ - taken_ < ahead_;
 }
@@ -40,6 +50,7 @@ void PictureStream::readNext(std::unique_lock<std::mutex>& lock) {
     window_.emplace_back();
     const std::size_t index = begun_++;
     lock.unlock();
+    hintBeyond(index);
     Result<Image> picture = loadImageFile(files_[index]);
     lock.lock();
     if (!picture) stopAt_ = std::min(stopAt_, index + 1);  // nothing after an unreadable picture is needed
@@ -58,7 +69,10 @@ void PictureStream::readLoop() {
 
 Result<Image> PictureStream::Take(std::size_t i) {
     if (i >= files_.size()) return Result<Image>::failure("no picture " + std::to_string(i + 1));
-    if (!reader_.joinable()) return loadImageFile(files_[i]);
+    if (!reader_.joinable()) {
+        hintBeyond(i);
+        return loadImageFile(files_[i]);
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     if (i != taken_) return Result<Image>::failure("pictures must be taken in order");
     for (;;) {

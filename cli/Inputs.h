@@ -43,6 +43,8 @@ private:
     void readLoop();
     // Whether another picture may be begun (mutex_ held).
     bool mayBeginNext() const;
+    // Asks the system to start reading the file a few pictures after `index`.
+    void hintBeyond(std::size_t index) const;
     // Begins the next picture (its slot stays empty meanwhile), reads it with `lock` released
     // and files it.
     void readNext(std::unique_lock<std::mutex>& lock);

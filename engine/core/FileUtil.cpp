@@ -56,6 +56,14 @@ Result<std::vector<std::uint8_t>> readFileBytes(const fs::path& path, std::uintm
     return bytes;
 }
 
+void adviseWillRead(const fs::path& path) {
+    // Non-blocking: opening a named pipe must not hold the caller up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+    ::close(fd);
+}
+
 fs::path siblingTempPath(const fs::path& path) {
     static std::atomic<unsigned> counter{0};
     return path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "." +

@@ -16,6 +16,10 @@ namespace nv {
 Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path,
                                                 std::uintmax_t maxBytes = 512ull << 20);
 
+// Asks the system to start reading a file into memory in the background, so that a later read
+// finds it there rather than waiting for the disk. Only a hint: failures are ignored.
+void adviseWillRead(const std::filesystem::path& path);
+
 // Writes bytes to `path` atomically: into a file without a name in the same folder (or, where
 // the file system has no such files, a hidden temporary sibling), flushed to disk, then renamed
 // over the target and the folder flushed. Readers see the old or the new file, never a torn one;

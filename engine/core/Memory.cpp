@@ -16,6 +16,9 @@ namespace {
 
 // Heap faulted in ahead of use at start: about what the first pictures of a run take.
 constexpr std::size_t kPrefaultBytes = std::size_t{4} << 20;
+// Populated a piece at a time: the populating holds the address space's lock, and a thread
+// being started (its stack mapped) would otherwise wait for all of it, well over a millisecond.
+constexpr std::size_t kPopulateChunk = std::size_t{128} << 10;
 
 // Faults the given range in on a helper thread that ends by itself: a fresh page costs more on
 // a virtual machine than the pixel work done in it, and the second processor is idle while the
@@ -23,7 +26,11 @@ constexpr std::size_t kPrefaultBytes = std::size_t{4} << 20;
 // memory already in use, so allocations may proceed at once.
 void prefaultInBackground(std::uintptr_t from, std::size_t bytes) {
     try {
-        std::thread([from, bytes] { madvise(reinterpret_cast<void*>(from), bytes, MADV_POPULATE_WRITE); }).detach();
+        std::thread([from, bytes] {
+            for (std::size_t done = 0; done < bytes; done += kPopulateChunk) {
+                madvise(reinterpret_cast<void*>(from + done), std::min(kPopulateChunk, bytes - done), MADV_POPULATE_WRITE);
+            }
+        }).detach();
     } catch (const std::system_error&) {
         // No thread: the pages are faulted in when first used.
     }
