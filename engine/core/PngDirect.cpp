@@ -289,17 +289,25 @@ void toArgb(const std::uint8_t* s, std::uint8_t* d, int width, int channels) {
     }
 }
 
-// Inflates a whole zlib stream into exactly `expected` bytes, its checksum verified. (ISA-L's
-// one-call inflate: about 15 % faster than libdeflate's on photo PNGs.)
+// Inflates a whole zlib stream into exactly `expected` bytes. The stream's Adler-32 at its end
+// is not checked (computing it took a tenth of the inflate time): the CRC-32 of every chunk,
+// checked before, already covers the compressed bytes, as with libpng's option to ignore it.
+// (ISA-L's one-call inflate: about 15 % faster than libdeflate's on photo PNGs.)
 bool inflateWhole(const std::uint8_t* compressed, std::size_t length, std::uint8_t* out, std::size_t expected) {
     if (length > UINT32_MAX || expected > UINT32_MAX) return false;  // the library counts in 32 bits
+    // The zlib header: deflate with a window of at most 32 KiB, no preset dictionary, and the
+    // check bits that make the pair a multiple of 31.
+    if (length < 2) return false;
+    const unsigned method = compressed[0], flags = compressed[1];
+    if ((method & 0x0F) != 8 || (method >> 4) > 7 || (flags & 0x20) != 0 || (method << 8 | flags) % 31 != 0)
+        return false;
     // The state holds the decoding tables (some 85 KB): on the heap, not on a thread's stack.
     const std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
     if (!state) return false;
     isal_inflate_init(state.get());
-    state->crc_flag = ISAL_ZLIB;
-    state->next_in = const_cast<std::uint8_t*>(compressed);  // only read
-    state->avail_in = static_cast<std::uint32_t>(length);
+    state->crc_flag = ISAL_DEFLATE;
+    state->next_in = const_cast<std::uint8_t*>(compressed + 2);  // only read
+    state->avail_in = static_cast<std::uint32_t>(length - 2);
     state->next_out = out;
     state->avail_out = static_cast<std::uint32_t>(expected);
     return isal_inflate_stateless(state.get()) == ISAL_DECOMP_OK && state->total_out == expected;

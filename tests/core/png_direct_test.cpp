@@ -45,6 +45,7 @@ struct PngOptions {
     int idatChunks = 1;
     bool withTrns = false;
     int badFilter = -1;          // row whose filter type byte becomes 5
+    int zlibHeader = -1;         // the two zlib header bytes written instead, first one high
 };
 
 // Filters row y with type filterOf(y), compresses, and wraps the picture as a PNG file.
@@ -70,6 +71,10 @@ Bytes writePng(const Picture& pic, FilterOf filterOf, const PngOptions& options 
     uLongf length = static_cast<uLongf>(compressed.size());
     compress2(compressed.data(), &length, filtered.data(), static_cast<uLong>(filtered.size()), 6);
     compressed.resize(length);
+    if (options.zlibHeader >= 0) {
+        compressed[0] = static_cast<std::uint8_t>(options.zlibHeader >> 8);
+        compressed[1] = static_cast<std::uint8_t>(options.zlibHeader);
+    }
 
     static const int kTypeOf[] = {0, 0, 4, 2, 6};
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -149,10 +154,13 @@ TEST(PngDirect, OtherKindsAndDamagedFilesAreLeftToLibpng) {
         Bytes png;
         int readable;  // by the general reading: 1 yes, 0 no (an error naming the file), -1 not asked
     };
-    PngOptions interlaced, trns, badFilter;
+    PngOptions interlaced, trns, badFilter, otherMethod, presetDictionary, badCheckBits;
     interlaced.interlace = 1;
     trns.withTrns = true;
     badFilter.badFilter = 3;
+    otherMethod.zlibHeader = 0x7709;       // method 7, check bits right
+    presetDictionary.zlibHeader = 0x78BB;  // a dictionary the stream does not carry
+    badCheckBits.zlibHeader = 0x789D;      // not a multiple of 31
     Bytes badCrc = writePng(rgb, paethRows);
     badCrc[badCrc.size() - 20] ^= 0x40;  // a byte of the image data; its chunk CRC no longer matches
     Bytes truncated = writePng(rgb, paethRows);
@@ -181,6 +189,9 @@ TEST(PngDirect, OtherKindsAndDamagedFilesAreLeftToLibpng) {
         {"unknown row filter", writePng(rgb, paethRows, badFilter), 0},
         {"chunk CRC mismatch", badCrc, 0},
         {"truncated", truncated, 0},
+        {"zlib stream of another method", writePng(rgb, paethRows, otherMethod), 0},
+        {"zlib stream wanting a dictionary", writePng(rgb, paethRows, presetDictionary), 0},
+        {"zlib header check bits", writePng(rgb, paethRows, badCheckBits), 0},
     };
     for (const Case& c : cases) {
         nv::PixelBuffer direct;
