@@ -30,7 +30,9 @@ if(OpenCVModules_FOUND AND NOT TARGET OpenCV::Modules)
     # What Debian's archives need besides themselves: zlib, TBB, LAPACK and BLAS. GLX, for the
     # OpenGL interoperability compiled into core, is left out: loading it and the X11 libraries
     # behind it is a sixth of the tool's start, so such a target defines the three GLX functions
-    # core calls itself and loads GLX when one is first called (cli/DeferredGlx.cpp).
+    # core calls itself and loads GLX when one is first called (cli/DeferredGlx.cpp). The tool
+    # does the same for TBB, LAPACK and BLAS on x86-64 (cli/DeferredLibraries.cpp), and
+    # --as-needed then drops them from its list.
     find_package(ZLIB REQUIRED)
     find_library(OpenCVModules_tbb_LIBRARY NAMES tbb REQUIRED)
     find_library(OpenCVModules_lapack_LIBRARY NAMES lapack REQUIRED)
