@@ -79,8 +79,11 @@ Result<Image> PictureStream::Take(std::size_t i) {
         // Pictures after an unreadable one may have been read already; they are not handed over.
         if (i >= stopAt_) return Result<Image>::failure("no picture " + std::to_string(i + 1) + " after an unreadable one");
         if (!window_.empty() && window_.front()) break;
-        if (mayBeginNext()) {
-            readNext(lock);  // rather than wait, read the next picture not yet begun
+        // Rather than wait, read the next picture not yet begun: picture i itself, or one after it
+        // while the reader has i in hand. Not for the first picture, though: all the work after
+        // it waits for it, so it is taken the moment it is ready.
+        if (mayBeginNext() && (begun_ == i || taken_ > 0)) {
+            readNext(lock);
         } else {
             changed_.wait(lock);
         }
