@@ -27,9 +27,9 @@ constexpr std::size_t kPopulateChunk = std::size_t{128} << 10;
 void prefaultInBackground(std::uintptr_t from, std::size_t bytes) {
     try {
         std::thread([from, bytes] {
-            for (std::size_t done = 0; done < bytes; done += kPopulateChunk) {
-                madvise(reinterpret_cast<void*>(from + done), std::min(kPopulateChunk, bytes - done), MADV_POPULATE_WRITE);
-            }
+            for (std::size_t done = 0; done < bytes; done += kPopulateChunk)
+                madvise(reinterpret_cast<void*>(from + done), std::min(kPopulateChunk, bytes - done),
+                        MADV_POPULATE_WRITE);
         }).detach();
     } catch (const std::system_error&) {
         // No thread: the pages are faulted in when first used.
