@@ -26,9 +26,10 @@ struct BurstPacing {
 // Reads pictures on a helper thread while the caller works on the earlier ones, keeping at most
 // `ahead` pictures read or being read and not yet taken. Take(i) must be called for i = 0, 1,
 // ... in order; it hands picture i over (or its error). Where picture i is not read yet, Take
-// reads the next picture not yet begun itself rather than wait (at the start, the caller and
-// the helper then read the first two at once). Reading stops after the first unreadable
-// picture. Without a helper thread, Take reads every picture itself.
+// reads the next picture not yet begun itself rather than wait, except while the helper is
+// reading the first picture, which all later work waits for. Files are hinted to the system a
+// few pictures ahead of their reading. Reading stops after the first unreadable picture.
+// Without a helper thread, Take reads every picture itself.
 class PictureStream {
 public:
     PictureStream(std::vector<std::filesystem::path> files, std::size_t ahead);

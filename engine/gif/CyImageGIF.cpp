@@ -347,8 +347,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     int ent = next != end ? *next++ : kEndOfData;
     std::int32_t* const hashes = htab;
     std::int16_t* const codes = codetab;
-    std::fill(table.slots, table.slots + kSlots, std::uint16_t{0});
-    emit(clearCode);
+    startEpoch();  // the stream opens with a clear code and an empty table
 
     while (next != end) {
         // The fast table. A hit and a miss take the same steps, choosing values without a

@@ -258,7 +258,8 @@ WIDE inline WideDistances cubeDistancesWide(__m256i v, __m256i loRedGreen, __m25
 WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, int loB, int side,
                         std::vector<std::uint32_t>& out) {
     const __m256i loRedGreen = _mm256_set1_epi32(loR | loG << 16), loBlue = _mm256_set1_epi32(loB);
-    const __m256i lastRedGreen = _mm256_set1_epi32((side - 1) | (side - 1) << 16), lastBlue = _mm256_set1_epi32(side - 1);
+    const __m256i lastRedGreen = _mm256_set1_epi32((side - 1) | (side - 1) << 16);
+    const __m256i lastBlue = _mm256_set1_epi32(side - 1);
     __m256i nearest[32];
     __m256i bound = _mm256_set1_epi32(INT_MAX);
     const int blocks = (count + 7) / 8;
