@@ -202,25 +202,38 @@ WIDE inline __m256i laneNumbers() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6
 constexpr int kWideBlock = 16;
 
 // Lists scanned this way are laid out for it (layOutForWideScan): blocks of sixteen entries,
-// each block as two halves of eight lanes red | green << 16 followed by eight lanes
-// blue | index << 16, padded with copies of the list's first entry (which cannot change the
-// least key), so no lane needs masking. Most lists hold at most sixteen entries, so most scans
-// take one pass of the loop and its exit is well predicted. Channel differences are 16-bit
-// lanes; multiply-add squares and sums them in pairs.
-WIDE inline __m256i keysOfHalfBlock(const std::uint32_t* k, __m256i qrg, __m256i qb) {
+// each block as two halves of eight lanes, padded with copies of the list's first entry (which
+// cannot change the least key), so no lane needs masking. A half holds eight lanes
+// red | green << 16, eight lanes blue, and eight lanes of the entry's part of the key,
+// (red^2 + green^2 + blue^2 + kKeyOffset) << 8 | index. Most lists hold at most sixteen entries,
+// so most scans take one pass of the loop and its exit is well predicted.
+//
+// The squared distance from a query q to an entry e is |e|^2 - 2 e.q + |q|^2; |q|^2 is the same
+// for every entry, so (|e|^2 - 2 e.q + kKeyOffset) << 8 | index orders the entries exactly as the
+// distance and then the index do. Multiply-add forms -e.q from the entry's 16-bit lanes and the
+// query's negated ones, so a half takes two multiply-adds, an add, a shift and an add, each
+// reading its entry lanes straight from memory. kKeyOffset, at least |q|^2, keeps the key
+// positive: it lies below (3 * 255^2 + kKeyOffset) << 8 < 2^27.
+constexpr int kKeyOffset = 3 * 255 * 255;
+
+WIDE inline __m256i keysOfHalfBlock(const std::uint32_t* k, __m256i negRedGreen, __m256i negBlue) {
     const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k));
-    const __m256i bi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
-    const __m256i drg = _mm256_sub_epi16(rg, qrg);
-    const __m256i db = _mm256_sub_epi16(_mm256_and_si256(bi, _mm256_set1_epi32(0xFFFF)), qb);
-    const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(drg, drg), _mm256_madd_epi16(db, db));
-    return _mm256_or_si256(_mm256_slli_epi32(d, 8), _mm256_srli_epi32(bi, 16));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 8));
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + 16));
+    const __m256i minusDot = _mm256_add_epi32(_mm256_madd_epi16(rg, negRedGreen), _mm256_madd_epi16(b, negBlue));
+    return _mm256_add_epi32(own, _mm256_slli_epi32(minusDot, 9));
 }
 
+// Words per half block: red | green << 16, blue, and the entry's key part, eight lanes each.
+constexpr int kHalfBlockWords = 24;
+
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
-    const __m256i qrg = _mm256_set1_epi32(r | g << 16), qb = _mm256_set1_epi32(b);
+    const __m256i negRedGreen = _mm256_set1_epi32(static_cast<int>((-r & 0xFFFF) | static_cast<unsigned>(-g) << 16));
+    const __m256i negBlue = _mm256_set1_epi32(-b & 0xFFFF);
     __m256i best = _mm256_set1_epi32(INT_MAX);
-    for (int i = 0; i < n; i += kWideBlock, k += 2 * kWideBlock)
-        best = _mm256_min_epi32(best, _mm256_min_epi32(keysOfHalfBlock(k, qrg, qb), keysOfHalfBlock(k + 16, qrg, qb)));
+    for (int i = 0; i < n; i += kWideBlock, k += 2 * kHalfBlockWords)
+        best = _mm256_min_epi32(best, _mm256_min_epi32(keysOfHalfBlock(k, negRedGreen, negBlue),
+                                                       keysOfHalfBlock(k + kHalfBlockWords, negRedGreen, negBlue)));
     return horizontalMin(best) & 0xFF;
 }
 
@@ -286,22 +299,24 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
 
 // Turns the packed list from `start` to the end of `entries` into scanListWide's layout: filled
 // up to whole blocks of sixteen with copies of its first entry (an entry twice is still the same
-// candidate), each half block of eight then stored as its red | green << 16 lanes and its
-// blue | index << 16 lanes. Returns the list's length in entries (a multiple of sixteen; it
-// takes twice as many words).
+// candidate), each half block of eight then stored as its red | green << 16 lanes, its blue lanes
+// and its key-part lanes. Returns the list's length in entries (a multiple of sixteen; it takes
+// three times as many words).
 std::size_t layOutForWideScan(std::vector<std::uint32_t>& entries, std::size_t start) {
     while ((entries.size() - start) % kWideBlock != 0) entries.push_back(entries[start]);
     const std::size_t size = entries.size() - start;
-    entries.resize(start + 2 * size);
+    entries.resize(start + size / 8 * kHalfBlockWords);
     // From the last half block down: a half block's new place only covers ones already moved.
     for (std::size_t half = size / 8; half-- > 0;) {
         std::uint32_t packed[8];
         std::memcpy(packed, &entries[start + 8 * half], sizeof packed);
-        std::uint32_t* out = &entries[start + 16 * half];
+        std::uint32_t* out = &entries[start + kHalfBlockWords * half];
         for (int lane = 0; lane < 8; ++lane) {
             const std::uint32_t e = packed[lane];
-            out[lane] = (e >> 24) | ((e >> 16) & 0xFF) << 16;
-            out[8 + lane] = ((e >> 8) & 0xFF) | (e & 0xFF) << 16;
+            const std::uint32_t r = e >> 24, g = (e >> 16) & 0xFF, b = (e >> 8) & 0xFF;
+            out[lane] = r | g << 16;
+            out[8 + lane] = b;
+            out[16 + lane] = (r * r + g * g + b * b + kKeyOffset) << 8 | (e & 0xFF);
         }
     }
     return size;
