@@ -288,6 +288,17 @@ void rebuildClassicTable(const std::uint32_t* keyOf, int firstCode, int endCode,
     }
 }
 
+// Whether one of the strings of codes firstCode to endCode - 1 has classic slot 0 as its first
+// slot. Asked only when (0, 0) is about to be added, at most once an epoch, so the strings are
+// looked through then rather than watched as they are added.
+bool slotZeroTaken(const std::uint32_t* keyOf, int firstCode, int endCode) {
+    for (int code = firstCode; code < endCode; ++code) {
+        const auto key = static_cast<int>(keyOf[code]);
+        if (classicFirstSlot(key >> kMaxBits, key & static_cast<int>(kCodeMask)) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Classic GIF LZW: strings are keyed (character << 12) + prefix code; a miss emits the prefix's
@@ -331,10 +342,8 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         widenIfFull();
     };
     // The table is full: a clear code, and the codes and the fast table start again.
-    bool slotZeroTaken = false;  // a string of this epoch has classic slot 0 as its first slot
     auto startEpoch = [&] {
         std::fill(table.slots, table.slots + kSlots, std::uint16_t{0});
-        slotZeroTaken = false;
         nextCode = clearCode + 2;
         packer.put(static_cast<std::uint32_t>(clearCode), width);
         width = init_bits;
@@ -368,23 +377,23 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             }
             code = opaque(code);
             const int found = code != 0;
-            if (key == 0 && !found && slotZeroTaken) [[unlikely]] {
+            if (key == 0 && !found && slotZeroTaken(table.keyOf, clearCode + 2, nextCode)) [[unlikely]] {
                 // (0, 0) would go off slot 0 in the classic table: it takes over from here.
                 --next;
                 toClassic = true;
                 break;
             }
             packer.put(static_cast<std::uint32_t>(pickInt(found, 0, ent)), pickInt(found, 0, width));
-            const int prefix = ent;
             ent = pickInt(found, code, c);
-            if ((nextCode > maxcode || nextCode == kMaxMaxCode) && !found) [[unlikely]] {
+            // One test of one value: the compiler would otherwise branch on whether the string
+            // was found first, which is mispredicted at about every third pixel.
+            if (opaque(((nextCode > maxcode) | (nextCode == kMaxMaxCode)) & (found ^ 1))) [[unlikely]] {
                 widenIfFull();
                 if (nextCode == kMaxMaxCode) {
                     startEpoch();
                     continue;
                 }
             }
-            slotZeroTaken |= !found & (classicFirstSlot(c, prefix) == 0);
             // After a hit the key goes to the code not given out yet, and is written over when it is.
             table.slots[pickInt(found, kSlots, static_cast<int>(slot))] = static_cast<std::uint16_t>(nextCode);
             table.keyOf[nextCode] = key;
