@@ -205,8 +205,8 @@ constexpr int kWideBlock = 16;
 // each block as two halves of eight lanes, padded with copies of the list's first entry (which
 // cannot change the least key), so no lane needs masking. A half holds eight lanes
 // red | green << 16, eight lanes blue, and eight lanes of the entry's part of the key,
-// (red^2 + green^2 + blue^2 + kKeyOffset) << 8 | index. Most lists hold at most sixteen entries,
-// so most scans take one pass of the loop and its exit is well predicted.
+// (red^2 + green^2 + blue^2 + kKeyOffset) << 8 | index. On photos 84 % of lookups find a list
+// of one block and nearly all the rest one of two.
 //
 // The squared distance from a query q to an entry e is |e|^2 - 2 e.q + |q|^2; |q|^2 is the same
 // for every entry, so (|e|^2 - 2 e.q + kKeyOffset) << 8 | index orders the entries exactly as the
@@ -227,13 +227,21 @@ WIDE inline __m256i keysOfHalfBlock(const std::uint32_t* k, __m256i negRedGreen,
 // Words per half block: red | green << 16, blue, and the entry's key part, eight lanes each.
 constexpr int kHalfBlockWords = 24;
 
+WIDE inline __m256i keysOfBlock(const std::uint32_t* k, __m256i negRedGreen, __m256i negBlue) {
+    return _mm256_min_epi32(keysOfHalfBlock(k, negRedGreen, negBlue),
+                            keysOfHalfBlock(k + kHalfBlockWords, negRedGreen, negBlue));
+}
+
+// Lists of one or two blocks (nearly all) are scanned as two blocks without a branch on the
+// length, a list of one block twice: the length changes from pixel to pixel too irregularly for
+// a loop's exit to be predicted.
 WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b) {
     const __m256i negRedGreen = _mm256_set1_epi32(static_cast<int>((-r & 0xFFFF) | static_cast<unsigned>(-g) << 16));
     const __m256i negBlue = _mm256_set1_epi32(-b & 0xFFFF);
-    __m256i best = _mm256_set1_epi32(INT_MAX);
-    for (int i = 0; i < n; i += kWideBlock, k += 2 * kHalfBlockWords)
-        best = _mm256_min_epi32(best, _mm256_min_epi32(keysOfHalfBlock(k, negRedGreen, negBlue),
-                                                       keysOfHalfBlock(k + kHalfBlockWords, negRedGreen, negBlue)));
+    const std::uint32_t* second = k + (n > kWideBlock ? 2 * kHalfBlockWords : 0);
+    __m256i best = _mm256_min_epi32(keysOfBlock(k, negRedGreen, negBlue), keysOfBlock(second, negRedGreen, negBlue));
+    for (int i = 2 * kWideBlock; i < n; i += kWideBlock)
+        best = _mm256_min_epi32(best, keysOfBlock(k + i / 8 * kHalfBlockWords, negRedGreen, negBlue));
     return horizontalMin(best) & 0xFF;
 }
 
