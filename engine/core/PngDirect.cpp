@@ -358,6 +358,8 @@ bool decodePlainPng(const std::vector<std::uint8_t>& bytes, PixelBuffer& out) {
                 singleLength = length;
             } else {
                 if (single != nullptr) {
+                    // The rest of the file bounds the data still to come: one allocation.
+                    joined.reserve(singleLength + (size - at));
                     joined.assign(single, single + singleLength);
                     single = nullptr;
                 }
