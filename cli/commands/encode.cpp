@@ -39,18 +39,23 @@ constexpr const char* kUsage =
 
 constexpr int kMaxSide = 4096;
 
-// Prints each percentage on its own line. After a stop nothing more is printed (the writer's
-// closing 100 would claim completion), and when the reader of stdout has gone (a closed pipe,
-// e.g. `| head -1`) the lines stop while the encoding goes on.
+// Prints each percentage on its own line. The writer's 100 comes once the file is written, but
+// the GIF is there only once the file is published: 100 is printed by published(). After a stop
+// nothing more is printed (the writer's closing 100 would claim completion), and when the reader
+// of stdout has gone (a closed pipe, e.g. `| head -1`) the lines stop while the encoding goes on.
 class ProgressPrinter : public CGifDelegate {
 public:
     void finishPercent(int percent) override {
-        if (muted_) return;
-        if (std::printf("%d%%\n", percent) < 0 || std::fflush(stdout) != 0) muted_ = true;
+        if (percent < 100) print(percent);
     }
+    void published() { print(100); }
     void mute() { muted_ = true; }
 
 private:
+    void print(int percent) {
+        if (muted_) return;
+        if (std::printf("%d%%\n", percent) < 0 || std::fflush(stdout) != 0) muted_ = true;
+    }
     std::atomic<bool> muted_{false};
 };
 
@@ -116,6 +121,7 @@ int runEncode(int argc, char** argv) {
     if (!pictureError.empty()) return fail(cmd, pictureError);
     if (!saved) return fail(cmd, output.string() + ": cannot write the GIF");
     if (Status s = pending->publish(); !s) return fail(cmd, s.error());
+    if (args->has("--progress")) printer.published();
     if (interrupted) {
         CGif89a check;
         const unsigned written = check.open(output.c_str(), false) ? check.getGlobalInfo()->frames : 0;
