@@ -42,9 +42,6 @@ constexpr auto kCharSlotBase = [] {
     }
     return bases;
 }();
-// The key of code 0, the empty slot's: no string has it.
-constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
-
 // a when `pick` is not 0, else b, chosen without a branch: whether a string is found changes
 // at about every third pixel, too often for a branch to be predicted.
 inline int pickInt(int pick, int a, int b) {
@@ -227,6 +224,15 @@ public:
         if (m_used >= kBlockBytes) [[unlikely]]
             m_used = writeFullBlock(m_out, m_block, m_used);
     }
+    // Puts `count` codes given as code | width << 16, in order. The state is copied into locals
+    // for the loop: the byte stores could otherwise alias it and force it through memory.
+    void putAll(const std::uint32_t* codes, int count) {
+        CodePacker local(*this);
+        for (int k = 0; k < count; ++k) local.put(codes[k] & 0xFFFF, static_cast<int>(codes[k] >> 16));
+        m_bits = local.m_bits;
+        m_count = local.m_count;
+        m_used = local.m_used;
+    }
     // The last partial byte and sub-block, then a flush of the sink.
     void finish() {
         if (m_count > 0) {
@@ -324,15 +330,17 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     const int endCode = clearCode + 1;
     int width = init_bits;
     int maxcode = (1 << width) - 1;
+    // A miss at nextCode >= limit widens the codes or, at 4096, clears the table.
+    int limit = maxcode + 1;
     int nextCode = clearCode + 2;
     if (!m_fast) m_fast = std::make_unique<FastStringTable>();
     // One base for both arrays: the loop below is short of registers.
     FastStringTable& table = *m_fast;
-    table.keyOf[0] = kNoKey;
     auto widenIfFull = [&] {
         if (nextCode > maxcode) {
             ++width;
             maxcode = width == kMaxBits ? kMaxMaxCode : (1 << width) - 1;
+            limit = std::min(maxcode + 1, kMaxMaxCode);
         }
     };
     // Writes one code, then adjusts the width for the next: one more bit once the next code to
@@ -341,13 +349,26 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         packer.put(static_cast<std::uint32_t>(code) & ((1u << width) - 1), width);
         widenIfFull();
     };
-    // The table is full: a clear code, and the codes and the fast table start again.
+    // The fast loop's codes, as code | width << 16, are gathered a chunk of pixels at a time and
+    // packed after it: the loop then keeps all its own state in registers. A pixel adds at most
+    // two codes (its string's and a clear code).
+    constexpr int kChunkPixels = 2048;
+    std::uint32_t gathered[2 * kChunkPixels];
+    int gatheredCount = 0;
+    auto packGathered = [&] {
+        packer.putAll(gathered, gatheredCount);
+        gatheredCount = 0;
+    };
+    // The table is full: a clear code, and the codes and the fast table start again. The clear
+    // code is gathered: the classic loop, which puts its codes straight away, starts with
+    // nothing gathered and goes back to the fast loop right after a clear.
     auto startEpoch = [&] {
         std::fill(table.slots, table.slots + kSlots, std::uint16_t{0});
         nextCode = clearCode + 2;
-        packer.put(static_cast<std::uint32_t>(clearCode), width);
+        gathered[gatheredCount++] = static_cast<std::uint32_t>(clearCode) | static_cast<std::uint32_t>(width) << 16;
         width = init_bits;
         maxcode = (1 << width) - 1;
+        limit = maxcode + 1;
     };
 
     // Pixels in row order, read straight from the index buffer.
@@ -360,44 +381,53 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
 
     while (next != end) {
         // The fast table. A hit and a miss take the same steps, choosing values without a
-        // branch: a hit puts a code of width 0 and files the string in the spare slot, which no
-        // probe reads. Only a probe past an occupied first slot, widening and the full table
-        // leave that path.
+        // branch: a hit writes a code without counting it and files the string in the spare
+        // slot, which no probe reads. Only a probe past an occupied first slot, widening and the
+        // full table leave that path.
         bool toClassic = false;
-        while (next != end) {
-            const int c = *next++;
-            const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent);
-            std::uint32_t slot = kCharSlotBase[c] ^ static_cast<std::uint32_t>(ent);
-            int code = table.slots[slot];
-            if (opaque((table.keyOf[code] != key) & (code != 0))) [[unlikely]] {
-                do {
-                    slot = (slot + kProbeStep) & (kSlots - 1);
-                    code = table.slots[slot];
-                } while ((table.keyOf[code] != key) & (code != 0));
-            }
-            code = opaque(code);
-            const int found = code != 0;
-            if (key == 0 && !found && slotZeroTaken(table.keyOf, clearCode + 2, nextCode)) [[unlikely]] {
-                // (0, 0) would go off slot 0 in the classic table: it takes over from here.
-                --next;
-                toClassic = true;
-                break;
-            }
-            packer.put(static_cast<std::uint32_t>(pickInt(found, 0, ent)), pickInt(found, 0, width));
-            ent = pickInt(found, code, c);
-            // One test of one value: the compiler would otherwise branch on whether the string
-            // was found first, which is mispredicted at about every third pixel.
-            if (opaque(((nextCode > maxcode) | (nextCode == kMaxMaxCode)) & (found ^ 1))) [[unlikely]] {
-                widenIfFull();
-                if (nextCode == kMaxMaxCode) {
-                    startEpoch();
-                    continue;
+        while (next != end && !toClassic) {
+            const unsigned char* const chunkEnd = end - next > kChunkPixels ? next + kChunkPixels : end;
+            while (next != chunkEnd) {
+                const int c = *next++;
+                const auto key = static_cast<std::uint32_t>((c << kMaxBits) + ent);
+                std::uint32_t slot = kCharSlotBase[c] ^ static_cast<std::uint32_t>(ent);
+                // An empty slot holds code 0, whose key is made the one looked for: a probe then
+                // stops at the string or at an empty slot with one test.
+                table.keyOf[0] = key;
+                int code = table.slots[slot];
+                if (table.keyOf[code] != key) [[unlikely]] {
+                    do {
+                        slot = (slot + kProbeStep) & (kSlots - 1);
+                        code = table.slots[slot];
+                    } while (table.keyOf[code] != key);
                 }
+                code = opaque(code);
+                const int found = code != 0;
+                if (key == 0 && !found && slotZeroTaken(table.keyOf, clearCode + 2, nextCode)) [[unlikely]] {
+                    // (0, 0) would go off slot 0 in the classic table: it takes over from here.
+                    --next;
+                    toClassic = true;
+                    break;
+                }
+                // A hit gathers nothing: the entry is written and not counted.
+                gathered[gatheredCount] = static_cast<std::uint32_t>(ent) | static_cast<std::uint32_t>(width) << 16;
+                gatheredCount += 1 - found;
+                ent = pickInt(found, code, c);
+                // One test of one value: the compiler would otherwise branch on whether the string
+                // was found first, which is mispredicted at about every third pixel.
+                if (opaque((nextCode >= limit) & (found ^ 1))) [[unlikely]] {
+                    widenIfFull();
+                    if (nextCode == kMaxMaxCode) {
+                        startEpoch();
+                        continue;
+                    }
+                }
+                // After a hit the key goes to the code not given out yet, and is written over when it is.
+                table.slots[pickInt(found, kSlots, static_cast<int>(slot))] = static_cast<std::uint16_t>(nextCode);
+                table.keyOf[nextCode] = key;
+                nextCode += 1 - found;
             }
-            // After a hit the key goes to the code not given out yet, and is written over when it is.
-            table.slots[pickInt(found, kSlots, static_cast<int>(slot))] = static_cast<std::uint16_t>(nextCode);
-            table.keyOf[nextCode] = key;
-            nextCode += 1 - found;
+            packGathered();
         }
         if (!toClassic) break;
 
@@ -436,6 +466,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             nextCode += found ? 0 : 1;
         }
     }
+    packGathered();
     emit(ent);
     emit(endCode);
     packer.finish();
