@@ -1,13 +1,53 @@
 #include "engine/gif/CQuantizer.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
+
+#include "engine/core/CpuFeatures.h"
+
+#if NV_SIMD_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Bit examined at each tree level: bit 7 - level of every channel.
 constexpr unsigned char kMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
+// The shortcut of a pixel (bytes A, R, G, B): the top four bits of red, green and blue, taken
+// from the pixel's four bytes read as one word where the byte order allows.
+inline unsigned shortcutOf(const unsigned char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);  // A | R << 8 | G << 16 | B << 24
+        return ((w >> 4) & 0xF00u) | ((w >> 16) & 0xF0u) | (w >> 28);
+    } else {
+        return static_cast<unsigned>((p[1] >> 4) << 8 | (p[2] >> 4) << 4 | (p[3] >> 4));
+    }
+}
+
 }  // namespace
+
+void CQuantizer::CountPixelInLeaf(_NODE* leaf, const unsigned char* p) {
+#if NV_SIMD_SSE2
+    static_assert(offsetof(_NODE, nRedSum) == offsetof(_NODE, nPixelCount) + 4 &&
+                  offsetof(_NODE, nGreenSum) == offsetof(_NODE, nPixelCount) + 8 &&
+                  offsetof(_NODE, nBlueSum) == offsetof(_NODE, nPixelCount) + 12);
+    // The bytes A, R, G, B widened to four 32-bit lanes, A's lane set to 1: the count and the
+    // three sums take one addition.
+    int word;
+    std::memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    auto* tally = reinterpret_cast<__m128i*>(&leaf->nPixelCount);
+    _mm_storeu_si128(tally, _mm_add_epi32(_mm_loadu_si128(tally), _mm_insert_epi16(lanes, 1, 0)));
+#else
+    CountInLeaf(leaf, p[1], p[2], p[3]);
+#endif
+}
 
 CQuantizer::CQuantizer(unsigned int nMaxColors, unsigned int nColorBits)
     : m_shortcuts(new Shortcut[kShortcutCount]()) {
@@ -29,13 +69,17 @@ int CQuantizer::ProcessImage2(unsigned char* pbBits, int nWidth, int nHeight) {
     for (int y = 0; y < nHeight; ++y) {
         const unsigned char* p = row;
         for (int x = 0; x < nWidth; ++x, p += 4) {
+            Shortcut& shortcut = m_shortcuts[shortcutOf(p)];
+            if (shortcut.generation == m_shortcutGeneration && shortcut.node->bIsLeaf) [[likely]] {
+                // Most pixels end in a leaf the shortcut names: counted here, no node is made,
+                // so the tree needs no merge after it either.
+                CountPixelInLeaf(shortcut.node, p);
+                continue;
+            }
             const unsigned char r = p[1], g = p[2], b = p[3];
-            Shortcut& shortcut = m_shortcuts[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
             if (shortcut.generation == m_shortcutGeneration || Descend(r, g, b, shortcut)) {
                 _NODE* node = shortcut.node;
                 if (node->bIsLeaf) {
-                    // Most pixels end in a leaf the shortcut names: counted here, no node is
-                    // made, so the tree needs no merge after it either.
                     CountInLeaf(node, r, g, b);
                     continue;
                 }

@@ -58,6 +58,8 @@ private:
         leaf->nGreenSum += g;
         leaf->nBlueSum += b;
     }
+    // The same for a pixel given as its bytes A, R, G, B.
+    static void CountPixelInLeaf(_NODE* leaf, const unsigned char* pixel);
     static void AddColor(_NODE** ppNode, unsigned char r, unsigned char g, unsigned char b,
                          unsigned int nColorBits, unsigned int nLevel, unsigned int* pLeafCount,
                          _NODE** pReducibleNodes);
