@@ -60,6 +60,7 @@ public:
 private:
     std::FILE* m_fp;
     bool m_bCloseFile;
+    long m_writebackFrom = 0;  // where StartWriteback's next request begins
 };
 
 // A write-only sink that keeps the bytes in memory (for encoding a GIF into a buffer: tests,

@@ -13,6 +13,7 @@ bool CxIOFile::Open(const char* filename, const char* mode) {
     m_fp = std::fopen(filename, mode);
     if (m_fp == nullptr) return false;
     m_bCloseFile = true;
+    m_writebackFrom = 0;
     return true;
 }
 
@@ -62,7 +63,11 @@ bool CxIOFile::Flush() {
 void CxIOFile::StartWriteback() {
     if (m_fp == nullptr || std::fflush(m_fp) != 0) return;
 #if defined(__linux__)
-    ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);  // a failure only loses the head start
+    // From the page the last request ended in (written to since) to the end of the file; a
+    // failure only loses the head start.
+    constexpr long kPage = 4096;
+    ::sync_file_range(::fileno(m_fp), m_writebackFrom, 0, SYNC_FILE_RANGE_WRITE);
+    if (const long end = std::ftell(m_fp); end > 0) m_writebackFrom = end / kPage * kPage;
 #endif
 }
 

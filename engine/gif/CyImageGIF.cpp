@@ -329,18 +329,17 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
     const int clearCode = 1 << (init_bits - 1);
     const int endCode = clearCode + 1;
     int width = init_bits;
-    int maxcode = (1 << width) - 1;
-    // A miss at nextCode >= limit widens the codes or, at 4096, clears the table.
-    int limit = maxcode + 1;
+    // A miss at nextCode >= limit widens the codes (limit 1 << width) or, at 12 bits, clears the
+    // table (limit 4096).
+    int limit = 1 << width;
     int nextCode = clearCode + 2;
     if (!m_fast) m_fast = std::make_unique<FastStringTable>();
     // One base for both arrays: the loop below is short of registers.
     FastStringTable& table = *m_fast;
     auto widenIfFull = [&] {
-        if (nextCode > maxcode) {
+        if (nextCode >= limit && width < kMaxBits) {
             ++width;
-            maxcode = width == kMaxBits ? kMaxMaxCode : (1 << width) - 1;
-            limit = std::min(maxcode + 1, kMaxMaxCode);
+            limit = 1 << width;
         }
     };
     // Writes one code, then adjusts the width for the next: one more bit once the next code to
@@ -350,10 +349,11 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         widenIfFull();
     };
     // The fast loop's codes, as code | width << 16, are gathered a chunk of pixels at a time and
-    // packed after it: the loop then keeps all its own state in registers. A pixel adds at most
-    // two codes (its string's and a clear code).
+    // packed after it: the loop then keeps all its own state in registers. A chunk gathers at
+    // most a code a pixel and one clear code (a table fills only after 3838 more codes), after
+    // at most one clear code gathered before it (the stream's first, or the classic loop's).
     constexpr int kChunkPixels = 2048;
-    std::uint32_t gathered[2 * kChunkPixels];
+    std::uint32_t gathered[kChunkPixels + 2];
     int gatheredCount = 0;
     auto packGathered = [&] {
         packer.putAll(gathered, gatheredCount);
@@ -367,8 +367,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
         nextCode = clearCode + 2;
         gathered[gatheredCount++] = static_cast<std::uint32_t>(clearCode) | static_cast<std::uint32_t>(width) << 16;
         width = init_bits;
-        maxcode = (1 << width) - 1;
-        limit = maxcode + 1;
+        limit = 1 << width;
     };
 
     // Pixels in row order, read straight from the index buffer.
@@ -453,7 +452,7 @@ void CyImageGIF::compressLZW(int init_bits, unsigned char* indices, CxFile* outf
             const int foundCode = codes[i];
             packer.put(found ? 0u : static_cast<std::uint32_t>(ent), found ? 0 : width);
             ent = found ? foundCode : c;
-            if (!found && (nextCode > maxcode || nextCode == kMaxMaxCode)) {
+            if (!found && nextCode >= limit) {
                 widenIfFull();
                 if (nextCode == kMaxMaxCode) {
                     startEpoch();

@@ -224,8 +224,10 @@ WIDE inline __m256i keysOfHalfBlock(const std::uint32_t* k, __m256i negRedGreen,
     return _mm256_add_epi32(own, _mm256_slli_epi32(minusDot, 9));
 }
 
-// Words per half block: red | green << 16, blue, and the entry's key part, eight lanes each.
-constexpr int kHalfBlockWords = 24;
+// Entries per half block, and its words: red | green << 16, blue, and the entry's key part,
+// eight lanes each.
+constexpr int kHalfBlock = kWideBlock / 2;
+constexpr int kHalfBlockWords = 3 * kHalfBlock;
 
 WIDE inline __m256i keysOfBlock(const std::uint32_t* k, __m256i negRedGreen, __m256i negBlue) {
     return _mm256_min_epi32(keysOfHalfBlock(k, negRedGreen, negBlue),
@@ -241,7 +243,7 @@ WIDE inline int scanListWide(const std::uint32_t* k, int n, int r, int g, int b)
     const std::uint32_t* second = k + (n > kWideBlock ? 2 * kHalfBlockWords : 0);
     __m256i best = _mm256_min_epi32(keysOfBlock(k, negRedGreen, negBlue), keysOfBlock(second, negRedGreen, negBlue));
     for (int i = 2 * kWideBlock; i < n; i += kWideBlock)
-        best = _mm256_min_epi32(best, keysOfBlock(k + i / 8 * kHalfBlockWords, negRedGreen, negBlue));
+        best = _mm256_min_epi32(best, keysOfBlock(k + i / kHalfBlock * kHalfBlockWords, negRedGreen, negBlue));
     return horizontalMin(best) & 0xFF;
 }
 
@@ -313,13 +315,13 @@ WIDE void buildListWide(const std::uint32_t* from, int count, int loR, int loG, 
 std::size_t layOutForWideScan(std::vector<std::uint32_t>& entries, std::size_t start) {
     while ((entries.size() - start) % kWideBlock != 0) entries.push_back(entries[start]);
     const std::size_t size = entries.size() - start;
-    entries.resize(start + size / 8 * kHalfBlockWords);
+    entries.resize(start + size / kHalfBlock * kHalfBlockWords);
     // From the last half block down: a half block's new place only covers ones already moved.
-    for (std::size_t half = size / 8; half-- > 0;) {
-        std::uint32_t packed[8];
-        std::memcpy(packed, &entries[start + 8 * half], sizeof packed);
+    for (std::size_t half = size / kHalfBlock; half-- > 0;) {
+        std::uint32_t packed[kHalfBlock];
+        std::memcpy(packed, &entries[start + kHalfBlock * half], sizeof packed);
         std::uint32_t* out = &entries[start + kHalfBlockWords * half];
-        for (int lane = 0; lane < 8; ++lane) {
+        for (int lane = 0; lane < kHalfBlock; ++lane) {
             const std::uint32_t e = packed[lane];
             const std::uint32_t r = e >> 24, g = (e >> 16) & 0xFF, b = (e >> 8) & 0xFF;
             out[lane] = r | g << 16;

@@ -48,7 +48,7 @@ private:
     // Candidate lists of one cube size: cubes of 2^shift values a side. A cube's list lives in
     // `entries` from `start` for `size` entries; `cell` holds start << 9 | size, 0 while the list
     // is not built (a built list is never empty). Starts stay below 2^23: at most 2^15 cubes of
-    // at most 256 entries, or 2^12 cubes of at most 272 entries taking three words each (the
+    // at most 256 entries, or 2^12 cubes of at most 256 entries taking three words each (the
     // smallest cubes' lists laid out for the eight-wide scan).
     struct Grid {
         int shift;
