@@ -22,15 +22,22 @@ QtScheduler::~QtScheduler() {
     delete impl_;
 }
 
-int QtScheduler::callAfter(int delayMs, std::function<void()> fn) {
+int QtScheduler::callAfter(const QObject* owner, int delayMs, std::function<void()> fn) {
     int id = impl_->nextId++;
     auto* timer = new QTimer;
     timer->setSingleShot(true);
     Impl* impl = impl_;
-    QObject::connect(timer, &QTimer::timeout, timer, [impl, id, timer, fn = std::move(fn)] {
+    // The owner is the connection's context: when it is destroyed the connection goes with it
+    // and the call is never made; the timer itself is deleted with the owner.
+    const QObject* context = owner ? owner : timer;
+    QObject::connect(timer, &QTimer::timeout, context, [impl, id, timer, fn = std::move(fn)] {
         impl->timers.erase(id);
         timer->deleteLater();
         fn();
+    });
+    if (owner) QObject::connect(owner, &QObject::destroyed, timer, [impl, id, timer] {
+        impl->timers.erase(id);
+        delete timer;
     });
     impl_->timers[id] = timer;
     timer->start(std::max(0, delayMs));
@@ -47,9 +54,9 @@ void QtScheduler::cancel(int id) {
     impl_->timers.erase(it);
 }
 
-int ManualScheduler::callAfter(int delayMs, std::function<void()> fn) {
+int ManualScheduler::callAfter(const QObject* owner, int delayMs, std::function<void()> fn) {
     int id = nextId_++;
-    calls_[id] = Call{now_ + std::max(0, delayMs), std::move(fn)};
+    calls_[id] = Call{now_ + std::max(0, delayMs), std::move(fn), owner != nullptr, owner};
     return id;
 }
 
@@ -64,8 +71,9 @@ void ManualScheduler::advance(qint64 ms) {
         if (next == calls_.end()) break;
         now_ = next->second.due;
         auto fn = std::move(next->second.fn);
+        const bool ownerGone = next->second.owned && next->second.owner.isNull();
         calls_.erase(next);
-        fn();
+        if (!ownerGone) fn();
     }
     now_ = target;
 }

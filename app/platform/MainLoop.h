@@ -7,6 +7,8 @@
 // used for frame cutting, encoding and alignment. Workers hand results back with
 // performOnMainAndWait.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -22,8 +24,11 @@ namespace nvapp {
 class Scheduler {
 public:
     virtual ~Scheduler() = default;
-    // Runs fn on the main thread after delayMs milliseconds. Returns an id for cancel().
-    virtual int callAfter(int delayMs, std::function<void()> fn) = 0;
+    // Runs fn on the main thread after delayMs milliseconds, unless `owner` has been destroyed
+    // by then: the call belongs to its owner and is dropped with it. Returns an id for cancel().
+    virtual int callAfter(const QObject* owner, int delayMs, std::function<void()> fn) = 0;
+    // Unowned form, being retired: every caller moves to the owned form above.
+    int callAfter(int delayMs, std::function<void()> fn) { return callAfter(nullptr, delayMs, std::move(fn)); }
     virtual void cancel(int id) = 0;
 };
 
@@ -31,7 +36,8 @@ class QtScheduler final : public Scheduler {
 public:
     QtScheduler();
     ~QtScheduler() override;
-    int callAfter(int delayMs, std::function<void()> fn) override;
+    using Scheduler::callAfter;
+    int callAfter(const QObject* owner, int delayMs, std::function<void()> fn) override;
     void cancel(int id) override;
 
 private:
@@ -41,7 +47,8 @@ private:
 
 class ManualScheduler final : public Scheduler {
 public:
-    int callAfter(int delayMs, std::function<void()> fn) override;
+    using Scheduler::callAfter;
+    int callAfter(const QObject* owner, int delayMs, std::function<void()> fn) override;
     void cancel(int id) override;
     // Moves time forward, running every call that falls due, in due order.
     void advance(qint64 ms);
@@ -54,6 +61,8 @@ private:
     struct Call {
         qint64 due;
         std::function<void()> fn;
+        bool owned = false;
+        QPointer<const QObject> owner;
     };
     std::map<int, Call> calls_;
     qint64 now_ = 0;

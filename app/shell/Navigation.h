@@ -3,9 +3,11 @@
 //
 // A Screen is the controller of one screen: its state, event codes, alerts and settings keys.
 // Its view is a thin widget made on first use (loadView), so a test can drive the controller
-// without ever drawing it. The NavigationController holds the stack (push, pop, pop to root)
+// without ever drawing it. A screen is a QObject so that everything asynchronous it starts
+// (timers, replies, job results) can name it as receiver and is dropped when it goes. The NavigationController holds the stack (push, pop, pop to root)
 // and modally presented screens on top of it, and shows the top one.
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,9 +20,9 @@ namespace nvapp {
 
 class NavigationController;
 
-class Screen {
+class Screen : public QObject {
 public:
-    virtual ~Screen();
+    ~Screen() override;
     // The controller's class name ("NVPZGifMakerVC"); the shell uses it to recognise screens.
     virtual QString screenName() const = 0;
 

@@ -22,7 +22,7 @@ constexpr int kPad = 7;
 
 // Squared distance << 8 | index: the least value is the nearest entry, lowest index on ties.
 // Distances are at most 3 * 255^2 < 2^18, so the key stays below 2^26.
-inline int scanList(const std::uint32_t* k, int n, int r, int g, int b) {
+__attribute__((always_inline)) inline int scanList(const std::uint32_t* k, int n, int r, int g, int b) {
     int best = INT_MAX;
     for (const std::uint32_t* end = k + n; k != end; ++k) {
         const std::uint32_t e = *k;
@@ -419,7 +419,9 @@ std::uint32_t NearestColorIndex::CellOf(int level, int r, int g, int b) {
     return grid.cell[cube];
 }
 
-inline const std::uint32_t* NearestColorIndex::ListOf(int r, int g, int b, int& size) {
+// Always inlined: the frame mapping interleaves the rows of a band only when the lookup is part
+// of its loop, and the lookup is just over what GCC inlines by its own measure.
+__attribute__((always_inline)) inline const std::uint32_t* NearestColorIndex::ListOf(int r, int g, int b, int& size) {
     const Grid& grid = grids_[kLevels - 1];
     std::uint32_t cell = grid.cell[Grid::cubeAt(kFinestShift, r, g, b)];
     if (__builtin_expect(cell == 0, 0)) cell = CellOf(kLevels - 1, r, g, b);
@@ -445,7 +447,7 @@ void NearestColorIndex::MapFrame(int width, int height, unsigned char* pixels, u
 #endif
     struct Lookup {
         NearestColorIndex* index;
-        int operator()(int r, int g, int b) const {
+        __attribute__((always_inline)) int operator()(int r, int g, int b) const {
             int size;
             const std::uint32_t* list = index->ListOf(r, g, b, size);
             return scanList(list, size, r, g, b);
