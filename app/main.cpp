@@ -2,7 +2,6 @@
 //
 //   nuvatgif-app [--home DIR] [--screen-height 480|568] [--zoom Z] [--lang zh|en]
 //   nuvatgif-app --screenshot FILE    render the home screen to a PNG and exit
-//   nuvatgif-app --screenshot FILE --scene NAME   the same after preparing a named scene
 //   nuvatgif-app --icon FILE          write the application icon (256 x 256 PNG) and exit
 //   nuvatgif-app --screenshot FILE --scene NAME [--scene-data DIR]
 //                                     render a named scene (a screen with prepared data) instead

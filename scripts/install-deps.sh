@@ -10,9 +10,11 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev libplist-dev
   libpng-dev libjpeg62-turbo-dev libisal-dev
   # desktop application
-  qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-noto-cjk xvfb xdg-utils
-  qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  appstream ccache
+  qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-noto-cjk xvfb xauth xdg-utils
+  qt6-multimedia-dev qt6-l10n-tools qt6-tools-dev appstream ccache
+  # the media player's back end: GStreamer with the plugins that demux and decode the tutorial
+  # video (MP4 with H.264: qtdemux is in -good, the H.264 decoder in -libav)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # tests and benchmarks: GoogleTest, Google Benchmark, independent GIF decoders, fuzzing
   googletest libgtest-dev libbenchmark-dev imagemagick ffmpeg python3 python3-pil giflib-tools
   clang libclang-rt-14-dev hyperfine time
