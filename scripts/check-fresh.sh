@@ -30,6 +30,7 @@ unmount_all() {
   mounts=()
 }
 trap unmount_all EXIT
+trap 'unmount_all; exit 130' INT TERM
 mount_in_root() {  # mount_in_root TARGET MOUNT-ARGS...
   local target=$root$1
   shift
