@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
         nvapp::NavigationController nav(std::make_unique<Root>());
         auto session = std::make_shared<nvapp::flow::EditSession>();
         session->setFrames(frames);
-        nav.pushViewController(context.screens.make(QStringLiteral("StylizeViewController"), {}, context,
-                                                    std::any(session)));
+        nav.pushViewController(context.screens.stylizeEditor.make(context, {}, session));
         auto* editor = dynamic_cast<nvapp::editor::StylizeViewController*>(nav.topViewController());
         waitUntil([&] { return editor->shownTab() == 0; });
 

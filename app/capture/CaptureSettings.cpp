@@ -30,9 +30,8 @@ void openEditor(AppContext& context, Screen& from, std::vector<nv::Image> frames
     NavigationController* navigation = from.navigationController();
     if (!navigation) return;
     auto session = makeEditSession(*context.platform.settings, std::move(frames));
-    navigation->pushViewController(context.screens.make(
-        QString::fromLatin1(screens::kStylizeEditor), QCoreApplication::translate("CameraPicVC", "编辑"), context,
-        std::any(std::move(session))));
+    navigation->pushViewController(context.screens.stylizeEditor.make(
+        context, QCoreApplication::translate("CameraPicVC", "编辑"), std::move(session)));
 }
 
 }  // namespace nvapp::capture

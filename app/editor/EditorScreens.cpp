@@ -46,18 +46,12 @@ bool saveScene(SceneStage& stage) {
 }  // namespace
 
 void registerEditorScreens(AppContext& context) {
-    context.screens.registerScreenWithArgument(
-        QString::fromLatin1(screens::kStylizeEditor), [](AppContext& c, const std::any& a) -> std::unique_ptr<Screen> {
-            const auto* session = std::any_cast<flow::EditSessionPtr>(&a);
-            if (!session || !*session) return nullptr;
-            return std::make_unique<StylizeViewController>(c, *session);
-        });
-    context.screens.registerScreenWithArgument(
-        QString::fromLatin1(screens::kSaveScreen), [](AppContext& c, const std::any& a) -> std::unique_ptr<Screen> {
-            const auto* name = std::any_cast<QString>(&a);
-            if (!name) return nullptr;
-            return std::make_unique<SaveViewController>(c, *name);
-        });
+    context.screens.stylizeEditor.provide([](AppContext& c, flow::EditSessionPtr session) -> std::unique_ptr<Screen> {
+        if (!session) return nullptr;
+        return std::make_unique<StylizeViewController>(c, std::move(session));
+    });
+    context.screens.saveScreen.provide(
+        [](AppContext& c, QString name) { return std::make_unique<SaveViewController>(c, std::move(name)); });
 }
 
 void registerEditorScenes(ScreenshotScenes& scenes) {

@@ -4,8 +4,8 @@
 // library and two links. Every action counts its event code first (mail only once the file
 // check has passed).
 //
-// Opened with the GIF's name: std::make_unique<SaveViewController>(context, name), or by name
-// (screens::kSaveScreen) with std::any(QString name).
+// Opened with the GIF's name: std::make_unique<SaveViewController>(context, name), or from
+// another area through its opener, context.screens.saveScreen.make(context, title, name).
 
 #include <QCoreApplication>
 #include <QPointer>

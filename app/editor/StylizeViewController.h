@@ -8,8 +8,8 @@
 // store's per-frame processing on the main thread (after a 10 ms yield that lets the busy
 // indicator show) and replaces the preview list, which is what done encodes.
 //
-// Opened by name (screens::kStylizeEditor) with an EditSessionPtr:
-//   context.screens.make(screens::kStylizeEditor, title, context, std::any(session))
+// Opened through its typed opener with an EditSessionPtr:
+//   context.screens.stylizeEditor.make(context, title, session)
 // The session receives the choices (effect, overlay, order, speed, size, library name).
 
 #include <QCoreApplication>

@@ -9,8 +9,7 @@
 namespace nvapp {
 
 void registerLibraryScreens(AppContext& context) {
-    context.screens.registerScreen(QString::fromLatin1(screens::kLibrary),
-                                   [](AppContext& c) { return std::make_unique<GifManagerVC>(c); });
+    context.screens.library.provide([](AppContext& c) { return std::make_unique<GifManagerVC>(c); });
 }
 
 void openLibraryOnGif(AppContext& context, NavigationController& navigation, const QString& name) {

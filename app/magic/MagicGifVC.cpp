@@ -137,7 +137,7 @@ void MagicGifVC::showTutorial() {
     context_.clicks.increaseCountForIndex("68");
     if (navigationController())
         navigationController()->presentModalViewController(
-            context_.screens.make(screens::kTutorial, tr("教程"), context_));
+            context_.screens.tutorial.make(context_, tr("教程")));
     refreshView();
 }
 

@@ -6,8 +6,7 @@
 namespace nvapp::magic {
 
 void registerMagicScreens(AppContext& context) {
-    context.screens.registerScreen(QString::fromLatin1(screens::kMagicCapture),
-                                   [](AppContext& c) { return std::make_unique<MagicGifVC>(c); });
+    context.screens.magicCapture.provide([](AppContext& c) { return std::make_unique<MagicGifVC>(c); });
     context.magicState.saveOnLeaving(*context.platform.notifications);
 }
 

@@ -9,12 +9,12 @@ namespace nvapp {
 std::vector<SettingVC::Row> SettingVC::rows() {
     const QString accounts = tr("帐号管理"), features = tr("功能设置"), other = tr("其他");
     return {
-        {accounts, tr("社区帐号"), "SettingAccount", "1401", "accountSetting:"},
-        {features, tr("特效GIF"), "SettingMore", "1407", "effectGifSetting:"},
-        {features, tr("魔术GIF"), "SettingPicSize", "1408", "magicGifSetting:"},
-        {other, tr("帮助"), screens::kTutorial, "1404", "help:"},
-        {other, tr("意见反馈"), "SuggestionsMessageViewController", "1405", "suggestion:"},
-        {other, tr("检查更新"), "SettingAbout", "1406", "checkUpdate:"},
+        {accounts, tr("社区帐号"), &ScreenOpeners::accountSettings, "1401", "accountSetting:"},
+        {features, tr("特效GIF"), &ScreenOpeners::effectGifSettings, "1407", "effectGifSetting:"},
+        {features, tr("魔术GIF"), &ScreenOpeners::magicGifSettings, "1408", "magicGifSetting:"},
+        {other, tr("帮助"), &ScreenOpeners::tutorial, "1404", "help:"},
+        {other, tr("意见反馈"), &ScreenOpeners::feedback, "1405", "suggestion:"},
+        {other, tr("检查更新"), &ScreenOpeners::about, "1406", "checkUpdate:"},
     };
 }
 
@@ -24,7 +24,7 @@ void SettingVC::selectRow(int index) {
     const Row& row = all[static_cast<std::size_t>(index)];
     context_.clicks.increaseCountForIndex(QString::fromLatin1(row.event));
     if (NavigationController* nav = navigationController())
-        nav->pushViewController(context_.screens.make(QString::fromLatin1(row.screen), row.title, context_));
+        nav->pushViewController((context_.screens.*row.opens).make(context_, row.title));
 }
 
 QWidget* SettingVC::loadView() {

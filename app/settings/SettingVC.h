@@ -5,11 +5,10 @@
 #include <QCoreApplication>
 #include <vector>
 
+#include "app/shell/AppContext.h"
 #include "app/shell/Navigation.h"
 
 namespace nvapp {
-
-struct AppContext;
 
 class SettingVC final : public Screen {
     Q_DECLARE_TR_FUNCTIONS(SettingVC)
@@ -18,7 +17,7 @@ public:
     struct Row {
         QString section;     // header of the row's section
         QString title;
-        const char* screen;  // the name the row opens
+        ScreenOpener<> ScreenOpeners::*opens;  // the screen the row opens
         const char* event;   // click event code
         const char* action;  // the action name (accessible description)
     };

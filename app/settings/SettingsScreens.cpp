@@ -22,48 +22,47 @@
 namespace nvapp {
 
 void registerSettingsScreens(AppContext& context) {
-    ScreenRegistry& r = context.screens;
-    r.registerScreen(screens::kSettings, [](AppContext& c) { return std::make_unique<SettingVC>(c); });
+    ScreenOpeners& s = context.screens;
+    s.settings.provide([](AppContext& c) { return std::make_unique<SettingVC>(c); });
     // The account screen's share services are made on first use and kept for the program's life.
     auto share = std::make_shared<std::unique_ptr<ShareServices>>();
-    r.registerScreen(QStringLiteral("SettingAccount"), [share](AppContext& c) {
+    s.accountSettings.provide([share](AppContext& c) {
         if (!*share) *share = std::make_unique<ShareServices>(c.platform);
         return std::make_unique<SettingAccount>((*share)->context());
     });
-    r.registerScreen(QStringLiteral("SettingMore"), [](AppContext& c) { return std::make_unique<SettingMore>(c); });
-    r.registerScreen(QStringLiteral("SettingPicSize"), [](AppContext& c) {
+    s.effectGifSettings.provide([](AppContext& c) { return std::make_unique<SettingMore>(c); });
+    s.magicGifSettings.provide([](AppContext& c) {
         return std::make_unique<SettingPicSize>(c, std::make_shared<MagicStateFrameCount>(c.magicState));
     });
-    r.registerScreen(QStringLiteral("SettingAbout"), [](AppContext& c) { return std::make_unique<SettingAbout>(c); });
-    r.registerScreen(QStringLiteral("SuggestionsMessageViewController"),
-                     [](AppContext& c) { return std::make_unique<SuggestionsMessageViewController>(c); });
-    r.registerScreen(screens::kTutorial, [](AppContext& c) { return std::make_unique<TutorialVC>(c); });
-    r.registerScreen(screens::kRecommendedApps, [](AppContext& c) { return std::make_unique<RecommendAppsVC>(c); });
+    s.about.provide([](AppContext& c) { return std::make_unique<SettingAbout>(c); });
+    s.feedback.provide([](AppContext& c) { return std::make_unique<SuggestionsMessageViewController>(c); });
+    s.tutorial.provide([](AppContext& c) { return std::make_unique<TutorialVC>(c); });
+    s.recommendedApps.provide([](AppContext& c) { return std::make_unique<RecommendAppsVC>(c); });
     NoticeHomeHooks::install(context);
     AdBannerHook::install(context);
 }
 
 namespace {
 
-void pushNamed(AppContext& c, NavigationController& nav, const char* name, const QString& title) {
-    nav.pushViewController(c.screens.make(QString::fromLatin1(name), title, c));
+void pushOpened(AppContext& c, NavigationController& nav, ScreenOpener<> ScreenOpeners::*opener) {
+    nav.pushViewController((c.screens.*opener).make(c, {}));
 }
 
 }  // namespace
 
 void addSettingsScreenshotScenes(ScreenshotScenes& scenes) {
-    scenes.addOpening(QStringLiteral("settings"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kSettings, {}); });
-    scenes.addOpening(QStringLiteral("settings-more"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingMore", {}); });
+    scenes.addOpening(QStringLiteral("settings"), [](AppContext& c, NavigationController& nav) { pushOpened(c, nav, &ScreenOpeners::settings); });
+    scenes.addOpening(QStringLiteral("settings-more"), [](AppContext& c, NavigationController& nav) { pushOpened(c, nav, &ScreenOpeners::effectGifSettings); });
     scenes.addOpening(QStringLiteral("settings-picsize"),
-               [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, "SettingPicSize", {}); });
+               [](AppContext& c, NavigationController& nav) { pushOpened(c, nav, &ScreenOpeners::magicGifSettings); });
     scenes.addOpening(QStringLiteral("settings-about"), [](AppContext& c, NavigationController& nav) {
-        pushNamed(c, nav, "SettingAbout", {});
+        pushOpened(c, nav, &ScreenOpeners::about);
         // No notice server is configured for screenshots: the check's failure message is closed.
         const auto alerts = nav.window()->findChildren<NVMessageAlert*>();
         for (NVMessageAlert* a : alerts) a->press(0);
         if (auto* about = dynamic_cast<SettingAbout*>(nav.topViewController())) about->versionCheckDidFinish();
     });
-    scenes.addOpening(QStringLiteral("help"), [](AppContext& c, NavigationController& nav) { pushNamed(c, nav, screens::kTutorial, {}); });
+    scenes.addOpening(QStringLiteral("help"), [](AppContext& c, NavigationController& nav) { pushOpened(c, nav, &ScreenOpeners::tutorial); });
     scenes.addOpening(QStringLiteral("notice"), [](AppContext&, NavigationController& nav) {
         NVCustomAlert sample;
         sample.mainTitle = QCoreApplication::translate("SettingsScreens", "新功能上线");

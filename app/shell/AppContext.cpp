@@ -32,20 +32,8 @@ AppContext* AppContext::current() {
 }
 void AppContext::install(AppContext* context) { g_current = context; }
 
-std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString& title, AppContext& context) const {
-    auto it = factories_.find(name);
-    if (it != factories_.end()) {
-        if (auto screen = it->second(context)) return screen;
-    }
-    return std::make_unique<PlaceholderScreen>(name, title);
-}
-
-std::unique_ptr<Screen> ScreenRegistry::make(const QString& name, const QString& title, AppContext& context,
-                                             const std::any& argument) const {
-    auto it = withArgument_.find(name);
-    if (it == withArgument_.end()) return make(name, title, context);
-    if (auto screen = it->second(context, argument)) return screen;
-    return std::make_unique<PlaceholderScreen>(name, title);
+std::unique_ptr<Screen> makeUnavailableScreen(const char* name, const QString& title) {
+    return std::make_unique<PlaceholderScreen>(QString::fromLatin1(name), title);
 }
 
 }  // namespace nvapp

@@ -4,7 +4,6 @@
 // accessors (`shareClickCount`, `sharedStateManager`) reach it. Tests make their own.
 
 #include <QString>
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,7 +22,7 @@ class Screen;
 class NavigationController;
 struct AppContext;
 
-// Names of the screens the home screen opens.
+// Names of the screens other areas open (their screenName()).
 namespace screens {
 inline constexpr const char* kBurstCapture = "CameraPicVC";
 inline constexpr const char* kMagicCapture = "MagicGifVC";
@@ -34,31 +33,58 @@ inline constexpr const char* kRecommendedApps = "RecommendAppsVC";
 inline constexpr const char* kSaveScreen = "SaveViewController";
 inline constexpr const char* kStylizeEditor = "StylizeViewController";
 inline constexpr const char* kShareComposer = "ShareViewController";
+inline constexpr const char* kAccountSettings = "SettingAccount";
+inline constexpr const char* kEffectGifSettings = "SettingMore";
+inline constexpr const char* kMagicGifSettings = "SettingPicSize";
+inline constexpr const char* kAbout = "SettingAbout";
+inline constexpr const char* kFeedback = "SuggestionsMessageViewController";
 }  // namespace screens
 
-// Screens register a factory under their name; a name without one opens a panel saying the
-// screen is not available yet.
-class ScreenRegistry {
-public:
-    using Factory = std::function<std::unique_ptr<Screen>(AppContext&)>;
-    void registerScreen(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
-    bool has(const QString& name) const { return factories_.count(name) != 0 || withArgument_.count(name) != 0; }
-    std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context) const;
+// Makes the placeholder screen shown for an opener no area has provided.
+std::unique_ptr<Screen> makeUnavailableScreen(const char* name, const QString& title);
 
-    // Screens that need what the opener hands them (an edit session, a GIF's name) register a
-    // factory taking it as a std::any; the factory answers null for an argument it cannot use.
-    using FactoryWithArgument = std::function<std::unique_ptr<Screen>(AppContext&, const std::any&)>;
-    void registerScreenWithArgument(const QString& name, FactoryWithArgument factory) {
-        withArgument_[name] = std::move(factory);
+// How one screen is opened: the area that owns the screen provides its factory, and every opener
+// passes exactly what the screen needs (`Args`), so a wrong argument does not compile. An opener
+// whose area is not part of the build, or whose factory declines, opens the "not available yet"
+// panel titled as the entry that opened it.
+template <typename... Args>
+class ScreenOpener {
+public:
+    using Factory = std::function<std::unique_ptr<Screen>(AppContext&, Args...)>;
+    explicit ScreenOpener(const char* name) : name_(name) {}
+    void provide(Factory factory) { factory_ = std::move(factory); }
+    bool isProvided() const { return static_cast<bool>(factory_); }
+    const char* name() const { return name_; }
+    std::unique_ptr<Screen> make(AppContext& context, const QString& title, Args... args) const {
+        if (factory_)
+            if (auto screen = factory_(context, std::move(args)...)) return screen;
+        return makeUnavailableScreen(name_, title);
     }
-    // The screen made with `argument` (a plain factory ignores it); the placeholder when there
-    // is neither factory or the factory refuses the argument.
-    std::unique_ptr<Screen> make(const QString& name, const QString& title, AppContext& context,
-                                 const std::any& argument) const;
 
 private:
-    std::map<QString, Factory> factories_;
-    std::map<QString, FactoryWithArgument> withArgument_;
+    const char* name_;
+    Factory factory_;
+};
+
+// Every screen one area opens in another, one typed opener each.
+struct ScreenOpeners {
+    ScreenOpener<> burstCapture{screens::kBurstCapture};
+    ScreenOpener<> magicCapture{screens::kMagicCapture};
+    ScreenOpener<> library{screens::kLibrary};
+    ScreenOpener<> tutorial{screens::kTutorial};
+    ScreenOpener<> settings{screens::kSettings};
+    ScreenOpener<> recommendedApps{screens::kRecommendedApps};
+    ScreenOpener<> shareComposer{screens::kShareComposer};
+    // The effect editor over the frames, choices and name of one effect GIF.
+    ScreenOpener<flow::EditSessionPtr> stylizeEditor{screens::kStylizeEditor};
+    // The save screen of the library GIF with this name.
+    ScreenOpener<QString> saveScreen{screens::kSaveScreen};
+    // The settings list's pages.
+    ScreenOpener<> accountSettings{screens::kAccountSettings};
+    ScreenOpener<> effectGifSettings{screens::kEffectGifSettings};
+    ScreenOpener<> magicGifSettings{screens::kMagicGifSettings};
+    ScreenOpener<> about{screens::kAbout};
+    ScreenOpener<> feedback{screens::kFeedback};
 };
 
 struct AppContext {
@@ -71,7 +97,7 @@ struct AppContext {
     DataCount data;
     NVSetStateManager state;
     magic::StateManager magicState;
-    ScreenRegistry screens;
+    ScreenOpeners screens;
 
     // Run by the home screen each time it has appeared (the notice checks hook in here).
     std::vector<std::function<void(Screen& home)>> homeDidAppear;
@@ -82,7 +108,7 @@ struct AppContext {
     static void install(AppContext* context);
 };
 
-// Registers the screens this build provides (see ScreenTable.cpp).
+// Provides the openers of the screens this build has (see ScreenTable.cpp).
 void registerAppScreens(AppContext& context);
 
 }  // namespace nvapp

@@ -134,25 +134,24 @@ void NVPZGifMakerVC::viewDidAppear() {
         if (hook) hook(*this);
 }
 
-void NVPZGifMakerVC::open(const char* eventCode, const char* name, int entry) {
+void NVPZGifMakerVC::open(const char* eventCode, const ScreenOpener<>& opener, int entry) {
     context_.clicks.increaseCountForIndex(QString::fromLatin1(eventCode));
-    if (auto* nav = navigationController())
-        nav->pushViewController(context_.screens.make(QString::fromLatin1(name), entryTitle(entry), context_));
+    if (auto* nav = navigationController()) nav->pushViewController(opener.make(context_, entryTitle(entry)));
 }
 
-void NVPZGifMakerVC::normalGif() { open("11", screens::kBurstCapture, kNormal); }
+void NVPZGifMakerVC::normalGif() { open("11", context_.screens.burstCapture, kNormal); }
 
 void NVPZGifMakerVC::magicGif() {
     if (isOldPhone()) {
         context_.platform.alerts->showAlert(tr("提示"), tr("\"vuRIR\" 功能仅支持 iPhone 3GS及以上机型"), {tr("确定")});
         return;
     }
-    open("16", screens::kMagicCapture, kMagic);
+    open("16", context_.screens.magicCapture, kMagic);
 }
 
-void NVPZGifMakerVC::manageGifFiles() { open("12", screens::kLibrary, kLibrary); }
-void NVPZGifMakerVC::help() { open("13", screens::kTutorial, kHelp); }
-void NVPZGifMakerVC::setting() { open("14", screens::kSettings, kSettings); }
-void NVPZGifMakerVC::about() { open("15", screens::kRecommendedApps, kApps); }
+void NVPZGifMakerVC::manageGifFiles() { open("12", context_.screens.library, kLibrary); }
+void NVPZGifMakerVC::help() { open("13", context_.screens.tutorial, kHelp); }
+void NVPZGifMakerVC::setting() { open("14", context_.screens.settings, kSettings); }
+void NVPZGifMakerVC::about() { open("15", context_.screens.recommendedApps, kApps); }
 
 }  // namespace nvapp

@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 
+#include "app/shell/AppContext.h"
 #include "app/shell/Navigation.h"
 
 namespace nvapp {
 
-struct AppContext;
 
 class NVPZGifMakerVC final : public Screen {
     Q_DECLARE_TR_FUNCTIONS(NVPZGifMakerVC)
@@ -44,7 +44,7 @@ protected:
     QWidget* loadView() override;
 
 private:
-    void open(const char* eventCode, const char* screenName, int entry);
+    void open(const char* eventCode, const ScreenOpener<>& opener, int entry);
     AppContext& context_;
 };
 

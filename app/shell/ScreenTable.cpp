@@ -1,8 +1,5 @@
-// The screens of this build, by the names the home screen opens (AppContext.h, screens::).
-// A screen area adds one line here when its controller is ready, for example:
-//   context.screens.registerScreen(screens::kSettings,
-//                                  [](AppContext& c) { return std::make_unique<SettingVC>(c); });
-// Names without a factory open the "not available yet" panel.
+// The screens of this build: each area provides the typed openers of its screens
+// (AppContext.h, ScreenOpeners); an opener nobody provides opens the "not available yet" panel.
 
 #include "app/capture/CameraPicVC.h"
 #include "app/composer/ShareViewController.h"
@@ -23,8 +20,7 @@ namespace nvapp {
 
 void registerAppScreens(AppContext& context) {
     // Capture: the burst camera (frame selection and the album follow from it).
-    context.screens.registerScreen(QString::fromLatin1(screens::kBurstCapture),
-                                   [](AppContext& c) { return std::make_unique<CameraPicVC>(c); });
+    context.screens.burstCapture.provide([](AppContext& c) { return std::make_unique<CameraPicVC>(c); });
 
     // Effect editor and save screen.
     editor::registerEditorScreens(context);
@@ -36,8 +32,7 @@ void registerAppScreens(AppContext& context) {
     registerSettingsScreens(context);
     // Share composer: the opener sets the GIF and the client type before the view loads
     // (setShareFile, setClientType), or calls makeShareViewController(context, type, gifPath).
-    context.screens.registerScreen(screens::kShareComposer,
-                                   [](AppContext& c) { return std::make_unique<ShareViewController>(c); });
+    context.screens.shareComposer.provide([](AppContext& c) { return std::make_unique<ShareViewController>(c); });
     // magic GIF: the camera, and the magic state saved on going to the background or quitting
     magic::registerMagicScreens(context);
 }

@@ -87,10 +87,9 @@ struct EditorHarness {
         s->setFrames(syntheticFrames(frames));
         return s;
     }
-    // Opens the editor by name as the capture flow does and runs its opening steps.
+    // Opens the editor through its opener as the capture flow does and runs its opening steps.
     nvapp::editor::StylizeViewController* openEditor(int frames) {
-        nav->pushViewController(context.screens.make(QStringLiteral("StylizeViewController"), {}, context,
-                                                     std::any(sessionWith(frames))));
+        nav->pushViewController(context.screens.stylizeEditor.make(context, {}, sessionWith(frames)));
         auto* e = dynamic_cast<nvapp::editor::StylizeViewController*>(nav->topViewController());
         scheduler().advance(0);
         return e;

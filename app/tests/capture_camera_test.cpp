@@ -33,11 +33,10 @@ QString testData(const char* name) { return QStringLiteral(NUVATGIF_APP_TEST_DAT
 
 // Stands a plain screen in for the editor and keeps the session the camera screen hands it.
 void recordEditorSession(CaptureRig& rig, nvapp::flow::EditSessionPtr& session) {
-    rig.context->screens.registerScreenWithArgument(
-        nvapp::screens::kStylizeEditor, [&session](nvapp::AppContext&, const std::any& a) {
-            session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
-            return std::make_unique<nvtest::RootScreen>();
-        });
+    rig.context->screens.stylizeEditor.provide([&session](nvapp::AppContext&, nvapp::flow::EditSessionPtr s) {
+        session = std::move(s);
+        return std::make_unique<nvtest::RootScreen>();
+    });
 }
 
 }  // namespace

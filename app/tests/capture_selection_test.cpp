@@ -36,11 +36,10 @@ int frameNumber(const nv::Image& frame) { return frame.argb()[1] / 10; }
 
 struct SelectionRig : CaptureRig {
     explicit SelectionRig(int n) {
-        context->screens.registerScreenWithArgument(nvapp::screens::kStylizeEditor,
-                                               [this](nvapp::AppContext&, const std::any& a) {
-                                                   session = std::any_cast<nvapp::flow::EditSessionPtr>(a);
-                                                   return std::make_unique<nvtest::RootScreen>();
-                                               });
+        context->screens.stylizeEditor.provide([this](nvapp::AppContext&, nvapp::flow::EditSessionPtr s) {
+            session = std::move(s);
+            return std::make_unique<nvtest::RootScreen>();
+        });
         auto screen = std::make_unique<CapturedPicSetVC>(*context, numberedFrames(n));
         vc = screen.get();
         navigation->pushViewController(std::move(screen));

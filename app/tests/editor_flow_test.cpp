@@ -30,8 +30,7 @@ TEST(EditorFlowTest, HomeToEditorToSaveScreenMakesTheSameGifAsTheJob) {
     auto session = std::make_shared<flow::EditSession>();
     session->setFrames(*frames);
 
-    nav.pushViewController(context.screens.make(QString::fromLatin1(screens::kStylizeEditor), {}, context,
-                                                std::any(session)));
+    nav.pushViewController(context.screens.stylizeEditor.make(context, {}, session));
     auto* editor = dynamic_cast<StylizeViewController*>(nav.topViewController());
     ASSERT_NE(editor, nullptr);
     tp.scheduler.manual.advance(0);

@@ -185,7 +185,7 @@ TEST_F(SettingsTest, MagicSettingsOfferTheDeviceOptionsAndWriteTheirKeys) {
 // The screen the settings list opens edits the count the magic screens shoot with; the magic
 // state's own save (on leaving the program) then keeps the choice instead of the old count.
 TEST_F(SettingsTest, TheMagicCountChosenIsTheOneTheMagicScreensUseAndKeep) {
-    std::unique_ptr<Screen> made = context.screens.make("SettingPicSize", {}, context);
+    std::unique_ptr<Screen> made = context.screens.magicGifSettings.make(context, {});
     auto* screen = dynamic_cast<SettingPicSize*>(made.get());
     ASSERT_NE(screen, nullptr);
     const std::vector<int> options = context.magicState.options();

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 #include "app/shell/AppContext.h"
 #include "app/shell/AppDelegate.h"
@@ -205,9 +206,18 @@ TEST_F(HomeScreenTest, EachEntryCountsItsEventAndOpensItsScreen) {
     EXPECT_EQ(context.clicks.loadCounts().size(), 6);
 }
 
+// An opener takes exactly what its screen needs: the editor an edit session, the save screen a
+// GIF's name; anything else does not compile.
+using EditorOpener = ScreenOpener<flow::EditSessionPtr>;
+using SaveOpener = ScreenOpener<QString>;
+static_assert(std::is_invocable_v<decltype(&EditorOpener::make), const EditorOpener&, AppContext&, QString, flow::EditSessionPtr>);
+static_assert(!std::is_invocable_v<decltype(&EditorOpener::make), const EditorOpener&, AppContext&, QString, QString>);
+static_assert(!std::is_invocable_v<decltype(&SaveOpener::make), const SaveOpener&, AppContext&, QString, flow::EditSessionPtr>);
+static_assert(!std::is_invocable_v<decltype(&ScreenOpener<>::make), const ScreenOpener<>&, AppContext&, QString, QString>);
+
 TEST_F(HomeScreenTest, ARegisteredScreenIsUsedInsteadOfThePanel) {
     std::vector<std::string> log;
-    context.screens.registerScreen(screens::kSettings, [&](AppContext&) {
+    context.screens.settings.provide([&](AppContext&) {
         return std::make_unique<ProbeScreen>(screens::kSettings, &log);
     });
     home().setting();

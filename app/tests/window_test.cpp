@@ -79,9 +79,9 @@ TEST_F(WindowTest, BackKeysTakeTheTopScreenAwayAndLeaveTheHomeScreen) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Key& k : keys) {
-        nav().pushViewController(context.screens.make("A", "A", context));
-        nav().pushViewController(context.screens.make("B", "B", context));
-        nav().presentModalViewController(context.screens.make("M", "M", context));
+        nav().pushViewController(makeUnavailableScreen("A", "A"));
+        nav().pushViewController(makeUnavailableScreen("B", "B"));
+        nav().presentModalViewController(makeUnavailableScreen("M", "M"));
         QTest::keyClick(&window, k.key, k.modifiers);
         EXPECT_EQ(nav().modalDepth(), 0u) << k.name;
         EXPECT_EQ(nav().stackDepth(), 3u) << k.name;
@@ -98,7 +98,7 @@ TEST_F(WindowTest, BackKeysTakeTheTopScreenAwayAndLeaveTheHomeScreen) {
 TEST_F(WindowTest, AnOpenPanelKeepsTheScreenUnderItAndTheQuitKeyClosesTheWindow) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    nav().pushViewController(context.screens.make("A", "A", context));
+    nav().pushViewController(makeUnavailableScreen("A", "A"));
     WidgetAlertPresenter alerts(&window);
     alerts.showAlert("NuvatGIF", "x", {"确定"}, {});
     EXPECT_FALSE(window.goBack());
