@@ -16,7 +16,6 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/widgets/Overlays.h"
-#include "engine/store/CNVGifPublicClass.h"
 
 using namespace nvapp;
 using namespace nvapp::editor;
@@ -200,9 +199,6 @@ TEST(SaveViewControllerTest, LeavingDuringAMomentsUploadCancelsIt) {
 TEST(SaveViewControllerTest, AlbumSaveCopiesTheGifOnceAndASecondSaveSaysItIsThere) {
     SaveHarness h;
     ASSERT_TRUE(h.made);
-    // The copy goes into this screen's own home, wherever the process-wide home points.
-    QTemporaryDir elsewhere;
-    CNVGifPublicClass::setHome(nv::AppHome(elsewhere.path().toStdString(), (elsewhere.path() + "/album").toStdString()));
     h.save->saveToAlbum();
     ASSERT_NE(h.save->albumPanel(), nullptr);
     EXPECT_EQ(h.save->albumPanel()->title(), QStringLiteral("保存到手机相册中"));

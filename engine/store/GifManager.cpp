@@ -275,16 +275,22 @@ nv::Status GifManager::registerGif(const std::string& name, std::chrono::system_
     return written;
 }
 
-bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
-    if (image.isNull() || !isValidGifName(name)) return false;
+nv::Status GifManager::storeThumbnail(const nv::Image& image, const std::string& name) {
+    if (image.isNull()) return nv::Status::failure(nv::ErrorCode::InvalidArgument, "no picture for the thumbnail");
+    if (!isValidGifName(name)) return nv::Status::failure(nv::ErrorCode::InvalidArgument, name + ": not a GIF name");
     std::error_code ec;
-    if (!fs::is_directory(thumbnailFolder(), ec)) return false;
+    if (!fs::is_directory(thumbnailFolder(), ec))
+        return nv::Status::failure(nv::ErrorCode::NotFound, thumbnailFolder().string() + ": no thumbnail folder");
     const float side = static_cast<float>(kThumbnailSide);
     nv::Image small = CGifPublicClass::UIImageCutCenter(image, nv::SizeF{side, side});
-    if (small.isNull()) return false;
+    if (small.isNull()) return nv::Status::failure(nv::ErrorCode::BadInput, "the picture cannot be cut to a thumbnail");
     auto png = nv::encodePng(small);
-    if (!png) return false;
-    return nv::writeFileAtomic(thumbnailPath(name), *png).ok();
+    if (!png) return nv::Status::failure(png.code(), png.error());
+    return nv::writeFileAtomic(thumbnailPath(name), *png);
+}
+
+bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
+    return storeThumbnail(image, name).ok();
 }
 
 nv::Image GifManager::getSmallImage(const std::string& name) const {

@@ -101,8 +101,11 @@ public:
     // The same with the reason of a failure.
     nv::Status registerGif(const std::string& name, std::chrono::system_clock::time_point date, int size);
 
-    // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>; false for a null image,
-    // an invalid name, a missing thumbnail folder or a failed write.
+    // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>. Fails for a null image or
+    // an invalid name (InvalidArgument), a missing thumbnail folder (NotFound) or a failed write
+    // (Io, with the system's reason).
+    nv::Status storeThumbnail(const nv::Image& image, const std::string& name);
+    // storeThumbnail as a flag: true when the thumbnail was written.
     bool saveSmallImage(const nv::Image& image, const std::string& name);
     // The thumbnail of that name; null image when there is none or it is not a picture.
     nv::Image getSmallImage(const std::string& name) const;
