@@ -160,7 +160,7 @@ int deleteCommand(GifManager& store, const std::vector<std::string>& names, cons
     if (names.size() != 1) return usageError(kCmd, "delete needs one NAME or --index I");
     const std::string& name = names[0];
     if (!GifManager::isValidGifName(name)) return fail(kCmd, name + ": not a GIF name");
-    if (!store.deleteGif(name)) return fail(kCmd, name + ": not in the library or could not be deleted");
+    if (Status removed = store.removeGif(name); !removed) return fail(kCmd, removed.error());
     return kExitOk;
 }
 

@@ -123,6 +123,12 @@ public:
     std::string getFileSizeByName(const std::string& name) const;
 
     // Removes the GIF file, its thumbnail and the first index entry of that name (see the .cpp).
+    // Fails for an invalid name (InvalidArgument), a name without an entry (NotFound), a missing
+    // or damaged index (BadInput), or a file or index that cannot be changed (Io, with the
+    // system's reason); the library is then as it was, but for a GIF file already removed
+    // when only the index could not be written.
+    nv::Status removeGif(const std::string& name);
+    // removeGif as a flag: true when the GIF was removed.
     bool deleteGif(const std::string& name);
     bool deleteGifByIndex(int position);
 
