@@ -85,6 +85,8 @@ nv::Result<fs::path> writeNewAlbumFile(const fs::path& folder, const std::vector
 
 }  // namespace
 
+CNVGifPublicClass::CNVGifPublicClass(nv::AppHome home) : CNVGifPublicClass(std::move(home), Platform{}) {}
+
 CNVGifPublicClass::CNVGifPublicClass(nv::AppHome home, Platform platform, ShowAlert showAlert)
     : home_(std::move(home)), platform_(std::move(platform)), showAlert_(std::move(showAlert)) {}
 

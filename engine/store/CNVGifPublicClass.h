@@ -36,8 +36,10 @@ public:
     // failure reason shown to the user.
     using AlbumCompletion = std::function<void(const nv::Result<std::filesystem::path>&)>;
 
-    // The album folder of `home` on `platform`. Without `showAlert`, alerts are not shown.
-    explicit CNVGifPublicClass(nv::AppHome home, Platform platform = {}, ShowAlert showAlert = {});
+    // The album folder of `home` on `platform` (a modern one by default). Without `showAlert`,
+    // alerts are not shown.
+    explicit CNVGifPublicClass(nv::AppHome home);
+    CNVGifPublicClass(nv::AppHome home, Platform platform, ShowAlert showAlert = {});
 
     const std::filesystem::path& albumFolder() const { return home_.album(); }
 

@@ -256,7 +256,9 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
     };
     auto untagged = good;
     untagged[12] = 'X';
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    // Files that are no usable overlay say so with the overlay's name; a good overlay whose
+    // frames do not fit the frames is refused as an argument that does not match.
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; nv::ErrorCode code = nv::ErrorCode::BadInput; };
     const std::vector<Case> unusable = {
         {"no tag", untagged},
         {"too short for the tag", std::vector<std::uint8_t>(good.begin(), good.begin() + 14)},
@@ -268,7 +270,7 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
         {"negative size", withDims(-2, -1)},
         {"overflowing size", withDims(1 << 30, 1 << 30)},
         {"data cut", std::vector<std::uint8_t>(good.begin(), good.end() - 12 - 1)},
-        {"size not the frame's", withDims(1, 1)},
+        {"size not the frame's", withDims(1, 1), nv::ErrorCode::InvalidArgument},
     };
     for (const Case& c : unusable) {
         SCOPED_TRACE(c.what);
@@ -280,8 +282,9 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
         EXPECT_EQ(list, before);
         EXPECT_FALSE(fs::exists(store / "tempImage0-0"));
         const nv::Status outcome = frameStore.ProcessFrames(list, "bad.gifbk", 0, 0);
-        EXPECT_EQ(outcome.code(), nv::ErrorCode::BadInput);
-        EXPECT_NE(outcome.error().find("bad.gifbk"), std::string::npos) << outcome.error();
+        EXPECT_EQ(outcome.code(), c.code);
+        if (c.code == nv::ErrorCode::BadInput)
+            EXPECT_NE(outcome.error().find("bad.gifbk"), std::string::npos) << outcome.error();
         EXPECT_EQ(list, before);
     }
     // The last record's trailing free bytes may be missing.
