@@ -283,8 +283,9 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
         EXPECT_FALSE(fs::exists(store / "tempImage0-0"));
         const nv::Status outcome = frameStore.ProcessFrames(list, "bad.gifbk", 0, 0);
         EXPECT_EQ(outcome.code(), c.code);
-        if (c.code == nv::ErrorCode::BadInput)
+        if (c.code == nv::ErrorCode::BadInput) {
             EXPECT_NE(outcome.error().find("bad.gifbk"), std::string::npos) << outcome.error();
+        }
         EXPECT_EQ(list, before);
     }
     // The last record's trailing free bytes may be missing.
