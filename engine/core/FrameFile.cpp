@@ -72,6 +72,7 @@ nv::Result<nv::PixelBuffer> readFrameFile(const fs::path& path, int expectedWidt
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) {
         const int error = errno;
+        if (error == ENOENT) return R::failure(nv::ErrorCode::NotFound, path.string() + ": no such file");
         return R::failure(nv::ioFailure(path.string(), "cannot open", error));
     }
     std::uint8_t header[kFrameFileHeaderBytes];
