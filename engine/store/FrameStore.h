@@ -61,9 +61,9 @@ public:
     Status ProcessFrames(std::vector<Image>& list, std::string_view overlayName, int index, int reverse,
                          const FrameStep& step = {}) const;
 
-    // The classic forms of the calls above, for callers that only need their effect: the
-    // failure is logged and dropped.
-    // StoreFrames.
+    // The classic forms of the calls above, for callers that need only their effect: a failure
+    // is logged and dropped.
+    // StoreFrames without its outcome.
     void SaveImageArrayToFile(const std::vector<Image>& frames) const;
     // ProcessFrame, or a null image on failure; imageCount and reverse are not used.
     Image EffectProcess(int effectIndex, int imageIndex, int imageCount, std::span<const std::uint8_t> frameData,
