@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/AppHome.h"
-#include "engine/store/CNVGifPublicClass.h"
+#include "engine/store/FrameStore.h"
 
 namespace fs = std::filesystem;
 
@@ -51,15 +51,17 @@ std::vector<nv::Image> benchFrames() {
     return frames;
 }
 
-void prepare(const std::vector<nv::Image>& frames) {
-    CNVGifPublicClass::setHome(nv::AppHome(benchHome(), benchHome() / "album"));
-    CNVGifPublicClass::SaveImageArrayToFile(frames);
+// The frame store of the benchmark's home, holding `frames`.
+nv::FrameStore prepare(const std::vector<nv::Image>& frames) {
+    nv::FrameStore store(nv::AppHome(benchHome(), benchHome() / "album"));
+    store.SaveImageArrayToFile(frames);
+    return store;
 }
 
 void BM_StoreFrames(benchmark::State& state) {
     const auto frames = benchFrames();
-    prepare(frames);
-    for (auto _ : state) CNVGifPublicClass::SaveImageArrayToFile(frames);
+    const nv::FrameStore store = prepare(frames);
+    for (auto _ : state) store.SaveImageArrayToFile(frames);
 }
 BENCHMARK(BM_StoreFrames)->Unit(benchmark::kMillisecond);
 
@@ -67,16 +69,15 @@ BENCHMARK(BM_StoreFrames)->Unit(benchmark::kMillisecond);
 void BM_EntryFirstChoice(benchmark::State& state) {
     const auto frames = benchFrames();
     const int effect = static_cast<int>(state.range(0));
-    prepare(frames);
-    const fs::path store = CNVGifPublicClass::storeFolder();
+    const nv::FrameStore store = prepare(frames);
     for (auto _ : state) {
         state.PauseTiming();
         std::error_code ec;
         for (int i = 0; i < kFrames; ++i)
-            fs::remove(store / ("tempImage" + std::to_string(i) + "-" + std::to_string(effect)), ec);
+            fs::remove(store.folder() / ("tempImage" + std::to_string(i) + "-" + std::to_string(effect)), ec);
         std::vector<nv::Image> list = frames;
         state.ResumeTiming();
-        CNVGifPublicClass::ImageArrayEffectProcess(list, kOverlay, effect, 1);
+        store.ImageArrayEffectProcess(list, kOverlay, effect, 1);
         benchmark::DoNotOptimize(list.data());
     }
 }
@@ -86,12 +87,12 @@ BENCHMARK(BM_EntryFirstChoice)->Arg(3)->Arg(16)->Unit(benchmark::kMillisecond);
 void BM_EntryCachedChoice(benchmark::State& state) {
     const auto frames = benchFrames();
     const int effect = static_cast<int>(state.range(0));
-    prepare(frames);
+    const nv::FrameStore store = prepare(frames);
     std::vector<nv::Image> warm = frames;
-    CNVGifPublicClass::ImageArrayEffectProcess(warm, kOverlay, effect, 1);
+    store.ImageArrayEffectProcess(warm, kOverlay, effect, 1);
     for (auto _ : state) {
         std::vector<nv::Image> list = frames;
-        CNVGifPublicClass::ImageArrayEffectProcess(list, kOverlay, effect, 1);
+        store.ImageArrayEffectProcess(list, kOverlay, effect, 1);
         benchmark::DoNotOptimize(list.data());
     }
 }

@@ -218,10 +218,12 @@ void SaveViewController::sendMail() {
 void SaveViewController::saveToAlbum() {
     count(QStringLiteral("58"));
     if (!isFileExists()) return;
-    if (!CNVGifPublicClass::versionIsLaterThan(context_.platform.info.systemVersion.toStdString(), "4.1"))
-        return standardAlert(tr("此功能必须系统为4.1以上"));
+    const CNVGifPublicClass album(context_.platform.home, {context_.platform.info.systemVersion.toStdString()});
+    if (!album.systemVersionIsLaterThan("4.1")) return standardAlert(tr("此功能必须系统为4.1以上"));
     if (m_bSaveToAlbum_) return standardAlert(tr("已经保存到相册了"));
-    if (!CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(true)) return;
+    if (const nv::Status access = album.AlbumAccess(); !access)
+        return context_.platform.alerts->showAlert(tr("无访问权限"), QString::fromStdString(access.error()),
+                                                   {tr("确定")}, {});
     auto data = libraryOf(context_).getGifData(gifFileName_.toStdString());
     if (!data) return standardAlert(deletedText());
     if (!nvhudSave_) nvhudSave_ = new NVProgressHud(view(), tr("保存到手机相册中"));
@@ -230,11 +232,10 @@ void SaveViewController::saveToAlbum() {
     nvhudSave_->hideActivity();
     nvhudSave_->setProgress(0);
     nvhudSave_->show();
-    CNVGifPublicClass::saveGifToUserAlbum(context_.platform.home, *data, [this](const nv::Result<std::filesystem::path>& r) {
-        const bool ok = r.ok();
-        const QString reason = ok ? QString() : QString::fromStdString(r.error());
-        context_.platform.scheduler->callAfter(0, [this, ok, reason] { albumSaved(ok, reason); });
-    });
+    const nv::Result<std::filesystem::path> r = album.SaveToAlbum(*data);
+    const bool ok = r.ok();
+    const QString reason = ok ? QString() : QString::fromStdString(r.error());
+    context_.platform.scheduler->callAfter(0, [this, ok, reason] { albumSaved(ok, reason); });
 }
 
 void SaveViewController::albumSaved(bool ok, const QString& reason) {

@@ -69,7 +69,8 @@ StylizeViewController::StylizeViewController(AppContext& context, flow::EditSess
     for (std::size_t i = 0; i < session_->frames.size(); ++i)
         if (i >= session_->kept.size() || session_->kept[i]) imageArray_.push_back(session_->frames[i]);
     // The frame store holds the frames as received before anything else happens.
-    store_.SaveImageArrayToFile(imageArray_);
+    if (const nv::Status stored = store_.StoreFrames(imageArray_); !stored)
+        context_.platform.alerts->showNotice(QString::fromStdString(stored.error()));
     session_->order = flow::FrameOrder::Forward;
     session_->effectIndex = 0;
     session_->overlayName.clear();
@@ -282,7 +283,10 @@ void StylizeViewController::processEntry(int index) {
     if (preview_) preview_->stopAnimating();
     const std::optional<QString> frame = findFramePathInScrollViewByIndex(index);
     applyIndex_ = findCountIndexInScrollViewByIndex(index);
-    store_.ImageArrayEffectProcess(imageArray_, frame ? frame->toStdString() : std::string(), index, orderValue_);
+    if (const nv::Status done = store_.ProcessFrames(imageArray_, frame ? frame->toStdString() : std::string(), index,
+                                                     orderValue_);
+        !done)
+        context_.platform.alerts->showNotice(QString::fromStdString(done.error()));
     session_->effectIndex = index;
     session_->overlayName = frame.value_or(QString());
     context_.platform.scheduler->callAfter(0, [this] {

@@ -213,22 +213,23 @@ void GifManagerDetailVC::saveAs() {
 void GifManagerDetailVC::saveToAlbum() {
     AlertPresenter& alerts = *context_.platform.alerts;
     if (!store_.fileIsExist(ss(gifFileName_))) return ShowAlertViewWithString(alerts, tr("此GIF图像已被删除!"));
-    if (!CNVGifPublicClass::systemVersionIsLaterThan("4.1"))
+    const CNVGifPublicClass album(context_.platform.home, {context_.platform.info.systemVersion.toStdString()});
+    if (!album.systemVersionIsLaterThan("4.1"))
         return ShowAlertViewWithString(alerts, tr("此功能必须系统为4.1以上"));
     if (m_bSaveToAlbum_) return ShowAlertViewWithString(alerts, tr("已经保存到相册了"));
-    if (!CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(true)) return;
+    if (const nv::Status access = album.AlbumAccess(); !access)
+        return alerts.showAlert(tr("无访问权限"), qs(access.error()), {tr("确定")});
     const auto data = store_.getGifData(ss(gifFileName_));
     if (!data) return ShowAlertViewWithString(alerts, tr("此GIF图像已被删除!"));
     setHud({true, tr("保存到手机相册中"), 0, false, {}});
-    CNVGifPublicClass::saveGifToUserAlbum(context_.platform.home, *data, [this](const nv::Result<std::filesystem::path>& saved) {
-        if (!saved) {
-            setHud({});
-            context_.platform.alerts->showAlert(tr("保存失败"), qs(saved.error()), {tr("确定")});
-            return;
-        }
-        m_bSaveToAlbum_ = true;
-        setHud({true, tr("保存成功"), 1.0, true, tr("确定")});
-    });
+    const nv::Result<std::filesystem::path> saved = album.SaveToAlbum(*data);
+    if (!saved) {
+        setHud({});
+        alerts.showAlert(tr("保存失败"), qs(saved.error()), {tr("确定")});
+        return;
+    }
+    m_bSaveToAlbum_ = true;
+    setHud({true, tr("保存成功"), 1.0, true, tr("确定")});
 }
 
 void GifManagerDetailVC::shareToiTunes() {

@@ -45,7 +45,7 @@ void addDemoGifs(AppContext& context, int count) {
         const std::string name = std::to_string(1700000000 + k);
         std::vector<nv::Image> frames;
         for (int f = 0; f < kFrames; ++f) frames.push_back(capture::toEngineImage(demoFrame(k, f)));
-        CNVGif().GifSaveUIImage(frames, store.gifPath(name).string(), 12, nv::SizeF{kSide, kSide});
+        if (!CNVGif().SaveImages(frames, store.gifPath(name).string(), 12, nv::SizeF{kSide, kSide})) continue;
         store.addGif(name, std::chrono::system_clock::now(), kSide);
         demoFrame(k, 0).scaled(75, 75).save(QString::fromStdString(store.thumbnailPath(name).string()), "PNG");
     }

@@ -14,6 +14,7 @@
 #include "app/widgets/Overlays.h"
 #include "app/widgets/ScreenFrame.h"
 #include "app/widgets/Ui.h"
+#include "engine/core/Log.h"
 #include "engine/store/GifManager.h"
 
 namespace nvapp::magic {
@@ -30,7 +31,8 @@ MagicStylizeVC::MagicStylizeVC(AppContext& context, std::vector<QImage> composed
     rotatedImageArray_.reserve(composed.size());
     for (const QImage& f : composed) rotatedImageArray_.push_back(uprightFrame(f, orientation_));
     // The frame store holds the upright frames before anything else happens.
-    store_.SaveImageArrayToFile(toNvImages(rotatedImageArray_));
+    if (const nv::Status stored = store_.StoreFrames(toNvImages(rotatedImageArray_)); !stored)
+        context_.platform.alerts->showNotice(QString::fromStdString(stored.error()));
 }
 
 MagicStylizeVC::~MagicStylizeVC() {
@@ -205,10 +207,13 @@ void MagicStylizeVC::processEntry(int index) {
         [store = store_, frames = rotatedImageArray_, overlay, index,
          reverse = orderValue_](nv::flow::JobProgress& progress) -> std::optional<std::vector<QImage>> {
             std::vector<nv::Image> list = toNvImages(frames);
-            store.ImageArrayEffectProcess(list, overlay, index, reverse, [&progress](int done, int total) {
-                progress.report(total > 0 ? done * 100 / total : 100, nv::flow::JobStage::Processing);
-                return !progress.cancelled();
-            });
+            // On failure the list stays as it was (the frames without the entry), as before.
+            const nv::Status outcome =
+                store.ProcessFrames(list, overlay, index, reverse, [&progress](int done, int total) {
+                    progress.report(total > 0 ? done * 100 / total : 100, nv::flow::JobStage::Processing);
+                    return !progress.cancelled();
+                });
+            if (!outcome && outcome.code() != nv::ErrorCode::Cancelled) nv::logWarning(outcome.error());
             if (progress.cancelled()) return std::nullopt;
             return toQImages(list);
         },

@@ -22,7 +22,6 @@
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/tests/TestPlatform.h"
 #include "app/widgets/Ui.h"
-#include "engine/store/CNVGifPublicClass.h"
 
 using namespace nvapp;
 
@@ -49,7 +48,6 @@ struct Library {
         tp.p.wechat = &wechat;
         tp.p.qq = &qq;
         tp.p.mail = &mail;
-        CNVGifPublicClass::setHome(tp.p.home);
     }
     // Registers GIF `name` (file of `bytes`) with the stored size.
     void add(const std::string& name, int size = 220, const QByteArray& bytes = tinyGif()) {
@@ -490,7 +488,7 @@ TEST(GifManagerDetail, AlbumSaveTwiceThenAgainAfterPaging) {
     EXPECT_EQ(detail.hud().buttonTitle, "确定");
     EXPECT_EQ(detail.hud().progress, 1.0);
     const auto albumFiles = [&] {
-        return QDir(QString::fromStdString(CNVGifPublicClass::albumFolder().string())).entryList(QDir::Files).size();
+        return QDir(QString::fromStdString(lib.tp.p.home.album().string())).entryList(QDir::Files).size();
     };
     EXPECT_EQ(albumFiles(), 1);
     detail.saveToAlbum();

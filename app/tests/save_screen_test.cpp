@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/composer/ShareViewController.h"
@@ -16,7 +15,6 @@
 #include "app/tests/EditorTestSupport.h"
 #include "app/tests/LoopbackHttpServer.h"
 #include "app/widgets/Overlays.h"
-#include "engine/store/CNVGifPublicClass.h"
 
 using namespace nvapp;
 using namespace nvapp::editor;
@@ -200,9 +198,6 @@ TEST(SaveViewControllerTest, LeavingDuringAMomentsUploadCancelsIt) {
 TEST(SaveViewControllerTest, AlbumSaveCopiesTheGifOnceAndASecondSaveSaysItIsThere) {
     SaveHarness h;
     ASSERT_TRUE(h.made);
-    // The copy goes into this screen's own home, wherever the process-wide home points.
-    QTemporaryDir elsewhere;
-    CNVGifPublicClass::setHome(nv::AppHome(elsewhere.path().toStdString(), (elsewhere.path() + "/album").toStdString()));
     h.save->saveToAlbum();
     ASSERT_NE(h.save->albumPanel(), nullptr);
     EXPECT_EQ(h.save->albumPanel()->title(), QStringLiteral("保存到手机相册中"));
@@ -217,13 +212,28 @@ TEST(SaveViewControllerTest, AlbumSaveCopiesTheGifOnceAndASecondSaveSaysItIsTher
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     const QByteArray bytes = copy.readAll();
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), *original);
-    EXPECT_FALSE(QDir(elsewhere.path() + "/album").exists());
 
     h.save->goToAlbum();  // visiting the library and coming back keeps the flag
     h.nav->popViewController();
     h.save->saveToAlbum();
     EXPECT_EQ(h.lastAlert(), QStringLiteral("已经保存到相册了"));
     EXPECT_EQ(h.clicks("58"), 2);
+}
+
+TEST(SaveViewControllerTest, AFailedAlbumSaveShowsTheReason) {
+    SaveHarness h;
+    ASSERT_TRUE(h.made);
+    const QString album = QString::fromStdString(h.tp.p.home.album().string());
+    QDir().rmpath(album);
+    QFile blocker(album);  // a file where the album folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    h.save->saveToAlbum();
+    h.scheduler().advance(0);
+    EXPECT_FALSE(h.save->savedToAlbum());
+    ASSERT_FALSE(h.tp.alerts.shown.empty());
+    EXPECT_EQ(h.tp.alerts.shown.back().title, QStringLiteral("保存失败"));
+    EXPECT_TRUE(h.lastAlert().startsWith(album + ": cannot create: ")) << h.lastAlert().toStdString();
 }
 
 TEST(SaveViewControllerTest, AlbumSaveOnAnOldSystemIsRefused) {

@@ -105,7 +105,7 @@ int runEncode(int argc, char** argv) {
     ProgressPrinter printer;
     if (args->has("--progress")) writer.setDelegate(&printer);
 
-    bool saved = false;
+    Status saved;
     bool interrupted = false;
     {
         // Ctrl-C asks the writer to stop; it then ends the file after the last piece written.
@@ -113,13 +113,14 @@ int runEncode(int argc, char** argv) {
             printer.mute();
             writer.Stop();
         });
-        saved = writer.GifSaveFrames(pictures.size(), frameAt, pending->writePath().string(), static_cast<int>(*delay),
+        saved = writer.SaveFrames(pictures.size(), frameAt, pending->writePath().string(), static_cast<int>(*delay),
                                      SizeF{static_cast<float>(size->first), static_cast<float>(size->second)});
         interrupted = watch.interrupted();
     }
 
     if (!pictureError.empty()) return fail(cmd, pictureError);
-    if (!saved) return fail(cmd, output.string() + ": cannot write the GIF");
+    // The writer's message names no file: it wrote through a path of the unnamed file.
+    if (!saved) return fail(cmd, output.string() + ": " + saved.error());
     if (Status s = pending->publish(); !s) return fail(cmd, s.error());
     if (args->has("--progress")) printer.published();
     if (interrupted) {

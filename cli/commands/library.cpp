@@ -135,8 +135,9 @@ int addCommand(GifManager& store, const std::string& file, const std::optional<s
         store.releaseGifName(*name);
         return fail(kCmd, s.error());
     }
-    if (!store.saveSmallImage(thumbnailSource, *name))
-        std::fprintf(stderr, "nuvatgif library: %s: thumbnail not written\n", store.thumbnailPath(*name).c_str());
+    if (Status thumbnail = store.storeThumbnail(thumbnailSource, *name); !thumbnail)
+        std::fprintf(stderr, "nuvatgif library: %s: thumbnail not written: %s\n", store.thumbnailPath(*name).c_str(),
+                     thumbnail.error().c_str());
     if (auto s = store.registerGif(*name, std::chrono::system_clock::now(), static_cast<int>(*size)); !s) {
         store.releaseGifName(*name);
         return fail(kCmd, "cannot register the GIF: " + s.error());
@@ -159,7 +160,7 @@ int deleteCommand(GifManager& store, const std::vector<std::string>& names, cons
     if (names.size() != 1) return usageError(kCmd, "delete needs one NAME or --index I");
     const std::string& name = names[0];
     if (!GifManager::isValidGifName(name)) return fail(kCmd, name + ": not a GIF name");
-    if (!store.deleteGif(name)) return fail(kCmd, name + ": not in the library or could not be deleted");
+    if (Status removed = store.removeGif(name); !removed) return fail(kCmd, removed.error());
     return kExitOk;
 }
 
@@ -196,12 +197,11 @@ int albumCommand(const AppHome& home, const GifManager& store, const std::string
     int status = kExitOk;
     auto data = gifBytes(store, name, status);
     if (!data) return status;
-    CNVGifPublicClass::setHome(home);
-    if (!CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(false))
-        return fail(kCmd, "no permission to use the album");
-    Result<fs::path> outcome = Result<fs::path>::failure("not saved");
-    CNVGifPublicClass::saveGifToUserAlbum(*data, [&](const Result<fs::path>& r) { outcome = r; });
-    if (!outcome) return fail(kCmd, home.album().string() + ": " + outcome.error());
+    const CNVGifPublicClass album(home);
+    if (Status access = album.AlbumAccess(); !access)
+        return fail(kCmd, "no permission to use the album: " + access.error());
+    const Result<fs::path> outcome = album.SaveToAlbum(*data);
+    if (!outcome) return fail(kCmd, outcome.error());
     std::printf("%s\n", outcome->c_str());
     return kExitOk;
 }

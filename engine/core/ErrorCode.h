@@ -3,6 +3,8 @@
 // file or value concerned; the code says what kind of failure it is, so the tool can pick its
 // exit status and the app its alert without parsing text.
 
+#include <string>
+
 namespace nv {
 
 enum class ErrorCode {
@@ -14,6 +16,7 @@ enum class ErrorCode {
     TooLarge,         // an input exceeds a size, pixel or count limit
     Io,               // reading or writing a file failed (the message gives the system's reason)
     Cancelled,        // the work was stopped on request; nothing was kept
+    Denied,           // the platform refused access (e.g. the user withheld the album permission)
 };
 
 // A short English description of a code ("damaged or unsupported input"), for logs and for
@@ -28,8 +31,12 @@ constexpr const char* describe(ErrorCode code) {
         case ErrorCode::TooLarge: return "too large";
         case ErrorCode::Io: return "read or write error";
         case ErrorCode::Cancelled: return "cancelled";
+        case ErrorCode::Denied: return "access denied";
     }
     return "unknown error";
 }
+
+// The system's reason for an errno value ("No space left on device"), safe on any thread.
+std::string systemReason(int errnum);
 
 }  // namespace nv

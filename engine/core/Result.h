@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/ErrorCode.h"
 
 namespace nv {
+
+class Status;
 
 template <typename T>
 class Result {
@@ -22,6 +25,8 @@ public:
         r.error_ = std::move(message);
         return r;
     }
+    // Passes a failed Status on unchanged (its code and message).
+    static Result failure(const Status& why);
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -63,5 +68,22 @@ private:
     ErrorCode code_ = ErrorCode::None;
     std::string error_;
 };
+
+template <typename T>
+Result<T> Result<T>::failure(const Status& why) {
+    return failure(why.ok() ? ErrorCode::Failed : why.code(), why.error());
+}
+
+// A failed file operation as every layer reports it: "<subject>: <action>: <the system's reason
+// for errnum>" with ErrorCode::Io (e.g. "out.gif: cannot write: No space left on device").
+Status ioFailure(std::string_view subject, std::string_view action, int errnum);
+
+// The one-line text shown for an outcome: its message, or the description of its code when the
+// message is empty; "no error" for success.
+std::string describe(const Status& status);
+template <typename T>
+std::string describe(const Result<T>& result) {
+    return result.ok() ? describe(ErrorCode::None) : result.error().empty() ? describe(result.code()) : result.error();
+}
 
 }  // namespace nv

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
 #include "engine/effects/CGifEffect.h"
 #include "engine/frame/CGifPublicClass.h"
 #include "engine/flow/ProgressSpan.h"
@@ -101,19 +102,27 @@ void appendWayBack(std::vector<Image>& frames) {
 
 // The editor first stores the frames as received, then orders them and, with an effect or an
 // overlay, processes every frame through the store's cache (a cancel is seen after each frame).
-std::vector<Image> storeAndProcess(const FrameStore& store, std::vector<Image> frames, const EffectGifRequest& r,
-                                   JobProgress& progress) {
+// Frames that need no processing do not depend on the store, so a store that cannot be written
+// then only costs a warning; otherwise its failure ends the job with the reason.
+Result<std::vector<Image>> storeAndProcess(const FrameStore& store, std::vector<Image> frames,
+                                           const EffectGifRequest& r, JobProgress& progress) {
+    using R = Result<std::vector<Image>>;
     progress.report(0, JobStage::Storing);
-    store.SaveImageArrayToFile(frames);
+    const Status stored = store.StoreFrames(frames);
     progress.report(kStored, JobStage::Storing);
     const bool reverse = r.order == FrameOrder::Reverse;
     if (reverse) std::reverse(frames.begin(), frames.end());
     if (r.effect != 0 || !r.overlay.empty()) {
+        if (!stored) return R::failure(stored);
         ProgressSpan span(progress, kStored, kProcessed);
-        store.ImageArrayEffectProcess(frames, r.overlay, r.effect, reverse ? 1 : 0, [&span](int done, int total) {
-            span.report(done * 100 / total, JobStage::Processing);
-            return !span.cancelled();
-        });
+        const Status processed = store.ProcessFrames(frames, r.overlay, r.effect, reverse ? 1 : 0,
+                                                     [&span](int done, int total) {
+                                                         span.report(done * 100 / total, JobStage::Processing);
+                                                         return !span.cancelled();
+                                                     });
+        if (!processed) return R::failure(processed);
+    } else if (!stored) {
+        logWarning(stored.error());
     }
     if (!progress.cancelled()) progress.report(kProcessed, JobStage::Processing);
     if (r.order == FrameOrder::PingPong) appendWayBack(frames);
@@ -128,14 +137,12 @@ Status encode(const std::vector<Image>& frames, const Target& target, const Effe
     writer.setQuality(r.quality);
     StageDelegate delegate(span, JobStage::Encoding, [&writer] { writer.Stop(); });
     writer.setDelegate(&delegate);
-    const bool written = writer.GifSaveUIImage(frames, target.file.string(), r.delay, r.outputSize);
+    const Status written = writer.SaveImages(frames, target.file.string(), r.delay, r.outputSize);
     writer.setDelegate(nullptr);
     if (progress.cancelled()) return Status::failure(ErrorCode::Cancelled, "cancelled; nothing was saved");
     if (written) return {};
     const fs::path shown = r.addToLibrary ? target.file : r.output;
-    const Status why = writer.lastError();
-    return Status::failure(why.ok() ? ErrorCode::Failed : why.code(),
-                           shown.string() + ": could not write the GIF" + (why.ok() ? "" : ": " + why.error()));
+    return Status::failure(written.code(), shown.string() + ": " + written.error());
 }
 
 template <typename T>
@@ -185,7 +192,10 @@ JobResult publish(Target& target, const std::vector<Image>& frames, const Effect
         }
         copy.emplace(std::move(*staged));
     }
-    target.library->saveSmallImage(frames.front(), target.name);
+    // A thumbnail that cannot be written does not undo the GIF; the warning says why.
+    if (Status thumbnail = target.library->storeThumbnail(frames.front(), target.name); !thumbnail)
+        logWarning(target.library->thumbnailPath(target.name).string() +
+                   ": thumbnail not written: " + thumbnail.error());
     if (Status s = target.library->registerGif(target.name, std::chrono::system_clock::now(), r.librarySize); !s) {
         target.discard();
         return JobResult::failure(s.code(), "the GIF could not be added to the library: " + s.error());
@@ -243,9 +253,10 @@ Result<SizeEstimate> estimateSteady(const std::vector<Image>& frames, SizeF size
 
 // The job for a request already checked, in stores that hold a frame store.
 JobResult runChecked(const JobStores& stores, const EffectGifRequest& request, JobProgress& progress) {
-    const std::vector<Image> frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
+    const auto frames = storeAndProcess(*stores.frames, keptFrames(request), request, progress);
     if (progress.cancelled()) return cancelledResult();
-    return writeFrames(stores, frames, request, progress, kProcessed);
+    if (!frames) return JobResult::failure(frames.code(), frames.error());
+    return writeFrames(stores, *frames, request, progress, kProcessed);
 }
 
 }  // namespace
@@ -286,7 +297,9 @@ Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifR
     if (request.effect != 0 || !request.overlay.empty()) {
         SilentProgress quiet;
         RunStores run(home, false);
-        frames = storeAndProcess(*run.stores().frames, std::move(frames), request, quiet);
+        auto processed = storeAndProcess(*run.stores().frames, std::move(frames), request, quiet);
+        if (!processed) return R::failure(processed.code(), processed.error());
+        frames = std::move(*processed);
     } else {
         if (request.order == FrameOrder::Reverse) std::reverse(frames.begin(), frames.end());
         if (request.order == FrameOrder::PingPong) appendWayBack(frames);
@@ -305,14 +318,11 @@ Result<SizeEstimate> estimateEffectGifSize(const AppHome& home, const EffectGifR
 
     const fs::path file = siblingTempPath(home.tmp() / "estimate.gif");
     CNVGif writer;
-    const bool written = writer.GifSaveUIImage(sample, file.string(), request.delay, request.outputSize);
+    const Status written = writer.SaveImages(sample, file.string(), request.delay, request.outputSize);
     std::error_code ec;
     const auto bytes = fs::file_size(file, ec);
     fs::remove(file, ec);
-    if (!written) {
-        const Status why = writer.lastError();
-        return R::failure(why.ok() ? ErrorCode::Failed : why.code(), "cannot estimate the GIF size: " + why.error());
-    }
+    if (!written) return R::failure(written.code(), "cannot estimate the GIF size: " + written.error());
     // The file's fixed part: header, screen descriptor, global table and loop extension (800
     // bytes) and the trailer; the rest is the sampled frames.
     constexpr std::uint64_t kFixed = 801;

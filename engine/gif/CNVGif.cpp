@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/ErrorCode.h"
 #include "engine/core/Log.h"
 #include "engine/frame/CGifPublicClass.h"
 #include "engine/gif/CGif89a.h"
@@ -26,6 +27,12 @@ constexpr float kUnreadableSide = 220.0f;
 int outputSide(float side) {
     if (!std::isfinite(side) || side < 1.0f || side > static_cast<float>(nv::kMaxImageSide)) return -1;
     return static_cast<int>(side);
+}
+
+// The system's reason for the first failure on a file (an input/output error when the stream
+// failed without saying why).
+std::string failureReason(const CxIOFile& file) {
+    return nv::systemReason(file.SystemError() != 0 ? file.SystemError() : EIO);
 }
 
 // Cache-line size: state written by one thread is kept off the lines the other thread uses.
@@ -120,7 +127,8 @@ private:
     };
 
     static void map(Side& side, FrameWork& frame) {
-        side.encoder.DecreaseBpp2(8, true, 256, side.indices.data(), frame.pixels.data(), frame.palette);
+        // The frame's pixels and palette were checked when it was prepared.
+        side.encoder.MapToPalette(side.indices.data(), frame.pixels.data(), frame.palette);
         frame.pixels = nv::PixelBuffer();
         frame.body.Bytes().clear();
         side.encoder.EncodeBody(&frame.body, side.indices.data(), frame.palette, true);
@@ -254,16 +262,6 @@ void CNVGif::Stop() {
     m_bExit = true;
 }
 
-nv::Status CNVGif::lastError() const {
-    std::lock_guard<std::mutex> lock(m_pvCondition);
-    return m_lastError;
-}
-
-void CNVGif::setLastError(nv::Status error) {
-    std::lock_guard<std::mutex> lock(m_pvCondition);
-    m_lastError = std::move(error);
-}
-
 void CNVGif::sendMessage(int percent) {
     if (CGifDelegate* d = m_delegate.load()) d->finishPercent(percent);
 }
@@ -278,34 +276,32 @@ nv::PixelBuffer CNVGif::GetARGBFromUIImage(const nv::Image& image) {
 
 bool CNVGif::GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
                             nv::SizeF size) {
-    return GifSaveFrames(images.size(), [&images](std::size_t i) { return images[i]; }, filePath, delayTime, size);
+    return SaveImages(images, filePath, delayTime, size).ok();
 }
 
-bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
-                           const std::string& filePath, int delayTime, nv::SizeF size) {
+nv::Status CNVGif::SaveImages(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
+                              nv::SizeF size) {
+    return SaveFrames(images.size(), [&images](std::size_t i) { return images[i]; }, filePath, delayTime, size);
+}
+
+nv::Status CNVGif::SaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
+                              const std::string& filePath, int delayTime, nv::SizeF size) {
     {
         std::lock_guard<std::mutex> lock(m_pvCondition);
         m_bExit = false;
-        m_lastError = {};
     }
-    if (count == 0) {
-        setLastError(nv::Status::failure(nv::ErrorCode::InvalidArgument, "no frames to write"));
-        return false;
-    }
+    if (count == 0) return nv::Status::failure(nv::ErrorCode::InvalidArgument, "no frames to write");
     const int width = outputSide(size.width);
     const int height = outputSide(size.height);
     const auto indexBytes = nv::checkedBufferSize(width, height, 1);
     if (!indexBytes) {
         nv::logDebug("GIF writer: unusable output size for " + filePath);
-        setLastError(nv::Status::failure(nv::ErrorCode::InvalidArgument, "unusable output size"));
-        return false;
+        return nv::Status::failure(nv::ErrorCode::InvalidArgument, "unusable output size");
     }
     CxIOFile file;
     if (!file.Open(filePath.c_str(), "wb+")) {
-        const int err = errno;
         nv::logDebug("GIF writer: cannot create " + filePath);
-        setLastError(nv::Status::failure(nv::ErrorCode::Io, std::string("cannot create the file: ") + std::strerror(err)));
-        return false;
+        return nv::Status::failure(nv::ErrorCode::Io, "cannot create: " + failureReason(file));
     }
     nv::logDebug("strFile=" + filePath + ",count=" + std::to_string(count));
     CyImageGIF encoder;
@@ -332,12 +328,13 @@ bool CNVGif::GifSaveFrames(std::size_t count, const std::function<nv::Image(std:
     }
     if (!written) {
         nv::logDebug("GIF writer: writing " + filePath + " failed");
-        setLastError(nv::Status::failure(nv::ErrorCode::Io, "writing the file failed"));
-    } else if (frames.failedFrame) {
-        setLastError(nv::Status::failure(nv::ErrorCode::BadInput, "frame " + std::to_string(*frames.failedFrame + 1) +
-                                                                      " has no pixels of the output size"));
+        return nv::Status::failure(nv::ErrorCode::Io, "cannot write: " + failureReason(file));
     }
-    return written && !frames.failedFrame;
+    if (frames.failedFrame) {
+        const std::string frame = std::to_string(*frames.failedFrame + 1);
+        return nv::Status::failure(nv::ErrorCode::BadInput, "frame " + frame + " has no pixels of the output size");
+    }
+    return {};
 }
 
 // Frames go through two stages. Preparing (cut, quantize, read the palette) runs on this thread

@@ -53,33 +53,33 @@ public:
 
     // Writes `images` to `filePath` with every frame's delay in hundredths of a second and the
     // output size in pixels (truncated to whole pixels). Blocks; run it on a worker thread.
-    // Returns true when the file holds every frame or the save was stopped by Stop() (the file
-    // then ends after the last complete piece). Returns false, without any progress message,
-    // when nothing could be written: an empty list, a size that is not at least 1 x 1 or too
-    // large, an output file that cannot be created. Returns false after closing the file
-    // (valid but shorter, ended with the trailer; 100 still sent) when a frame's pixels could
-    // not be made or a write to the file failed.
-    bool GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
-                        nv::SizeF size);
+    // Succeeds when the file holds every frame or the save was stopped by Stop() (the file then
+    // ends after the last complete piece). Fails, without any progress message, when nothing
+    // could be written: InvalidArgument for an empty list or a size that is not at least 1 x 1
+    // or is too large, Io with the system's reason when the output file cannot be created.
+    // Fails after closing the file (valid but shorter, ended with the trailer; 100 still sent)
+    // with BadInput when a frame has no pixels of the output size, or Io with the system's
+    // reason when a write to the file failed. Messages do not name the file: the caller knows
+    // the name its user gave.
+    nv::Status SaveImages(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
+                          nv::SizeF size);
 
     // The same with `count` frames asked for one at a time: frameAt(i) for i = 0, 1, ... in
     // order, each once, on the saving thread, just before the frame is cut (so a caller can
     // read pictures while earlier frames are encoded, holding only a few at a time). A null
-    // image is a frame without pixels: the file ends before it and the save returns false.
-    bool GifSaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
-                       const std::string& filePath, int delayTime, nv::SizeF size);
+    // image is a frame without pixels: the file ends before it and the save fails (BadInput).
+    nv::Status SaveFrames(std::size_t count, const std::function<nv::Image(std::size_t)>& frameAt,
+                          const std::string& filePath, int delayTime, nv::SizeF size);
+
+    // SaveImages as a flag: true exactly when it succeeded.
+    bool GifSaveUIImage(const std::vector<nv::Image>& images, const std::string& filePath, int delayTime,
+                        nv::SizeF size);
 
     // How the following saves write: Standard (the default) or High (one palette for the whole
     // animation, unchanged pixels transparent; SteadyGif.h). A high-quality save holds every
     // cut frame until the palette is chosen; its progress, stop and failure rules are the same.
     void setQuality(nv::gif::GifQuality quality) { m_quality = quality; }
     nv::gif::GifQuality quality() const { return m_quality; }
-
-    // Why the last save returned false (success when it returned true or none ran yet):
-    // InvalidArgument for an empty list or an unusable size, Io when the file could not be
-    // created or written (with the system's reason), BadInput for a frame without pixels of the
-    // output size. Read it after the save has returned.
-    nv::Status lastError() const;
 
     // Requests that a running save end early. Safe from any thread; a request made before a save
     // begins has no effect on it.
@@ -110,11 +110,9 @@ private:
                               nv::SizeF size);
     FramesWritten WriteSteadyFrames(CxIOFile& file, CyImageGIF& encoder, std::size_t count,
                                     const std::function<nv::Image(std::size_t)>& frameAt, nv::SizeF size);
-    void setLastError(nv::Status error);
 
     std::atomic<CGifDelegate*> m_delegate{nullptr};
     bool m_bExit = false;
-    nv::Status m_lastError;
     nv::gif::GifQuality m_quality = nv::gif::GifQuality::Standard;
-    mutable std::mutex m_pvCondition;  // guards m_bExit and m_lastError
+    mutable std::mutex m_pvCondition;  // guards m_bExit
 };

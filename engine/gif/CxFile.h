@@ -34,7 +34,8 @@ public:
     CxIOFile(const CxIOFile&) = delete;
     CxIOFile& operator=(const CxIOFile&) = delete;
 
-    // fopen(name, mode); true when a stream is open afterwards.
+    // fopen(name, mode); true when a stream is open afterwards. On failure SystemError() tells
+    // the system's reason.
     bool Open(const char* filename, const char* mode);
     std::FILE* GetStream() const { return m_fp; }
 
@@ -57,9 +58,16 @@ public:
     // offers no such request, only the flush).
     void StartWriteback();
 
+    // The errno of the first open, write, flush or close that failed on this file (0 while all
+    // succeeded): the stream's error flag alone does not keep the system's reason.
+    int SystemError() const { return m_errno; }
+
 private:
+    void noteFailure();
+
     std::FILE* m_fp;
     bool m_bCloseFile;
+    int m_errno = 0;
     long m_writebackFrom = 0;  // where StartWriteback's next request begins
 };
 

@@ -1,5 +1,7 @@
 #include "engine/gif/CxFile.h"
 
+#include <cerrno>
+
 #if defined(__linux__)
 #include <fcntl.h>
 #endif
@@ -8,10 +10,19 @@ CxIOFile::CxIOFile(std::FILE* fp) : m_fp(fp), m_bCloseFile(fp == nullptr) {}
 
 CxIOFile::~CxIOFile() { Close(); }
 
+void CxIOFile::noteFailure() {
+    if (m_errno == 0) m_errno = errno != 0 ? errno : EIO;
+}
+
 bool CxIOFile::Open(const char* filename, const char* mode) {
     if (m_fp != nullptr) return false;  // already open
+    m_errno = 0;
+    errno = 0;
     m_fp = std::fopen(filename, mode);
-    if (m_fp == nullptr) return false;
+    if (m_fp == nullptr) {
+        noteFailure();
+        return false;
+    }
     m_bCloseFile = true;
     m_writebackFrom = 0;
     return true;
@@ -20,8 +31,10 @@ bool CxIOFile::Open(const char* filename, const char* mode) {
 bool CxIOFile::Close() {
     int result = 0;
     if (m_fp != nullptr && m_bCloseFile) {
+        errno = 0;
         result = std::fclose(m_fp);
         m_fp = nullptr;
+        if (result != 0) noteFailure();
     }
     return result == 0;
 }
@@ -33,7 +46,10 @@ unsigned long CxIOFile::Read(void* buffer, unsigned long size, unsigned long cou
 
 unsigned long CxIOFile::Write(const void* buffer, unsigned long size, unsigned long count) {
     if (m_fp == nullptr) return 0;
-    return std::fwrite(buffer, size, count, m_fp);
+    errno = 0;
+    const unsigned long written = std::fwrite(buffer, size, count, m_fp);
+    if (written < count) noteFailure();
+    return written;
 }
 
 bool CxIOFile::Seek(long offset, int origin) {
@@ -57,11 +73,14 @@ long CxIOFile::Size() {
 
 bool CxIOFile::Flush() {
     if (m_fp == nullptr) return false;
-    return std::fflush(m_fp) == 0;
+    errno = 0;
+    if (std::fflush(m_fp) == 0) return true;
+    noteFailure();
+    return false;
 }
 
 void CxIOFile::StartWriteback() {
-    if (m_fp == nullptr || std::fflush(m_fp) != 0) return;
+    if (!Flush()) return;
 #if defined(__linux__)
     // From the page the last request ended in (written to since) to the end of the file; a
     // failure only loses the head start.
@@ -83,7 +102,10 @@ long CxIOFile::Error() {
 
 bool CxIOFile::PutC(unsigned char c) {
     if (m_fp == nullptr) return false;
-    return std::fputc(c, m_fp) == c;
+    errno = 0;
+    if (std::fputc(c, m_fp) == c) return true;
+    noteFailure();
+    return false;
 }
 
 long CxIOFile::GetC() {

@@ -164,12 +164,20 @@ void CyImageGIF::EncodeImageAt(CxFile* fp, int left, int top, int width, int hei
     fp->PutC(0x00);
 }
 
-bool CyImageGIF::DecreaseBpp2(unsigned long, bool, unsigned long, unsigned char* indices,
-                              unsigned char* pixels, unsigned char* palette) {
+nv::Status CyImageGIF::MapToPalette(unsigned char* indices, unsigned char* pixels, const unsigned char* palette) {
+    if (indices == nullptr || pixels == nullptr || palette == nullptr)
+        return nv::Status::failure(nv::ErrorCode::InvalidArgument, "no index, pixel or palette buffer to map");
+    if (m_width < 1 || m_height < 1)
+        return nv::Status::failure(nv::ErrorCode::InvalidArgument, "the frame size is not set");
     m_cacheValid = 0;
     m_nearest->Reset(palette);
     m_nearest->MapFrame(m_width, m_height, pixels, indices);
-    return true;
+    return {};
+}
+
+bool CyImageGIF::DecreaseBpp2(unsigned long, bool, unsigned long, unsigned char* indices, unsigned char* pixels,
+                              unsigned char* palette) {
+    return MapToPalette(indices, pixels, palette).ok();
 }
 
 int CyImageGIF::GetNearestIndex2(unsigned char* pixel, unsigned char* palette) {

@@ -6,7 +6,7 @@
 // at the origin with its own 256-colour local table, LZW-compressed in 254-byte sub-blocks.
 //
 // Calling order for one file: set delay, width, height; EncodeHeader; EncodeLoopExtension; then
-// per frame DecreaseBpp2, EncodeExtension, EncodeBody; the caller writes the trailer byte 0x3B
+// per frame MapToPalette, EncodeExtension, EncodeBody; the caller writes the trailer byte 0x3B
 // and closes the sink. Width and height must each be at least 1.
 //
 // The encoder's LZW tables live inside the object; compressing a frame allocates nothing.
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/Result.h"
 #include "engine/gif/CxFile.h"
 
 namespace nv::gif {
@@ -54,8 +55,11 @@ public:
     // Maps a width x height ARGB frame onto the 256-entry palette with error diffusion
     // (weights 7, 2, 4, 1 sixteenths, arithmetic shifts, channels clamped to 0..255), writing one
     // index per pixel. The pixel buffer's colour bytes are modified; alpha is never touched.
-    // The first three arguments are accepted for compatibility: all 256 entries are used and the
-    // error always diffused. Returns true.
+    // Fails (InvalidArgument, nothing written) without a buffer or before the size is set.
+    nv::Status MapToPalette(unsigned char* indices, unsigned char* pixels, const unsigned char* palette);
+    // MapToPalette in its classic form: the bit depth, error-diffusion flag and colour count
+    // only keep the call's shape (all 256 entries are used and the error always diffused).
+    // True when the frame was mapped.
     bool DecreaseBpp2(unsigned long nbit, bool errordiffusion, unsigned long ncolors,
                       unsigned char* indices, unsigned char* pixels, unsigned char* palette);
 

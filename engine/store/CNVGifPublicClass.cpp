@@ -1,57 +1,18 @@
 #include "engine/store/CNVGifPublicClass.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <mutex>
-#include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/ByteOrder.h"
-#include "engine/core/FileUtil.h"
-#include "engine/core/FrameFile.h"
 #include "engine/core/Log.h"
-#include "engine/core/PixelBuffer.h"
-#include "engine/core/Resources.h"
-#include "engine/effects/CGifEffect.h"
 #include "engine/frame/CGifPublicClass.h"
-#include "engine/store/AlertSink.h"
-#include "engine/store/OverlayFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kAlertTitle = "NuvatGIF";
-constexpr const char* kAlertButton = "确定";
-
-// --- Process-wide settings ------------------------------------------------------------------
-
-struct Settings {
-    std::optional<nv::AppHome> home;
-    std::string systemVersion = "17.0";
-    int albumAuthorization = CNVGifPublicClass::kAuthorizationAuthorized;
-};
-
-std::mutex& settingsMutex() {
-    static std::mutex m;
-    return m;
-}
-
-Settings& settings() {
-    static Settings s;
-    return s;
-}
-
-nv::AppHome currentHome() {
-    std::lock_guard<std::mutex> lock(settingsMutex());
-    if (!settings().home) settings().home = nv::AppHome::resolve();
-    return *settings().home;
-}
-
 
 // Parses the leading integer of a version component the way the platform's intValue does.
 long long componentValue(std::string_view s) {
@@ -90,81 +51,44 @@ nv::Result<fs::path> writeNewAlbumFile(const fs::path& folder, const std::vector
     using R = nv::Result<fs::path>;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) return R::failure("相册文件夹无法创建");
+    if (!fs::is_directory(folder, ec))
+        return R::failure(nv::ioFailure(folder.string(), "cannot create", ec ? ec.value() : ENOTDIR));
     const std::string stem = albumFileStem();
     for (int k = 0; k < 10000; ++k) {
         const fs::path path = folder / (k == 0 ? stem + ".gif" : stem + "-" + std::to_string(k) + ".gif");
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return R::failure(std::string("无法写入相册: ") + std::strerror(errno));
+            const int error = errno;
+            if (error == EEXIST) continue;
+            return R::failure(nv::ioFailure(path.string(), "cannot create", error));
         }
         std::size_t done = 0;
+        int error = 0;
         while (done < data.size()) {
             ssize_t n = ::write(fd, data.data() + done, data.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                break;
+            }
             done += static_cast<std::size_t>(n);
         }
-        const bool ok = (::close(fd) == 0) && done == data.size();
-        if (!ok) {
+        if (::close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) {
             fs::remove(path, ec);
-            return R::failure("无法写入相册: 磁盘写入失败");
+            return R::failure(nv::ioFailure(path.string(), "cannot write", error));
         }
         return path;
     }
-    return R::failure("无法写入相册: 没有可用的文件名");
+    return R::failure(nv::ErrorCode::Io, folder.string() + ": no free file name for the GIF");
 }
 
 }  // namespace
 
-// --- Settings ------------------------------------------------------------------------------------
+CNVGifPublicClass::CNVGifPublicClass(nv::AppHome home) : CNVGifPublicClass(std::move(home), Platform{}) {}
 
-void CNVGifPublicClass::setHome(const nv::AppHome& home) {
-    std::lock_guard<std::mutex> lock(settingsMutex());
-    settings().home = home;
-}
-
-fs::path CNVGifPublicClass::storeFolder() { return currentHome().tmp() / "nvgif"; }
-
-fs::path CNVGifPublicClass::albumFolder() { return currentHome().album(); }
-
-void CNVGifPublicClass::setSystemVersion(std::string version) {
-    std::lock_guard<std::mutex> lock(settingsMutex());
-    settings().systemVersion = std::move(version);
-}
-
-std::string CNVGifPublicClass::systemVersion() {
-    std::lock_guard<std::mutex> lock(settingsMutex());
-    return settings().systemVersion;
-}
-
-void CNVGifPublicClass::setAlbumAuthorizationStatus(int status) {
-    std::lock_guard<std::mutex> lock(settingsMutex());
-    settings().albumAuthorization = status;
-}
-
-// --- Frame store: the default store of the home set above ---------------------------------------
-
-nv::FrameStore CNVGifPublicClass::defaultFrameStore() { return nv::FrameStore(currentHome()); }
-
-void CNVGifPublicClass::SaveImageArrayToFile(const std::vector<nv::Image>& frames) {
-    defaultFrameStore().SaveImageArrayToFile(frames);
-}
-
-nv::Image CNVGifPublicClass::EffectProcess(int effectIndex, int imageIndex, int imageCount,
-                                           std::span<const std::uint8_t> frameData, int reverse) {
-    return defaultFrameStore().EffectProcess(effectIndex, imageIndex, imageCount, frameData, reverse);
-}
-
-void CNVGifPublicClass::ImageArrayProcess(std::vector<nv::Image>& list, int effectIndex, int reverse) {
-    defaultFrameStore().ImageArrayProcess(list, effectIndex, reverse);
-}
-
-void CNVGifPublicClass::ImageArrayEffectProcess(std::vector<nv::Image>& list, std::string_view overlayName, int index,
-                                                int reverse) {
-    defaultFrameStore().ImageArrayEffectProcess(list, overlayName, index, reverse);
-}
+CNVGifPublicClass::CNVGifPublicClass(nv::AppHome home, Platform platform, ShowAlert showAlert)
+    : home_(std::move(home)), platform_(std::move(platform)), showAlert_(std::move(showAlert)) {}
 
 std::vector<nv::Image> CNVGifPublicClass::RotateImageArrayWithOrientation(const std::vector<nv::Image>& images,
                                                                           int orientation) {
@@ -195,58 +119,61 @@ bool CNVGifPublicClass::versionIsLaterThan(std::string_view system, std::string_
     return a.size() >= b.size();
 }
 
-bool CNVGifPublicClass::systemVersionIsLaterThan(std::string_view version) {
-    return versionIsLaterThan(systemVersion(), version);
+bool CNVGifPublicClass::systemVersionIsLaterThan(std::string_view version) const {
+    return versionIsLaterThan(platform_.systemVersion, version);
 }
 
 // --- Album ---------------------------------------------------------------------------------------
 
-bool CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(bool showAlert) {
-    if (!systemVersionIsLaterThan("6.0")) return true;
-    int status;
-    {
-        std::lock_guard<std::mutex> lock(settingsMutex());
-        status = settings().albumAuthorization;
+nv::Status CNVGifPublicClass::AlbumAccess() const {
+    if (!systemVersionIsLaterThan("6.0")) return {};
+    switch (platform_.albumAuthorization) {
+        case kAuthorizationDenied:
+            return nv::Status::failure(nv::ErrorCode::Denied, "请在“系统设置——隐私——照片”中开启NuvatGIF的权限");
+        case kAuthorizationRestricted:
+            return nv::Status::failure(nv::ErrorCode::Denied, "请检查系统设置，是否开启了“访问限制”功能，并解除限制");
+        default: return {};
     }
-    if (status != kAuthorizationDenied && status != kAuthorizationRestricted) return true;
-    if (showAlert) {
-        ShowAlertView("无访问权限", status == kAuthorizationDenied
-                                        ? "请在“系统设置——隐私——照片”中开启NuvatGIF的权限"
-                                        : "请检查系统设置，是否开启了“访问限制”功能，并解除限制");
-    }
-    return false;
 }
 
-bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData) {
-    if (!systemVersionIsLaterThan("4.1")) return false;
+bool CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(bool showAlert) const {
+    const nv::Status access = AlbumAccess();
+    if (!access && showAlert) ShowAlertView("无访问权限", access.error());
+    return access.ok();
+}
+
+nv::Result<fs::path> CNVGifPublicClass::SaveToAlbum(const std::vector<std::uint8_t>& gifData) const {
+    if (!systemVersionIsLaterThan("4.1"))
+        return nv::Result<fs::path>::failure(nv::ErrorCode::Failed, "saving to the album needs system 4.1 or later");
+    nv::Result<fs::path> saved = writeNewAlbumFile(home_.album(), gifData);
+    if (!saved) nv::logWarning("album: " + saved.error());
+    return saved;
+}
+
+bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData) const {
     AlbumCompletion handler;
     if (systemVersionIsLaterThan("6.0")) {
-        handler = [](const nv::Result<fs::path>& saved) {
-            if (!saved) alertSink()->showAlert("保存失败", saved.error(), kAlertButton);
+        handler = [this](const nv::Result<fs::path>& saved) {
+            if (!saved) ShowAlertView("保存失败", saved.error());
         };
     }
     return saveGifToUserAlbum(gifData, std::move(handler));
 }
 
-bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData, AlbumCompletion completionBlock) {
-    return saveGifToUserAlbum(currentHome(), gifData, std::move(completionBlock));
-}
-
-bool CNVGifPublicClass::saveGifToUserAlbum(const nv::AppHome& home, const std::vector<std::uint8_t>& gifData,
-                                           AlbumCompletion completionBlock) {
+bool CNVGifPublicClass::saveGifToUserAlbum(const std::vector<std::uint8_t>& gifData,
+                                           AlbumCompletion completionBlock) const {
     if (!systemVersionIsLaterThan("4.1")) return false;
-    nv::Result<fs::path> saved = writeNewAlbumFile(home.album(), gifData);
-    if (!saved) nv::logWarning("album: " + saved.error());
+    const nv::Result<fs::path> saved = SaveToAlbum(gifData);
     if (completionBlock) completionBlock(saved);
     return true;
 }
 
 // --- Alerts ----------------------------------------------------------------------------------------
 
-void CNVGifPublicClass::ShowAlertViewWithString(const std::string& message) {
-    alertSink()->showAlert(kAlertTitle, message, kAlertButton);
+void CNVGifPublicClass::ShowAlertViewWithString(const std::string& message) const {
+    ShowAlertView(kAlertTitle, message);
 }
 
-void CNVGifPublicClass::ShowAlertView(const std::string& title, const std::string& message) {
-    alertSink()->showAlert(title, message, kAlertButton);
+void CNVGifPublicClass::ShowAlertView(const std::string& title, const std::string& message) const {
+    if (showAlert_) showAlert_(title, message);
 }

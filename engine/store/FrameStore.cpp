@@ -30,29 +30,49 @@ fs::path cachePath(const fs::path& folder, int i, int e) {
     return folder / ("tempImage" + std::to_string(i) + "-" + std::to_string(e));
 }
 
-// A stored frame read back: the null buffer when it is missing, or when it is not exactly its
-// header and pixels (logged).
-nv::PixelBuffer loadFrame(const fs::path& path) {
+// A stored frame read back: NotFound when it is missing, BadInput when it is not exactly its
+// header and pixels.
+Result<PixelBuffer> loadFrame(const fs::path& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return {};
-    auto read = nv::readFrameFile(path);
-    if (!read) {
-        nv::logWarning(read.error());
-        return {};
-    }
-    return std::move(*read);
+    if (!fs::is_regular_file(path, ec))
+        return Result<PixelBuffer>::failure(ErrorCode::NotFound, path.string() + ": no stored frame");
+    return readFrameFile(path);
 }
 
 // Creates the private temporary folder (0700) and the store folder inside it.
-bool makeStoreFolder(const fs::path& tmp, const fs::path& store) {
+Status makeStoreFolder(const fs::path& tmp, const fs::path& store) {
     std::error_code ec;
     if (!fs::is_directory(tmp, ec)) {
         fs::create_directories(tmp, ec);
-        if (ec) return false;
+        if (ec) return ioFailure(tmp.string(), "cannot create", ec.value());
         ::chmod(tmp.c_str(), 0700);
     }
-    if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return fs::is_directory(store, ec);
+    if (::mkdir(store.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return ioFailure(store.string(), "cannot create the frame store", error);
+    }
+    if (!fs::is_directory(store, ec)) return ioFailure(store.string(), "cannot create the frame store", ENOTDIR);
+    return {};
+}
+
+// The overlay frames named by a catalogue entry: none for an empty name or a resource that
+// cannot be opened; BadInput for a file that is not a usable overlay.
+Status loadOverlay(std::string_view overlayName, OverlayFrames& overlay) {
+    overlay = {};
+    if (overlayName.empty()) return {};
+    const fs::path path = resourcePath(overlayName);
+    switch (path.empty() ? OverlayLoad::CannotOpen : readOverlayFile(path, overlay)) {
+        case OverlayLoad::Ok: return {};
+        case OverlayLoad::CannotOpen:  // treated as no overlay
+            logWarning(std::string(overlayName) + ": overlay resource cannot be opened");
+            overlay = {};
+            return {};
+        case OverlayLoad::NotOverlay:
+            return Status::failure(ErrorCode::BadInput, std::string(overlayName) + ": not an overlay file");
+        case OverlayLoad::Malformed:
+            return Status::failure(ErrorCode::BadInput, std::string(overlayName) + ": damaged overlay file");
+    }
+    return Status::failure(ErrorCode::BadInput, std::string(overlayName) + ": unusable overlay file");
 }
 
 // Source frame for output position i.
@@ -63,36 +83,31 @@ int sourceFrame(int i, int n, int reverse) { return reverse == 1 ? n - 1 - i : i
 FrameStore::FrameStore(const AppHome& home, const std::string& folderName)
     : tmp_(home.tmp()), folder_(home.tmp() / folderName) {}
 
-void FrameStore::SaveImageArrayToFile(const std::vector<Image>& frames) const {
-    if (frames.empty()) return;
-    const fs::path& folder = folder_;
-    logDebug("strFile=" + folder.string() + ",count=" + std::to_string(frames.size()));
-    CGifPublicClass::RemoveFile(folder);
-    if (!makeStoreFolder(tmp_, folder)) {
-        logWarning(folder.string() + ": cannot create the frame store");
-        return;
-    }
+Status FrameStore::StoreFrames(const std::vector<Image>& frames) const {
+    if (frames.empty()) return {};
+    logDebug("strFile=" + folder_.string() + ",count=" + std::to_string(frames.size()));
+    CGifPublicClass::RemoveFile(folder_);
+    if (Status made = makeStoreFolder(tmp_, folder_); !made) return made;
     std::uint8_t total[4];
     writeLe32(total, static_cast<std::int32_t>(frames.size()));
-    if (!writeFileAtomic(totalPath(folder), total, sizeof total)) return;
+    if (Status written = writeFileAtomic(totalPath(folder_), total, sizeof total); !written) return written;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         PixelBuffer pixels = CGifPublicClass::GetARGBFromUIImage(frames[i]);
-        if (pixels.isNull() || !writeFrameFile(framePath(folder, static_cast<int>(i)), pixels)) {
-            logWarning(framePath(folder, static_cast<int>(i)).string() + ": cannot store frame");
-            return;
-        }
+        if (pixels.isNull())
+            return Status::failure(ErrorCode::InvalidArgument, "frame " + std::to_string(i + 1) + " has no pixels");
+        if (Status written = writeFrameFile(framePath(folder_, static_cast<int>(i)), pixels); !written) return written;
     }
+    return {};
 }
 
-Image FrameStore::EffectProcess(int effectIndex, int imageIndex, int /*imageCount*/,
-                                           std::span<const std::uint8_t> frameData, int /*reverse*/) const {
-    const fs::path& folder = folder_;
-    PixelBuffer pixels = loadFrame(framePath(folder, imageIndex));
-    if (pixels.isNull()) return {};
-    if (!frameData.empty() && frameData.size() != pixels.size()) {
-        logWarning("overlay frame size does not match frame " + std::to_string(imageIndex));
-        return {};
-    }
+Result<Image> FrameStore::ProcessFrame(int effectIndex, int imageIndex, std::span<const std::uint8_t> frameData) const {
+    using R = Result<Image>;
+    Result<PixelBuffer> loaded = loadFrame(framePath(folder_, imageIndex));
+    if (!loaded) return R::failure(loaded.code(), loaded.error());
+    PixelBuffer pixels = std::move(*loaded);
+    if (!frameData.empty() && frameData.size() != pixels.size())
+        return R::failure(ErrorCode::InvalidArgument,
+                          "overlay frame size does not match frame " + std::to_string(imageIndex));
     CGifEffect::EffectProcess(pixels.data(), pixels.width, pixels.height, effectIndex);
     if (!frameData.empty()) {
         std::uint8_t* p = pixels.data();
@@ -107,78 +122,79 @@ Image FrameStore::EffectProcess(int effectIndex, int imageIndex, int /*imageCoun
         }
     }
     // Through a temporary name, so a reader never finds half a cache file.
-    if (!writeFrameFile(cachePath(folder, imageIndex, effectIndex), pixels)) {
-        logWarning(cachePath(folder, imageIndex, effectIndex).string() + ": cannot write processed frame");
-        return {};
-    }
+    if (Status written = writeFrameFile(cachePath(folder_, imageIndex, effectIndex), pixels); !written)
+        return R::failure(written);
     return Image(std::move(pixels));
 }
 
-void FrameStore::ImageArrayProcess(std::vector<Image>& list, int effectIndex, int reverse) const {
-    const fs::path& folder = folder_;
+Status FrameStore::ProcessFrames(std::vector<Image>& list, std::string_view overlayName, int index, int reverse,
+                                 const FrameStep& step) const {
     const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i) {
-        PixelBuffer pixels = loadFrame(cachePath(folder, sourceFrame(i, n, reverse), effectIndex));
-        Image image(std::move(pixels));  // null when the file was missing or bad
-        if (!image.isNull()) list[static_cast<std::size_t>(i)] = std::move(image);
-    }
-}
-
-void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_view overlayName, int index,
-                                         int reverse) const {
-    ImageArrayEffectProcess(list, overlayName, index, reverse, {});
-}
-
-void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_view overlayName, int index,
-                                         int reverse, const FrameStep& step) const {
-    const fs::path& folder = folder_;
-    const int n = static_cast<int>(list.size());
-    const bool cached = fs::exists(cachePath(folder, 0, index));
+    const bool cached = fs::exists(cachePath(folder_, 0, index));
+    const auto stopped = [] { return Status::failure(ErrorCode::Cancelled, "stopped; frames left unchanged"); };
 
     // The overlay is read only when some frame has to be processed.
     OverlayFrames overlay;
     bool overlayRead = false;
-    auto loadOverlay = [&]() -> bool {
-        if (overlayRead) return true;
+    auto readOverlay = [&]() -> Status {
+        if (overlayRead) return {};
         overlayRead = true;
-        if (overlayName.empty()) return true;
-        const fs::path path = resourcePath(overlayName);
-        const OverlayLoad load = path.empty() ? OverlayLoad::CannotOpen : readOverlayFile(path, overlay);
-        switch (load) {
-            case OverlayLoad::Ok: return true;
-            case OverlayLoad::CannotOpen:  // treated as no overlay
-                logWarning(std::string(overlayName) + ": overlay resource cannot be opened");
-                overlay = {};
-                return true;
-            case OverlayLoad::NotOverlay:
-            case OverlayLoad::Malformed: return false;
-        }
-        return false;
+        return loadOverlay(overlayName, overlay);
     };
-    if (!cached && !loadOverlay()) return;
+    if (!cached)
+        if (Status read = readOverlay(); !read) return read;
 
     std::vector<Image> out(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int g = sourceFrame(i, n, reverse);
+        Image& slot = out[static_cast<std::size_t>(i)];
         if (cached) {
-            PixelBuffer pixels = loadFrame(cachePath(folder, g, index));
-            if (!pixels.isNull()) out[static_cast<std::size_t>(i)] = Image(std::move(pixels));
-            if (!out[static_cast<std::size_t>(i)].isNull()) {
-                if (step && !step(i + 1, n)) return;
+            if (Result<PixelBuffer> pixels = loadFrame(cachePath(folder_, g, index)); pixels)
+                slot = Image(std::move(*pixels));
+            if (!slot.isNull()) {
+                if (step && !step(i + 1, n)) return stopped();
                 continue;
             }
-            if (!loadOverlay()) return;  // a cache hole and an unusable overlay: keep the list
+            // A cache hole: processed afresh, which needs the overlay after all.
+            if (Status read = readOverlay(); !read) return read;
         }
         std::span<const std::uint8_t> frameData;
         if (overlay.count > 0) frameData = overlay.frame(g % overlay.count);
-        out[static_cast<std::size_t>(i)] = EffectProcess(index, g, n, frameData, reverse);
-        if (out[static_cast<std::size_t>(i)].isNull()) {
-            logWarning("frame " + std::to_string(g) + " could not be processed; list left unchanged");
-            return;
-        }
-        if (step && !step(i + 1, n)) return;
+        Result<Image> processed = ProcessFrame(index, g, frameData);
+        if (!processed) return Status::failure(processed.code(), processed.error());
+        slot = std::move(*processed);
+        if (step && !step(i + 1, n)) return stopped();
     }
     list = std::move(out);
+    return {};
+}
+
+void FrameStore::SaveImageArrayToFile(const std::vector<Image>& frames) const {
+    if (Status stored = StoreFrames(frames); !stored) logWarning(stored.error());
+}
+
+Image FrameStore::EffectProcess(int effectIndex, int imageIndex, int /*imageCount*/,
+                                std::span<const std::uint8_t> frameData, int /*reverse*/) const {
+    Result<Image> processed = ProcessFrame(effectIndex, imageIndex, frameData);
+    if (!processed) {
+        logWarning(processed.error());
+        return {};
+    }
+    return std::move(*processed);
+}
+
+void FrameStore::ImageArrayEffectProcess(std::vector<Image>& list, std::string_view overlayName, int index,
+                                         int reverse) const {
+    if (Status done = ProcessFrames(list, overlayName, index, reverse); !done) logWarning(done.error());
+}
+
+void FrameStore::ImageArrayProcess(std::vector<Image>& list, int effectIndex, int reverse) const {
+    const int n = static_cast<int>(list.size());
+    for (int i = 0; i < n; ++i) {
+        // A missing or malformed cache file leaves the position as it is.
+        Result<PixelBuffer> pixels = loadFrame(cachePath(folder_, sourceFrame(i, n, reverse), effectIndex));
+        if (pixels && !pixels->isNull()) list[static_cast<std::size_t>(i)] = Image(std::move(*pixels));
+    }
 }
 
 namespace {

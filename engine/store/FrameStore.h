@@ -13,7 +13,6 @@
 // Every file read back is checked before use: a frame file must hold exactly 8 + w*h*4 bytes
 // with acceptable sides, and an overlay frame must have as many pixels as the frame it covers.
 // The list operations of one store run one at a time (the folder has no lock of its own).
-// CNVGifPublicClass's static calls use a store of its process-wide home.
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +23,7 @@
 
 #include "engine/core/AppHome.h"
 #include "engine/core/Image.h"
+#include "engine/core/Result.h"
 
 namespace nv {
 
@@ -36,36 +36,45 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // Wipes the store and writes tempTotal and one tempImage<i> per frame. An empty list does
-    // nothing; writing stops at the first file that cannot be created (or a null frame).
-    void SaveImageArrayToFile(const std::vector<Image>& frames) const;
+    // nothing. Fails at the first frame without pixels (InvalidArgument) or the first file or
+    // folder that cannot be made (Io, with the system's reason); the frames before it stay.
+    Status StoreFrames(const std::vector<Image>& frames) const;
 
     // Frame `imageIndex` with effect `effectIndex` and, when `frameData` is not empty, the
-    // overlay frame blended over it; the result is also written to tempImage<i>-<e>. Null when
-    // the frame file is missing or malformed, the overlay frame does not match the frame's
-    // pixel count, or the cache file cannot be written. imageCount and reverse are not used.
+    // overlay frame blended over it; the result is also written to tempImage<i>-<e>. Fails
+    // when the frame file is missing (NotFound) or malformed (BadInput), the overlay frame
+    // does not match the frame's pixel count (InvalidArgument), or the cache file cannot be
+    // written (Io, with the system's reason).
+    Result<Image> ProcessFrame(int effectIndex, int imageIndex, std::span<const std::uint8_t> frameData) const;
+
+    // Told after each position is produced (done of total); answering false stops the work.
+    using FrameStep = std::function<bool(int done, int total)>;
+
+    // Fills `list` with the frames for a catalogue entry: from the cache when tempImage0-<e>
+    // exists, else by processing every frame (source frame g gets overlay frame g mod m);
+    // position i gets frame g = n-1-i when reverse is 1, else g = i. `overlayName` names the
+    // overlay bundle resource, empty for none; one that cannot be opened counts as no overlay.
+    // A cached frame that is missing or malformed is processed afresh. Each position produced
+    // is told to `step`, if given. On failure the list is left unchanged (never a hole): a
+    // resource without the "GIFBK" tag or a malformed one (BadInput), a frame that cannot be
+    // processed (ProcessFrame's reason), or a stop asked by `step` (Cancelled).
+    Status ProcessFrames(std::vector<Image>& list, std::string_view overlayName, int index, int reverse,
+                         const FrameStep& step = {}) const;
+
+    // The classic forms of the calls above, for callers that need only their effect: a failure
+    // is logged and dropped.
+    // StoreFrames without its outcome.
+    void SaveImageArrayToFile(const std::vector<Image>& frames) const;
+    // ProcessFrame, or a null image on failure; imageCount and reverse are not used.
     Image EffectProcess(int effectIndex, int imageIndex, int imageCount, std::span<const std::uint8_t> frameData,
                         int reverse) const;
+    // ProcessFrames without a step; the list is unchanged on failure.
+    void ImageArrayEffectProcess(std::vector<Image>& list, std::string_view framePath, int index, int reverse) const;
 
     // Fills `list` in place from the processed cache of `effectIndex`: position i gets frame
     // g = n-1-i when reverse is 1, else g = i. Positions whose cache file is missing or
     // malformed keep their image.
     void ImageArrayProcess(std::vector<Image>& list, int effectIndex, int reverse) const;
-
-    // Fills `list` in place with the frames for a catalogue entry: from the cache when
-    // tempImage0-<e> exists, else by processing every frame (source frame g gets overlay frame
-    // g mod m). `framePath` names the overlay bundle resource, empty for none.
-    //  - an overlay resource that cannot be opened counts as no overlay;
-    //  - a resource without the "GIFBK" tag, or a malformed one, leaves the list unchanged;
-    //  - a cached frame that is missing or malformed is processed afresh;
-    //  - when any position cannot be produced the list is left unchanged (never a hole).
-    void ImageArrayEffectProcess(std::vector<Image>& list, std::string_view framePath, int index, int reverse) const;
-
-    // Told after each position is produced (done of total); answering false stops the work,
-    // leaving the list unchanged.
-    using FrameStep = std::function<bool(int done, int total)>;
-    // The same, reporting each frame to `step` and stopping when it asks to.
-    void ImageArrayEffectProcess(std::vector<Image>& list, std::string_view framePath, int index, int reverse,
-                                 const FrameStep& step) const;
 
 private:
     std::filesystem::path tmp_;

@@ -275,16 +275,22 @@ nv::Status GifManager::registerGif(const std::string& name, std::chrono::system_
     return written;
 }
 
-bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
-    if (image.isNull() || !isValidGifName(name)) return false;
+nv::Status GifManager::storeThumbnail(const nv::Image& image, const std::string& name) {
+    if (image.isNull()) return nv::Status::failure(nv::ErrorCode::InvalidArgument, "no picture for the thumbnail");
+    if (!isValidGifName(name)) return nv::Status::failure(nv::ErrorCode::InvalidArgument, name + ": not a GIF name");
     std::error_code ec;
-    if (!fs::is_directory(thumbnailFolder(), ec)) return false;
+    if (!fs::is_directory(thumbnailFolder(), ec))
+        return nv::Status::failure(nv::ErrorCode::NotFound, thumbnailFolder().string() + ": no thumbnail folder");
     const float side = static_cast<float>(kThumbnailSide);
     nv::Image small = CGifPublicClass::UIImageCutCenter(image, nv::SizeF{side, side});
-    if (small.isNull()) return false;
+    if (small.isNull()) return nv::Status::failure(nv::ErrorCode::BadInput, "the picture cannot be cut to a thumbnail");
     auto png = nv::encodePng(small);
-    if (!png) return false;
-    return nv::writeFileAtomic(thumbnailPath(name), *png).ok();
+    if (!png) return nv::Status::failure(png.code(), png.error());
+    return nv::writeFileAtomic(thumbnailPath(name), *png);
+}
+
+bool GifManager::saveSmallImage(const nv::Image& image, const std::string& name) {
+    return storeThumbnail(image, name).ok();
 }
 
 nv::Image GifManager::getSmallImage(const std::string& name) const {
@@ -347,26 +353,29 @@ std::string GifManager::getFileSizeByName(const std::string& name) const {
 // Deletion: the first entry of that name goes, with its GIF file and thumbnail. Nothing is
 // touched when no entry carries the name; when the GIF file cannot be removed the index stays
 // as it was; a thumbnail that cannot be removed is left behind.
-bool GifManager::deleteGif(const std::string& name) {
-    if (!isValidGifName(name)) return false;
+nv::Status GifManager::removeGif(const std::string& name) {
+    using nv::ErrorCode;
+    if (!isValidGifName(name)) return nv::Status::failure(ErrorCode::InvalidArgument, name + ": not a GIF name");
     nv::FolderLock lock(folder_);
-    if (!lock.ok()) return false;
+    if (!lock.ok()) return lock.status();
     nv::PlistPtr root = loadIndex(indexPath());
-    if (!root) return false;
+    if (!root) return nv::Status::failure(ErrorCode::BadInput, indexPath().string() + ": index missing or damaged");
     const uint32_t n = plist_array_get_size(root.get());
     uint32_t found = n;
     for (uint32_t i = 0; i < n && found == n; ++i)
         if (entryName(plist_array_get_item(root.get(), i)) == name) found = i;
-    if (found == n) return false;
+    if (found == n) return nv::Status::failure(ErrorCode::NotFound, name + ": not in the library");
     std::error_code ec;
     const fs::path gif = gifPath(name);
-    if (anythingAt(gif) && !fs::remove(gif, ec)) return false;
-    if (ec) return false;
+    if (anythingAt(gif) && (!fs::remove(gif, ec) || ec))
+        return nv::ioFailure(gif.string(), "cannot remove", ec ? ec.value() : EIO);
     const fs::path thumb = thumbnailPath(name);
     if (anythingAt(thumb)) fs::remove(thumb, ec);
     plist_array_remove_item(root.get(), found);
-    return writeIndex(indexPath(), root.get());
+    return writeIndexStatus(indexPath(), root.get());
 }
+
+bool GifManager::deleteGif(const std::string& name) { return removeGif(name).ok(); }
 
 // An entry whose name is not a valid GIF name owns no files we could safely address: deleting
 // it by position removes just the index entry.

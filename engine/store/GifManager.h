@@ -101,8 +101,11 @@ public:
     // The same with the reason of a failure.
     nv::Status registerGif(const std::string& name, std::chrono::system_clock::time_point date, int size);
 
-    // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>; false for a null image,
-    // an invalid name, a missing thumbnail folder or a failed write.
+    // Writes the 75 x 75 centre cut of `image` as PNG to cached/<name>. Fails for a null image or
+    // an invalid name (InvalidArgument), a missing thumbnail folder (NotFound) or a failed write
+    // (Io, with the system's reason).
+    nv::Status storeThumbnail(const nv::Image& image, const std::string& name);
+    // storeThumbnail as a flag: true when the thumbnail was written.
     bool saveSmallImage(const nv::Image& image, const std::string& name);
     // The thumbnail of that name; null image when there is none or it is not a picture.
     nv::Image getSmallImage(const std::string& name) const;
@@ -120,6 +123,12 @@ public:
     std::string getFileSizeByName(const std::string& name) const;
 
     // Removes the GIF file, its thumbnail and the first index entry of that name (see the .cpp).
+    // Fails for an invalid name (InvalidArgument), a name without an entry (NotFound), a missing
+    // or damaged index (BadInput), or a file or index that cannot be changed (Io, with the
+    // system's reason); the library is then as it was, but for a GIF file already removed
+    // when only the index could not be written.
+    nv::Status removeGif(const std::string& name);
+    // removeGif as a flag: true when the GIF was removed.
     bool deleteGif(const std::string& name);
     bool deleteGifByIndex(int position);
 

@@ -170,6 +170,8 @@ TEST_F(Robustness, OneExitRuleWithTheReasonOfEveryFailedWrite) {
                   "No such file or directory"},
              Case{cli() + " encode -o " + quoted(dir / "folder.gif") + " " + quoted(nv::test::fixture("gif/street_01.jpg")),
                   1, "Is a directory"},
+             Case{cli() + " encode -o " + quoted(gif / "x.gif") + " " + quoted(nv::test::fixture("gif/street_01.jpg")),
+                  1, "Not a directory"},
              Case{cli() + " effect --index 0 " + quoted(nv::test::fixture("gif/street_01.jpg")) + " " +
                       quoted(dir / "missing" / "x.png"),
                   1, "No such file or directory"},
@@ -181,6 +183,25 @@ TEST_F(Robustness, OneExitRuleWithTheReasonOfEveryFailedWrite) {
         EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
     }
     EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(Robustness, AnEncodingWhoseWritesFailPartWaySaysWhy) {
+    // A file-size limit lets the output be created but makes its writes fail once it reaches
+    // 8 KiB (the signal that would end the process is ignored, so the write returns EFBIG).
+    const fs::path out = dir / "big.gif";
+    std::string frames;
+    for (const char* f : {"gif/street_01.jpg", "gif/street_05.jpg", "gif/street_09.jpg"})
+        frames += " " + quoted(nv::test::fixture(f));
+    for (const char* quality : {"standard", "high"}) {
+        SCOPED_TRACE(quality);
+        auto r = runScript(dir.path(), "trap '' XFSZ\nulimit -f 8\n" + cli() + " encode --quality " + quality +
+                                           " -o " + quoted(out) + frames);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(out.string() + ": cannot write: File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+    }
 }
 
 TEST_F(Robustness, ReadOnlyHomeCanBeListedAndExported) {

@@ -1,13 +1,15 @@
-// Image files, the image type, the app home and property lists.
+// Errors, image and frame files, the image type, the app home and property lists.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
 #include "engine/core/AppHome.h"
 #include "engine/core/FileUtil.h"
+#include "engine/core/FrameFile.h"
 #include "engine/core/ImageFile.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/Resources.h"
@@ -72,6 +74,37 @@ TEST(ImageFile, BadFilesGiveOneLineErrors) {
         EXPECT_EQ(r.error().find('\n'), std::string::npos);
     }
     EXPECT_FALSE(nv::loadImageFile(dir.path()));  // a directory
+}
+
+TEST(Errors, AFailureKeepsItsKindAndTheSystemsReasonFromLayerToLayer) {
+    const nv::Status full = nv::ioFailure("out.gif", "cannot write", ENOSPC);
+    EXPECT_EQ(full.code(), nv::ErrorCode::Io);
+    EXPECT_EQ(full.error(), "out.gif: cannot write: No space left on device");
+    // Passed on as a Result, the kind and the text stay; a success passed on by mistake is
+    // still a failure.
+    const nv::Result<int> passed = nv::Result<int>::failure(full);
+    EXPECT_EQ(passed.code(), nv::ErrorCode::Io);
+    EXPECT_EQ(passed.error(), full.error());
+    EXPECT_EQ(nv::Result<int>::failure(nv::Status()).code(), nv::ErrorCode::Failed);
+    // The one-line description: the message, else what the kind means.
+    EXPECT_EQ(nv::describe(full), full.error());
+    EXPECT_EQ(nv::describe(nv::Status()), "no error");
+    EXPECT_EQ(nv::describe(nv::Status::failure(nv::ErrorCode::Denied, "")), "access denied");
+    EXPECT_EQ(nv::describe(nv::Result<int>(3)), "no error");
+}
+
+TEST(FrameFile, FailuresSayWhatKindAndWhy) {
+    TempDir dir;
+    nv::PixelBuffer pixels(2, 1);
+    const nv::Status unwritable = nv::writeFrameFile(dir / "missing" / "f", pixels);
+    EXPECT_EQ(unwritable.code(), nv::ErrorCode::Io);
+    EXPECT_NE(unwritable.error().find("No such file or directory"), std::string::npos) << unwritable.error();
+    EXPECT_EQ(nv::writeFrameFile(dir / "f", nv::PixelBuffer()).code(), nv::ErrorCode::InvalidArgument);
+    EXPECT_EQ(nv::readFrameFile(dir / "f").code(), nv::ErrorCode::NotFound);  // nothing was written
+    std::ofstream(dir / "torn") << "abc";
+    EXPECT_EQ(nv::readFrameFile(dir / "torn").code(), nv::ErrorCode::BadInput);
+    ASSERT_TRUE(nv::writeFrameFile(dir / "f", pixels));
+    EXPECT_EQ(nv::readFrameFile(dir / "f", 3, 1).code(), nv::ErrorCode::BadInput);
 }
 
 TEST(AppHome, LayoutHasPrivateTmpAndDocumentFolders) {

@@ -269,6 +269,28 @@ TEST(GifEncoder, MappingDiffusesSevenTwoFourOneSixteenthsWithFloorShiftsAndClamp
     }
 }
 
+TEST(GifEncoder, MappingRefusesMissingBuffersAndAnUnsetSizeAndTouchesNothing) {
+    auto pal = blackWhitePalette();
+    struct Case { const char* what; int width, height; bool indices, pixels, palette; };
+    for (const Case& c : {Case{"no index buffer", 2, 2, false, true, true}, Case{"no pixels", 2, 2, true, false, true},
+                          Case{"no palette", 2, 2, true, true, false}, Case{"size not set", 0, 0, true, true, true},
+                          Case{"no height", 2, 0, true, true, true}}) {
+        SCOPED_TRACE(c.what);
+        CyImageGIF enc;
+        enc.SetWidth(c.width);
+        enc.SetHeight(c.height);
+        Bytes px = greyFrame({10, 20, 30, 40}), idx(4, 7);
+        const Bytes before = px;
+        const nv::Status mapped = enc.MapToPalette(c.indices ? idx.data() : nullptr, c.pixels ? px.data() : nullptr,
+                                                   c.palette ? pal.data() : nullptr);
+        EXPECT_EQ(mapped.code(), nv::ErrorCode::InvalidArgument);
+        EXPECT_EQ(px, before);
+        EXPECT_EQ(idx, Bytes(4, 7));
+        EXPECT_FALSE(enc.DecreaseBpp2(8, true, 256, c.indices ? idx.data() : nullptr, c.pixels ? px.data() : nullptr,
+                                      c.palette ? pal.data() : nullptr));
+    }
+}
+
 TEST(GifEncoder, ExactColoursMapUnchangedAndTiesGoToTheLowerIndex) {
     std::array<unsigned char, 768> pal{};
     for (int i = 0; i < 256; ++i) {

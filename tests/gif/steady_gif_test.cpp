@@ -199,8 +199,9 @@ TEST(SteadyGif, ProgressStopAndMissingFramesFollowTheWritersRules) {
 
     // A frame without pixels: the frames before it are written, the save reports the frame.
     auto frameAt = [&](std::size_t i) { return i == 2 ? nv::Image() : street; };
-    EXPECT_FALSE(writer.GifSaveFrames(4, frameAt, file.string(), 15, {220, 220}));
-    EXPECT_EQ(writer.lastError().code(), nv::ErrorCode::BadInput);
+    const nv::Status broken = writer.SaveFrames(4, frameAt, file.string(), 15, {220, 220});
+    EXPECT_EQ(broken.code(), nv::ErrorCode::BadInput);
+    EXPECT_NE(broken.error().find("frame 3"), std::string::npos) << broken.error();
     EXPECT_EQ(compose(file).canvases.size(), 2u);
 
     // Stopped while frames are gathered: a valid file without frames, 100 still sent.
@@ -209,7 +210,7 @@ TEST(SteadyGif, ProgressStopAndMissingFramesFollowTheWritersRules) {
         if (i == 1) writer.Stop();
         return street;
     };
-    EXPECT_TRUE(writer.GifSaveFrames(4, stopAtSecond, file.string(), 15, {220, 220}));
+    EXPECT_TRUE(writer.SaveFrames(4, stopAtSecond, file.string(), 15, {220, 220}).ok());
     EXPECT_EQ(compose(file).canvases.size(), 0u);
     ASSERT_FALSE(recorder.messages.empty());
     EXPECT_EQ(recorder.messages.back(), 100);

@@ -160,17 +160,35 @@ TEST_F(GifWriter, NothingIsWrittenOrReportedForUnusableRequests) {
         std::vector<nv::Image> images;
         fs::path path;
         nv::SizeF size;
+        nv::ErrorCode code;
+        const char* says;
     };
     const Case cases[] = {
-        {"empty list", {}, gif, {32, 32}},
-        {"zero size", frames(2), gif, {0, 32}},
-        {"output not creatable", frames(2), dir / "missing" / "x.gif", {32, 32}},
+        {"empty list", {}, gif, {32, 32}, nv::ErrorCode::InvalidArgument, "no frames"},
+        {"zero size", frames(2), gif, {0, 32}, nv::ErrorCode::InvalidArgument, "size"},
+        {"output not creatable", frames(2), dir / "missing" / "x.gif", {32, 32}, nv::ErrorCode::Io,
+         "cannot create: No such file or directory"},
     };
     for (const auto& c : cases) {
         delegate.messages.clear();
         EXPECT_FALSE(writer.GifSaveUIImage(c.images, c.path.string(), 10, c.size)) << c.name;
+        const nv::Status why = writer.SaveImages(c.images, c.path.string(), 10, c.size);
+        EXPECT_EQ(why.code(), c.code) << c.name;
+        EXPECT_NE(why.error().find(c.says), std::string::npos) << c.name << ": " << why.error();
         EXPECT_TRUE(delegate.messages.empty()) << c.name;
         EXPECT_FALSE(fs::exists(c.path)) << c.name;
+    }
+}
+
+TEST_F(GifWriter, AFailedWriteGivesTheSystemsReason) {
+    // Every write to /dev/full fails with ENOSPC once it reaches the device.
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (nv::gif::GifQuality quality : {nv::gif::GifQuality::Standard, nv::gif::GifQuality::High}) {
+        writer.setQuality(quality);
+        const nv::Status why = writer.SaveImages(frames(3), "/dev/full", 10, {32, 32});
+        EXPECT_EQ(why.code(), nv::ErrorCode::Io);
+        EXPECT_EQ(why.error(), "cannot write: No space left on device");
+        EXPECT_FALSE(writer.GifSaveUIImage(frames(3), "/dev/full", 10, {32, 32}));
     }
 }
 
@@ -181,6 +199,9 @@ TEST_F(GifWriter, AFrameWithoutPixelsEndsTheFileCleanly) {
     EXPECT_EQ(frameCount(), 1u);
     EXPECT_EQ(nv::test::readAll(gif).back(), ';');
     EXPECT_EQ(delegate.messages, (std::vector<int>{16, 33, 100}));
+    const nv::Status why = writer.SaveImages(list, gif.string(), 10, {32, 32});
+    EXPECT_EQ(why.code(), nv::ErrorCode::BadInput);
+    EXPECT_EQ(why.error(), "frame 2 has no pixels of the output size");
 }
 
 // The file the writer must produce, built the plain way: every frame cut, quantized, mapped and

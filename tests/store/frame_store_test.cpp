@@ -1,5 +1,6 @@
 // The temporary frame store: its files byte for byte, per-frame processing with overlays in both
-// orders, the processed-frame cache, damaged inputs, version gates, album saving and alerts.
+// orders, the processed-frame cache, damaged inputs with their reasons, version gates, album
+// saving and alerts.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 #include "engine/core/AppHome.h"
 #include "engine/core/Resources.h"
 #include "engine/effects/CGifEffect.h"
-#include "engine/store/AlertSink.h"
 #include "engine/store/CNVGifPublicClass.h"
+#include "engine/store/FrameStore.h"
 #include "engine/store/GifManager.h"
 #include "engine/store/OverlayFile.h"
 #include "tests/support/TestSupport.h"
@@ -24,17 +25,10 @@ using nv::test::TempDir;
 namespace {
 
 struct Alert {
-    std::string title, message, button;
+    std::string title, message;
     bool operator==(const Alert&) const = default;
 };
 
-class RecordingSink : public AlertSink {
-public:
-    std::vector<Alert> alerts;
-    void showAlert(const std::string& t, const std::string& m, const std::string& b) override {
-        alerts.push_back({t, m, b});
-    }
-};
 
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -69,21 +63,26 @@ protected:
     TempDir dir;
     nv::AppHome home{dir / "home", dir / "album"};
     fs::path store = dir / "home" / "tmp" / "nvgif";
+    nv::FrameStore frameStore{home};
     fs::path resources = dir / "resources";
-    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    std::vector<Alert> alerts;
     std::string savedResources;
 
+    // The album of the test's home on a platform of `version` and album permission `status`,
+    // its alerts recorded.
+    CNVGifPublicClass album(const char* version = "17.0",
+                            int status = CNVGifPublicClass::kAuthorizationAuthorized) {
+        return CNVGifPublicClass(home, {version, status}, [this](const std::string& title, const std::string& message) {
+            alerts.push_back({title, message});
+        });
+    }
+
     void SetUp() override {
-        CNVGifPublicClass::setHome(home);
-        CNVGifPublicClass::setSystemVersion("17.0");
-        CNVGifPublicClass::setAlbumAuthorizationStatus(CNVGifPublicClass::kAuthorizationAuthorized);
-        setAlertSink(sink);
         if (const char* r = std::getenv("NUVATGIF_RESOURCES")) savedResources = r;
         fs::create_directories(resources);
         ::setenv("NUVATGIF_RESOURCES", resources.c_str(), 1);
     }
     void TearDown() override {
-        setAlertSink(nullptr);
         if (savedResources.empty()) ::unsetenv("NUVATGIF_RESOURCES");
         else ::setenv("NUVATGIF_RESOURCES", savedResources.c_str(), 1);
     }
@@ -128,7 +127,7 @@ std::vector<nv::Image> markerFrames(int n) {
 TEST_F(FrameStoreTest, StoredFramesAreTheDocumentedFilesByteForByte) {
     std::vector<nv::Image> frames;
     for (unsigned s = 1; s <= 3; ++s) frames.push_back(nv::Image(nv::test::patternBuffer(240, 240, s)));
-    CNVGifPublicClass::SaveImageArrayToFile(frames);
+    frameStore.SaveImageArrayToFile(frames);
 
     EXPECT_EQ(storeFiles(), (std::set<std::string>{"tempTotal", "tempImage0", "tempImage1", "tempImage2"}));
     EXPECT_EQ(nv::test::readAll(store / "tempTotal"), int32le(3));
@@ -147,14 +146,14 @@ TEST_F(FrameStoreTest, StoredFramesAreTheDocumentedFilesByteForByte) {
 }
 
 TEST_F(FrameStoreTest, StoringANewListWipesTheOldRunButAnEmptyListDoesNothing) {
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(4));
+    frameStore.SaveImageArrayToFile(markerFrames(4));
     std::vector<nv::Image> list = markerFrames(4);
-    CNVGifPublicClass::ImageArrayEffectProcess(list, "", 0, 0);
+    frameStore.ImageArrayEffectProcess(list, "", 0, 0);
     ASSERT_TRUE(fs::exists(store / "tempImage3-0"));
 
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    frameStore.SaveImageArrayToFile(markerFrames(2));
     EXPECT_EQ(storeFiles(), (std::set<std::string>{"tempTotal", "tempImage0", "tempImage1"}));
-    CNVGifPublicClass::SaveImageArrayToFile({});
+    frameStore.SaveImageArrayToFile({});
     EXPECT_EQ(storeFiles(), (std::set<std::string>{"tempTotal", "tempImage0", "tempImage1"}));
 }
 
@@ -168,11 +167,11 @@ TEST_F(FrameStoreTest, OverlayBlendUsesTheSinglePrecisionAlphaAndTruncates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.alpha) << " " << int(c.overlay) << " over " << int(c.frame));
-        CNVGifPublicClass::SaveImageArrayToFile({solid(2, 2, c.frame, c.frame, c.frame)});
+        frameStore.SaveImageArrayToFile({solid(2, 2, c.frame, c.frame, c.frame)});
         nv::PixelBuffer overlay(2, 2);
         for (std::size_t k = 0; k < overlay.size(); k += 4)
             overlay.bytes[k] = c.alpha, overlay.bytes[k + 1] = overlay.bytes[k + 2] = overlay.bytes[k + 3] = c.overlay;
-        nv::Image out = CNVGifPublicClass::EffectProcess(0, 0, 1, overlay.bytes, 0);
+        nv::Image out = frameStore.EffectProcess(0, 0, 1, overlay.bytes, 0);
         ASSERT_FALSE(out.isNull());
         EXPECT_EQ(pixelAt(out, 1, 1), (std::array<std::uint8_t, 4>{255, c.expected, c.expected, c.expected}));
         // The processed frame is cached under the effect index.
@@ -184,13 +183,13 @@ TEST_F(FrameStoreTest, OverlayBlendUsesTheSinglePrecisionAlphaAndTruncates) {
 
 TEST_F(FrameStoreTest, EachSourceFrameKeepsItsOwnOverlayFrameInBothOrders) {
     const int n = 4, m = 3;
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(n));
+    frameStore.SaveImageArrayToFile(markerFrames(n));
     putOverlay("marks.gifbk", markerOverlay(m));
     for (int reverse : {0, 1}) {
         SCOPED_TRACE(reverse);
-        CNVGifPublicClass::SaveImageArrayToFile(markerFrames(n));  // drops the previous run's cache
+        frameStore.SaveImageArrayToFile(markerFrames(n));  // drops the previous run's cache
         std::vector<nv::Image> list = markerFrames(n);
-        CNVGifPublicClass::ImageArrayEffectProcess(list, "marks.gifbk", 0, reverse);
+        frameStore.ImageArrayEffectProcess(list, "marks.gifbk", 0, reverse);
         ASSERT_EQ(list.size(), static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             const int g = reverse == 1 ? n - 1 - i : i;
@@ -206,35 +205,35 @@ TEST_F(FrameStoreTest, EachSourceFrameKeepsItsOwnOverlayFrameInBothOrders) {
 }
 
 TEST_F(FrameStoreTest, CacheIsKeyedByEffectIndexAlone) {
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(3));
+    frameStore.SaveImageArrayToFile(markerFrames(3));
     putOverlay("a.gifbk", markerOverlay(1));
     auto other = markerOverlay(1);
     other[0].bytes[1] = 7;
     putOverlay("b.gifbk", other);
 
     std::vector<nv::Image> first = markerFrames(3);
-    CNVGifPublicClass::ImageArrayEffectProcess(first, "a.gifbk", 0, 0);
+    frameStore.ImageArrayEffectProcess(first, "a.gifbk", 0, 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(nv::test::readAll(store / ("tempImage" + std::to_string(i) + "-0")).size(), 16u);
 
     std::vector<nv::Image> second = markerFrames(3);
-    CNVGifPublicClass::ImageArrayEffectProcess(second, "b.gifbk", 0, 0);
+    frameStore.ImageArrayEffectProcess(second, "b.gifbk", 0, 0);
     EXPECT_EQ(second, first);
     // Reading the cache in reverse order reverses the cached frames.
     std::vector<nv::Image> reversed = markerFrames(3);
-    CNVGifPublicClass::ImageArrayEffectProcess(reversed, "b.gifbk", 0, 1);
+    frameStore.ImageArrayEffectProcess(reversed, "b.gifbk", 0, 1);
     EXPECT_EQ(reversed, (std::vector<nv::Image>{first[2], first[1], first[0]}));
 }
 
 TEST_F(FrameStoreTest, CacheHolesAreProcessedAfresh) {
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(3));
+    frameStore.SaveImageArrayToFile(markerFrames(3));
     putOverlay("a.gifbk", markerOverlay(2));
     std::vector<nv::Image> first = markerFrames(3);
-    CNVGifPublicClass::ImageArrayEffectProcess(first, "a.gifbk", 0, 0);
+    frameStore.ImageArrayEffectProcess(first, "a.gifbk", 0, 0);
 
     fs::remove(store / "tempImage2-0");
     fs::resize_file(store / "tempImage1-0", 12);  // a torn cache file
     std::vector<nv::Image> again = markerFrames(3);
-    CNVGifPublicClass::ImageArrayEffectProcess(again, "a.gifbk", 0, 0);
+    frameStore.ImageArrayEffectProcess(again, "a.gifbk", 0, 0);
     EXPECT_EQ(again, first);
     EXPECT_EQ(nv::test::readAll(store / "tempImage2-0").size(), 16u);
     EXPECT_EQ(nv::test::readAll(store / "tempImage1-0").size(), 16u);
@@ -257,7 +256,9 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
     };
     auto untagged = good;
     untagged[12] = 'X';
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    // Files that are no usable overlay say so with the overlay's name; a good overlay whose
+    // frames do not fit the frames is refused as an argument that does not match.
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; nv::ErrorCode code = nv::ErrorCode::BadInput; };
     const std::vector<Case> unusable = {
         {"no tag", untagged},
         {"too short for the tag", std::vector<std::uint8_t>(good.begin(), good.begin() + 14)},
@@ -269,32 +270,38 @@ TEST_F(FrameStoreTest, UnusableOverlaysLeaveTheListUnchangedAndMissingOnesCountA
         {"negative size", withDims(-2, -1)},
         {"overflowing size", withDims(1 << 30, 1 << 30)},
         {"data cut", std::vector<std::uint8_t>(good.begin(), good.end() - 12 - 1)},
-        {"size not the frame's", withDims(1, 1)},
+        {"size not the frame's", withDims(1, 1), nv::ErrorCode::InvalidArgument},
     };
     for (const Case& c : unusable) {
         SCOPED_TRACE(c.what);
-        CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+        frameStore.SaveImageArrayToFile(markerFrames(2));
         writeBytes(resources / "bad.gifbk", c.bytes);
         std::vector<nv::Image> list = {solid(1, 1, 1, 2, 3), solid(1, 1, 4, 5, 6)};
         const auto before = list;
-        CNVGifPublicClass::ImageArrayEffectProcess(list, "bad.gifbk", 0, 0);
+        frameStore.ImageArrayEffectProcess(list, "bad.gifbk", 0, 0);
         EXPECT_EQ(list, before);
         EXPECT_FALSE(fs::exists(store / "tempImage0-0"));
+        const nv::Status outcome = frameStore.ProcessFrames(list, "bad.gifbk", 0, 0);
+        EXPECT_EQ(outcome.code(), c.code);
+        if (c.code == nv::ErrorCode::BadInput) {
+            EXPECT_NE(outcome.error().find("bad.gifbk"), std::string::npos) << outcome.error();
+        }
+        EXPECT_EQ(list, before);
     }
     // The last record's trailing free bytes may be missing.
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    frameStore.SaveImageArrayToFile(markerFrames(2));
     writeBytes(resources / "short.gifbk", std::vector<std::uint8_t>(good.begin(), good.end() - 12));
     std::vector<nv::Image> list = markerFrames(2);
-    CNVGifPublicClass::ImageArrayEffectProcess(list, "short.gifbk", 0, 0);
+    frameStore.ImageArrayEffectProcess(list, "short.gifbk", 0, 0);
     EXPECT_EQ(pixelAt(list[1], 0, 0)[1], 100);
 
     // A resource that cannot be opened, or a name that would leave the bundle, is no overlay.
     writeBytes(dir / "outside.gifbk", good);
     for (const char* name : {"missing.gifbk", "../outside.gifbk", "/etc/passwd"}) {
         SCOPED_TRACE(name);
-        CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+        frameStore.SaveImageArrayToFile(markerFrames(2));
         std::vector<nv::Image> plain = {nv::Image(), nv::Image()};
-        CNVGifPublicClass::ImageArrayEffectProcess(plain, name, 0, 0);
+        frameStore.ImageArrayEffectProcess(plain, name, 0, 0);
         EXPECT_EQ(plain, markerFrames(2));
     }
 }
@@ -323,32 +330,81 @@ TEST_F(FrameStoreTest, DamagedFrameFilesAreRefused) {
     };
     for (const Case& c : damaged) {
         SCOPED_TRACE(c.what);
-        CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+        frameStore.SaveImageArrayToFile(markerFrames(2));
         writeBytes(store / "tempImage1", c.bytes);
-        EXPECT_TRUE(CNVGifPublicClass::EffectProcess(0, 1, 2, {}, 0).isNull());
+        EXPECT_TRUE(frameStore.EffectProcess(0, 1, 2, {}, 0).isNull());
+        const nv::Result<nv::Image> processed = frameStore.ProcessFrame(0, 1, {});
+        EXPECT_EQ(processed.code(), nv::ErrorCode::BadInput);
+        EXPECT_NE(processed.error().find("tempImage1"), std::string::npos) << processed.error();
         EXPECT_FALSE(fs::exists(store / "tempImage1-0"));
         std::vector<nv::Image> list = {solid(1, 1, 1, 2, 3), solid(1, 1, 4, 5, 6)};
         const auto before = list;
-        CNVGifPublicClass::ImageArrayEffectProcess(list, "", 0, 0);
+        frameStore.ImageArrayEffectProcess(list, "", 0, 0);
         EXPECT_EQ(list, before);
     }
     // More positions than stored frames, and a frame index that was never stored.
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    frameStore.SaveImageArrayToFile(markerFrames(2));
     std::vector<nv::Image> three = {nv::Image(), nv::Image(), nv::Image()};
-    CNVGifPublicClass::ImageArrayEffectProcess(three, "", 0, 0);
+    frameStore.ImageArrayEffectProcess(three, "", 0, 0);
     EXPECT_EQ(three, (std::vector<nv::Image>{nv::Image(), nv::Image(), nv::Image()}));
-    EXPECT_TRUE(CNVGifPublicClass::EffectProcess(0, -1, 2, {}, 0).isNull());
+    EXPECT_TRUE(frameStore.EffectProcess(0, -1, 2, {}, 0).isNull());
+    EXPECT_EQ(frameStore.ProcessFrame(0, 2, {}).code(), nv::ErrorCode::NotFound);
     // An overlay frame that does not cover the frame exactly is not blended, nor cached.
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    frameStore.SaveImageArrayToFile(markerFrames(2));
     std::vector<std::uint8_t> small(4, 255);
-    EXPECT_TRUE(CNVGifPublicClass::EffectProcess(0, 0, 2, small, 0).isNull());
+    EXPECT_TRUE(frameStore.EffectProcess(0, 0, 2, small, 0).isNull());
+    EXPECT_EQ(frameStore.ProcessFrame(0, 0, small).code(), nv::ErrorCode::InvalidArgument);
     EXPECT_FALSE(fs::exists(store / "tempImage0-0"));
 }
 
 TEST_F(FrameStoreTest, ProcessedFrameThatCannotBeCachedIsDropped) {
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(1));
+    frameStore.SaveImageArrayToFile(markerFrames(1));
     fs::create_directory(store / "tempImage0-5");  // a folder where the cache file belongs
-    EXPECT_TRUE(CNVGifPublicClass::EffectProcess(5, 0, 1, {}, 0).isNull());
+    EXPECT_TRUE(frameStore.EffectProcess(5, 0, 1, {}, 0).isNull());
+    const nv::Result<nv::Image> processed = frameStore.ProcessFrame(5, 0, {});
+    EXPECT_EQ(processed.code(), nv::ErrorCode::Io);
+    EXPECT_NE(processed.error().find("tempImage0-5"), std::string::npos) << processed.error();
+    // The list keeps its frames and says why.
+    std::vector<nv::Image> list = {solid(1, 1, 1, 2, 3)};
+    const auto before = list;
+    const nv::Status outcome = frameStore.ProcessFrames(list, "", 5, 0);
+    EXPECT_EQ(outcome.code(), nv::ErrorCode::Io);
+    EXPECT_EQ(outcome.error(), processed.error());
+    EXPECT_EQ(list, before);
+}
+
+TEST_F(FrameStoreTest, StoringSaysWhyAFrameOrTheFolderCannotBeWritten) {
+    // A frame without pixels: the frames before it are stored.
+    const nv::Status hole = frameStore.StoreFrames({solid(1, 1, 1, 2, 3), nv::Image(), solid(1, 1, 1, 2, 3)});
+    EXPECT_EQ(hole.code(), nv::ErrorCode::InvalidArgument);
+    EXPECT_NE(hole.error().find("frame 2"), std::string::npos) << hole.error();
+    EXPECT_EQ(storeFiles(), (std::set<std::string>{"tempTotal", "tempImage0"}));
+
+    // A file where the home's temporary folder belongs.
+    fs::remove_all(home.tmp());
+    writeBytes(home.tmp(), {1});
+    const nv::Status blocked = frameStore.StoreFrames(markerFrames(2));
+    EXPECT_EQ(blocked.code(), nv::ErrorCode::Io);
+    EXPECT_NE(blocked.error().find(home.tmp().string() + ": cannot create: "), std::string::npos) << blocked.error();
+    EXPECT_TRUE(frameStore.StoreFrames({}).ok());  // nothing to store, nothing touched
+
+    // Processing then has no frames to read.
+    std::vector<nv::Image> list = markerFrames(2);
+    EXPECT_EQ(frameStore.ProcessFrames(list, "", 3, 0).code(), nv::ErrorCode::NotFound);
+}
+
+TEST_F(FrameStoreTest, AStopAskedByTheStepLeavesTheListUnchanged) {
+    frameStore.SaveImageArrayToFile(markerFrames(3));
+    std::vector<nv::Image> list = {nv::Image(), nv::Image(), nv::Image()};
+    int told = 0;
+    const nv::Status outcome = frameStore.ProcessFrames(list, "", 0, 0, [&told](int done, int total) {
+        EXPECT_EQ(total, 3);
+        EXPECT_EQ(done, ++told);
+        return done < 2;
+    });
+    EXPECT_EQ(outcome.code(), nv::ErrorCode::Cancelled);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(list, (std::vector<nv::Image>{nv::Image(), nv::Image(), nv::Image()}));
 }
 
 TEST_F(FrameStoreTest, RotationKeepsUprightListsAndTurnsTheOthers) {
@@ -383,12 +439,18 @@ TEST_F(FrameStoreTest, AlbumPermissionFollowsVersionAndStatus) {
                           Case{"7.1", 1, true, false, restricted}, Case{"7.1", 2, false, false, ""},
                           Case{"7.1", 0, true, true, ""}, Case{"7.1", 3, true, true, ""}}) {
         SCOPED_TRACE(testing::Message() << c.version << " status " << c.status);
-        sink->alerts.clear();
-        CNVGifPublicClass::setSystemVersion(c.version);
-        CNVGifPublicClass::setAlbumAuthorizationStatus(c.status);
-        EXPECT_EQ(CNVGifPublicClass::isAuthoriedAccessAlbumWithAlertView(c.alert), c.allowed);
-        if (c.message.empty()) EXPECT_TRUE(sink->alerts.empty());
-        else EXPECT_EQ(sink->alerts, (std::vector<Alert>{{"无访问权限", c.message, "确定"}}));
+        alerts.clear();
+        const CNVGifPublicClass gate = album(c.version, c.status);
+        EXPECT_EQ(gate.isAuthoriedAccessAlbumWithAlertView(c.alert), c.allowed);
+        if (c.message.empty()) EXPECT_TRUE(alerts.empty());
+        else EXPECT_EQ(alerts, (std::vector<Alert>{{"无访问权限", c.message}}));
+        // The same answer as a value, with the text for the user and the kind of failure.
+        const nv::Status access = gate.AlbumAccess();
+        EXPECT_EQ(access.ok(), c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(access.code(), nv::ErrorCode::Denied);
+            EXPECT_EQ(access.error(), c.status == 2 ? denied : restricted);
+        }
     }
 }
 
@@ -400,42 +462,52 @@ TEST_F(FrameStoreTest, AlbumSavesCopyTheBytesUnderNewNames) {
         ASSERT_TRUE(r) << r.error();
         saved.push_back(*r);
     };
-    ASSERT_TRUE(CNVGifPublicClass::saveGifToUserAlbum(gif, record));
-    ASSERT_TRUE(CNVGifPublicClass::saveGifToUserAlbum(other, record));
-    ASSERT_TRUE(CNVGifPublicClass::saveGifToUserAlbum(gif));
+    const CNVGifPublicClass modern = album();
+    ASSERT_TRUE(modern.saveGifToUserAlbum(gif, record));
+    ASSERT_TRUE(modern.saveGifToUserAlbum(other, record));
+    ASSERT_TRUE(modern.saveGifToUserAlbum(gif));
+    const nv::Result<fs::path> direct = modern.SaveToAlbum(other);
+    ASSERT_TRUE(direct) << direct.error();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_NE(saved[0], saved[1]);
+    EXPECT_NE(*direct, saved[1]);
     EXPECT_EQ(saved[0].parent_path(), home.album());
     EXPECT_EQ(nv::test::readAll(saved[0]), gif);
     EXPECT_EQ(nv::test::readAll(saved[1]), other);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.album()), fs::directory_iterator()), 3);
-    EXPECT_TRUE(sink->alerts.empty());
+    EXPECT_EQ(nv::test::readAll(*direct), other);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.album()), fs::directory_iterator()), 4);
+    EXPECT_TRUE(alerts.empty());
 
     // Before 4.1 nothing is written.
-    CNVGifPublicClass::setSystemVersion("4.0");
-    EXPECT_FALSE(CNVGifPublicClass::saveGifToUserAlbum(gif));
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.album()), fs::directory_iterator()), 3);
+    const CNVGifPublicClass old = album("4.0");
+    EXPECT_FALSE(old.saveGifToUserAlbum(gif));
+    EXPECT_FALSE(old.SaveToAlbum(gif));
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.album()), fs::directory_iterator()), 4);
 }
 
-TEST_F(FrameStoreTest, FailedAlbumWriteAlertsFromSixOn) {
+TEST_F(FrameStoreTest, FailedAlbumWriteGivesTheReasonAndAlertsFromSixOn) {
     writeBytes(dir / "album-file", {1});
-    CNVGifPublicClass::setHome(nv::AppHome(dir / "home", dir / "album-file"));  // not a folder
-    ASSERT_TRUE(CNVGifPublicClass::saveGifToUserAlbum({'G'}));
-    ASSERT_EQ(sink->alerts.size(), 1u);
-    EXPECT_EQ(sink->alerts[0].title, "保存失败");
-    EXPECT_FALSE(sink->alerts[0].message.empty());
-    EXPECT_EQ(sink->alerts[0].button, "确定");
+    const nv::AppHome blocked(dir / "home", dir / "album-file");  // not a folder
+    auto record = [this](const std::string& title, const std::string& message) { alerts.push_back({title, message}); };
 
-    sink->alerts.clear();
-    CNVGifPublicClass::setSystemVersion("5.1");  // no completion handler before 6.0
-    EXPECT_TRUE(CNVGifPublicClass::saveGifToUserAlbum({'G'}));
-    EXPECT_TRUE(sink->alerts.empty());
+    const nv::Result<fs::path> saved = CNVGifPublicClass(blocked).SaveToAlbum({'G'});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.code(), nv::ErrorCode::Io);
+    EXPECT_NE(saved.error().find((dir / "album-file").string()), std::string::npos) << saved.error();
+
+    ASSERT_TRUE(CNVGifPublicClass(blocked, {}, record).saveGifToUserAlbum({'G'}));
+    EXPECT_EQ(alerts, (std::vector<Alert>{{"保存失败", saved.error()}}));
+
+    alerts.clear();
+    EXPECT_TRUE(CNVGifPublicClass(blocked, {"5.1"}, record).saveGifToUserAlbum({'G'}));  // no handler before 6.0
+    EXPECT_TRUE(alerts.empty());
 }
 
-TEST_F(FrameStoreTest, AlertsCarryTheProductTitleAndOneButton) {
-    CNVGifPublicClass::ShowAlertViewWithString("已保存");
-    CNVGifPublicClass::ShowAlertView("提示", "内容");
-    EXPECT_EQ(sink->alerts, (std::vector<Alert>{{"NuvatGIF", "已保存", "确定"}, {"提示", "内容", "确定"}}));
+TEST_F(FrameStoreTest, AlertsCarryTheProductTitleOrTheGivenOne) {
+    const CNVGifPublicClass shown = album();
+    shown.ShowAlertViewWithString("已保存");
+    shown.ShowAlertView("提示", "内容");
+    EXPECT_EQ(alerts, (std::vector<Alert>{{"NuvatGIF", "已保存"}, {"提示", "内容"}}));
 }
 
 TEST(BundledOverlays, EveryOverlayReadsAsSeveralFramesOfTheFrameSize) {
@@ -459,13 +531,13 @@ TEST_F(FrameStoreTest, CatalogueEffectIsAppliedBeforeTheOverlay) {
     const int effect = 3;
     std::vector<nv::Image> frames = {nv::Image(nv::test::patternBuffer(240, 240, 7)),
                                      nv::Image(nv::test::patternBuffer(240, 240, 8))};
-    CNVGifPublicClass::SaveImageArrayToFile(frames);
+    frameStore.SaveImageArrayToFile(frames);
     nv::PixelBuffer over(240, 240);
     for (std::size_t k = 0; k < over.size(); k += 4) over.bytes[k] = 128, over.bytes[k + 1] = 128;
     putOverlay("half.gifbk", {over});
 
     std::vector<nv::Image> list = frames;
-    CNVGifPublicClass::ImageArrayEffectProcess(list, "half.gifbk", effect, 0);
+    frameStore.ImageArrayEffectProcess(list, "half.gifbk", effect, 0);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         nv::PixelBuffer expected = frames[i].toBuffer();
         CGifEffect::EffectProcess(expected.data(), 240, 240, effect);
@@ -491,14 +563,14 @@ TEST(SharedLibrary, UsesTheHomeChosenBeforeFirstUse) {
 }
 
 TEST_F(FrameStoreTest, StoresAreObjectsOfTheirHomeAndFolderAndDoNotMeet) {
-    // Two stores (another home, a run-private folder) beside the default one: each reads back
-    // only its own frames, and the static calls keep using the default home's store.
+    // Two stores (another home, a run-private folder) beside the home's own: each reads back
+    // only its own frames.
     const nv::AppHome other{dir / "other", dir / "album"};
     const nv::FrameStore elsewhere(other), privateRun(home, "nvgif-run");
-    CNVGifPublicClass::SaveImageArrayToFile(markerFrames(2));
+    frameStore.SaveImageArrayToFile(markerFrames(2));
     elsewhere.SaveImageArrayToFile(markerFrames(3));
     privateRun.SaveImageArrayToFile(markerFrames(4));
-    EXPECT_EQ(CNVGifPublicClass::defaultFrameStore().folder(), store);
+    EXPECT_EQ(frameStore.folder(), store);
     EXPECT_EQ(elsewhere.folder(), other.tmp() / "nvgif");
     EXPECT_EQ(nv::test::readAll(store / "tempTotal"), int32le(2));
     EXPECT_EQ(nv::test::readAll(elsewhere.folder() / "tempTotal"), int32le(3));

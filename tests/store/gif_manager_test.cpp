@@ -142,6 +142,7 @@ TEST_F(GifManagerTest, DeleteLeavesAFileWithoutAnEntryAlone) {
     registerGif("100");
     writeBytes(store.gifPath("555"), fakeGif(50));
     EXPECT_FALSE(store.deleteGif("555"));
+    EXPECT_EQ(store.removeGif("555").code(), nv::ErrorCode::NotFound);
     EXPECT_TRUE(fs::exists(store.gifPath("555")));
     EXPECT_EQ(store.getGifTotalNumber(), 1);
 }
@@ -206,6 +207,7 @@ TEST_F(GifManagerTest, WithoutAReadableIndexEverythingIsEmptyAndWritesFail) {
         EXPECT_FALSE(store.addGif("200", std::chrono::system_clock::now(), 220));
         EXPECT_FALSE(store.setGifUrlStr(std::string("http://x"), "100"));
         EXPECT_FALSE(store.deleteGif("100"));
+        EXPECT_EQ(store.removeGif("100").code(), nv::ErrorCode::BadInput);
         EXPECT_TRUE(fs::exists(store.gifPath("100")));  // nothing deleted without an index
     }
     // A new process's set-up recreates a missing index only.
@@ -284,8 +286,17 @@ TEST_F(GifManagerTest, ThumbnailIsA75SquarePngUnderTheBareName) {
 
     EXPECT_TRUE(store.getSmallImage("200").isNull());
     EXPECT_FALSE(store.saveSmallImage(nv::Image(), "100"));
+    EXPECT_EQ(store.storeThumbnail(nv::Image(), "100").code(), nv::ErrorCode::InvalidArgument);
+    EXPECT_EQ(store.storeThumbnail(nv::Image(tall), "../100").code(), nv::ErrorCode::InvalidArgument);
+    // A folder where the thumbnail file belongs: the write fails with the system's reason.
+    fs::remove(store.thumbnailPath("100"));
+    fs::create_directory(store.thumbnailPath("100"));
+    const nv::Status blocked = store.storeThumbnail(nv::Image(tall), "100");
+    EXPECT_EQ(blocked.code(), nv::ErrorCode::Io);
+    EXPECT_NE(blocked.error().find("Is a directory"), std::string::npos) << blocked.error();
     fs::remove_all(store.thumbnailFolder());
     EXPECT_FALSE(store.saveSmallImage(nv::Image(tall), "100"));
+    EXPECT_EQ(store.storeThumbnail(nv::Image(tall), "100").code(), nv::ErrorCode::NotFound);
 }
 
 TEST_F(GifManagerTest, SameSecondNamesTakeTheNextFreeNumber) {
