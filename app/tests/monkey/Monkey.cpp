@@ -186,7 +186,7 @@ void Monkey::clickControl(QWidget* top) {
         const QString what = describe(w);
         ++clicksOnControl_[screen + what];
         const bool twice = chance(0.1);
-        note(QStringLiteral("%1 %2 at %3,%4").arg(twice ? "double-click" : "click", what).arg(inTop.x()).arg(inTop.y()));
+        note(QStringLiteral("%1 %2 at %3,%4").arg(QString::fromLatin1(twice ? "double-click" : "click"), what).arg(inTop.x()).arg(inTop.y()));
         QPointer<QWindow> window(top->windowHandle());
         const int t = nextTimestamp();
         sendMouse(window, inTop, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, t);
@@ -204,7 +204,7 @@ void Monkey::clickAnywhere(QWidget* top) {
     const QPoint at(pick(top->width()), pick(top->height()));
     const bool right = chance(0.1);
     note(QStringLiteral("%1 %2 at %3,%4")
-             .arg(right ? "right-click" : "click", QString::fromLatin1(top->metaObject()->className()))
+             .arg(QString::fromLatin1(right ? "right-click" : "click"), QString::fromLatin1(top->metaObject()->className()))
              .arg(at.x())
              .arg(at.y()));
     QPointer<QWindow> window(top->windowHandle());

@@ -89,7 +89,10 @@ QtMessageHandler previousHandler = nullptr;
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) dumpActions();
-    if (previousHandler) previousHandler(type, context, message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 // Reports a main thread that has not come back to its event loop for `limit`: the actions,
