@@ -15,3 +15,6 @@ BUILD_DIR=$plain BUILD_TARGETS=$engine_tests "$root/scripts/build.sh" \
   -DNUVATGIF_NO_SIMD=ON -DNUVATGIF_BUILD_APP=OFF -DNUVATGIF_BUILD_BENCH=OFF
 (cd "$plain" && ctest --output-on-failure -j"$(nproc)" -L '^engine$')
 echo "plain-path build (NUVATGIF_NO_SIMD=ON, $plain): the exact engine tests pass"
+
+# The app's tests in one process and the random-input runs, under ASan and UBSan.
+"$root/scripts/test-sanitized.sh"
