@@ -4,6 +4,7 @@
 #include "app/capture/CaptureSettings.h"
 #include "app/capture/CapturedPicSetVC.h"
 #include "app/capture/FrameCut.h"
+#include "app/platform/MainLoop.h"
 #include "app/shell/AppContext.h"
 #include "engine/flow/Pictures.h"
 
@@ -18,11 +19,15 @@ CameraPicVC::CameraPicVC(AppContext& context)
     imageArray_.reserve(static_cast<std::size_t>(capturePicCount_));
 }
 
+// The pacing calls, the cutting jobs and the frame connection belong to this screen and go
+// with it; the camera itself is shared and is stopped here only if this screen still feeds on
+// it (a screen left through its back action has stopped it already).
 CameraPicVC::~CameraPicVC() {
-    cancelPacing();
     if (activeToken_) context_.platform.notifications->removeObserver(activeToken_);
-    camera().setFrameHandler(nullptr);
-    camera().stop();
+    if (frames_) {
+        QObject::disconnect(frames_);
+        camera().stop();
+    }
 }
 
 CameraSource& CameraPicVC::camera() const { return *context_.platform.camera; }
@@ -50,7 +55,7 @@ void CameraPicVC::viewDidLoad() {
 // The desktop asks no permission: the camera (or the file played as one) is tried on the next
 // turn of the main loop, and a camera that cannot be opened gets the alert.
 void CameraPicVC::checkCameraAuthorization() {
-    context_.platform.scheduler->callAfter(0, [this] { initCapture(); });
+    context_.platform.scheduler->callAfter(this, 0, [this] { initCapture(); });
 }
 
 void CameraPicVC::initCapture() {
@@ -60,7 +65,7 @@ void CameraPicVC::initCapture() {
     positionButtonShown_ = camera().hasFrontCamera();
     if (!isBackCamera_ && camera().hasFrontCamera() && !camera().isFrontCamera()) camera().switchCamera();
     if (isBackCamera_ && camera().isFrontCamera()) camera().switchCamera();
-    camera().setFrameHandler([this](const QImage& picture) { captureOutput(picture); });
+    if (!frames_) frames_ = QObject::connect(&camera(), &CameraSource::frame, this, [this](const QImage& picture) { captureOutput(picture); });
     if (!camera().start()) {
         const QString source = cameraSourceSetting(settings);
         const QString message =
@@ -68,7 +73,7 @@ void CameraPicVC::initCapture() {
                 ? tr("没有找到可用的摄像头。可以选择一个视频文件或照片文件夹当作相机：启动时加上 --camera-source 路径，"
                      "或在设置 nvgif_camera_source 中填写路径。")
                 : tr("无法打开相机来源“%1”：%2").arg(source, camera().errorString());
-        context_.platform.alerts->showAlert(tr("无法启动相机"), message, {tr("我知道了")}, [this](int) { back(); });
+        context_.platform.alerts->showAlert(tr("无法启动相机"), message, {tr("我知道了")}, boundTo(this, [this](int) { back(); }));
         refreshView();
         return;
     }
@@ -127,17 +132,16 @@ void CameraPicVC::pickPicWithRate() {
     bCapturedEnabled_ = true;
     if (caputeMode_ != 0) return;
     const int delayMs = static_cast<int>(capturedRate_ * 1000.0f + 0.5f);
-    auto id = std::make_shared<int>(0);
-    *id = context_.platform.scheduler->callAfter(delayMs, [this, id] {
-        pacingCalls_.erase(*id);
+    cancelPacing();
+    pacingCall_ = context_.platform.scheduler->callAfter(this, delayMs, [this] {
+        pacingCall_ = 0;
         pickPicWithRate();
     });
-    pacingCalls_.insert(*id);
 }
 
 void CameraPicVC::cancelPacing() {
-    for (int id : pacingCalls_) context_.platform.scheduler->cancel(id);
-    pacingCalls_.clear();
+    if (pacingCall_) context_.platform.scheduler->cancel(pacingCall_);
+    pacingCall_ = 0;
 }
 
 void CameraPicVC::caputreStart() {
@@ -206,7 +210,7 @@ void CameraPicVC::viewWillAppear() {
         isNeedReset_ = false;
         if (!camera().isRunning()) camera().start();
     }
-    if (isNeededRestartAlbum_) context_.platform.scheduler->callAfter(0, [this] { pickFromAlbum(); });
+    if (isNeededRestartAlbum_) context_.platform.scheduler->callAfter(this, 0, [this] { pickFromAlbum(); });
 }
 
 void CameraPicVC::showPicNumberView() {
@@ -303,7 +307,7 @@ void CameraPicVC::pickFromAlbum() {
     resetPick();
     isNeededRestartAlbum_ = false;
     context_.platform.photoPicker->pickPhotos(capture::kMaxAlbumPhotos,
-                                              [this](const QStringList& paths) { picturesChosen(paths); });
+                                              boundTo(this, [this](const QStringList& paths) { picturesChosen(paths); }));
 }
 
 void CameraPicVC::picturesChosen(const QStringList& paths) {
@@ -349,9 +353,18 @@ void CameraPicVC::back() {
     context_.clicks.increaseCountForIndex(QStringLiteral("21"));
     leaving_ = true;
     cancelPacing();
-    camera().setFrameHandler(nullptr);
+    QObject::disconnect(frames_);
+    frames_ = {};
     camera().stop();
     goBack();
+}
+
+// Closing the window leaves the camera as the back button would, without counting a click.
+void CameraPicVC::windowClosing() {
+    leaving_ = true;
+    cancelPacing();
+    camera().stop();
+    Screen::windowClosing();
 }
 
 void CameraPicVC::refreshView() {

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
-#include <set>
 #include <vector>
 
 #include "app/capture/CaptureSettings.h"
@@ -64,6 +63,8 @@ public:
     void flipClicked();
     void flashClicked();
     void back();
+    void backRequested() override { back(); }
+    void windowClosing() override;
     void segmentedControl(int control, int index);
     // Frames from the camera (main thread).
     void captureOutput(const QImage& picture);
@@ -148,9 +149,10 @@ private:
     bool settingEnabled_ = true;
     bool leaving_ = false;
     float durationValue_ = 4.0f;
-    std::set<int> pacingCalls_;
+    int pacingCall_ = 0;  // the next paced frame, cancelled by a pause, a cancel or done
     int activeToken_ = 0;
-    flow::JobRunner m_queue{QStringLiteral("cutQueue")};
+    QMetaObject::Connection frames_;  // the camera's frames to captureOutput, while capturing
+    flow::JobRunner m_queue{this, QStringLiteral("cutQueue")};
     QPointer<capture::CameraPicView> view_;
 };
 

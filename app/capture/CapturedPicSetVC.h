@@ -31,6 +31,7 @@ public:
     static int contentHeight(int frameCount);
 
     void back();
+    void backRequested() override { back(); }
     void doneAction();
     void updateCountLabel() override;
 

@@ -32,7 +32,7 @@ bool editorScene(SceneStage& stage) {
     auto editor = std::make_unique<StylizeViewController>(stage.context, session);
     StylizeViewController* shown = editor.get();
     stage.navigation.pushViewController(std::move(editor));
-    stage.context.platform.scheduler->callAfter(100, [shown] { shown->selectedItem(5); });
+    stage.context.platform.scheduler->callAfter(shown, 100, [shown] { shown->selectedItem(5); });
     stage.settleMs = 1200;
     return true;
 }

@@ -1,3 +1,4 @@
+#include "app/platform/MainLoop.h"
 #include "app/editor/SaveViewController.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ QWidget* SaveViewController::loadView() {
         auto* b = new QPushButton(a.title, page);
         b->setFont(nvui::font(15));
         b->setGeometry(nvui::ptRect(30, y, 260, 40));
-        QObject::connect(b, &QPushButton::clicked, [this, run = a.run] { (this->*run)(); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, run = a.run] { (this->*run)(); });
         nvui::setAccessible(b, a.title, a.name);
         y += 51;
     }
@@ -208,9 +209,9 @@ void SaveViewController::sendMail() {
     }
     out.close();
     MailMessage message{tr("分享 NuvatGIF"), mailHtmlBody(), {}, attachment};
-    mail->compose(message, [this](const MailResult& r) {
+    mail->compose(message, boundTo(this, [this](const MailResult& r) {
         if (!r.ok) context_.platform.alerts->showAlert(tr("发送邮件失败"), r.error, {tr("确定")}, {});
-    });
+    }));
 }
 
 // ---- Album and folder ---------------------------------------------------------------------------
@@ -235,7 +236,7 @@ void SaveViewController::saveToAlbum() {
     const nv::Result<std::filesystem::path> r = album.SaveToAlbum(*data);
     const bool ok = r.ok();
     const QString reason = ok ? QString() : QString::fromStdString(r.error());
-    context_.platform.scheduler->callAfter(0, [this, ok, reason] { albumSaved(ok, reason); });
+    context_.platform.scheduler->callAfter(this, 0, [this, ok, reason] { albumSaved(ok, reason); });
 }
 
 void SaveViewController::albumSaved(bool ok, const QString& reason) {

@@ -43,6 +43,7 @@ public:
 
     // Actions.
     void back();
+    void backRequested() override { back(); }
     void goToMainMenu();
     void actionShareToSina() { shareToNetwork("53", ShareTarget::Sina); }
     void actionShareToQzone() { shareToNetwork("54", ShareTarget::QZone); }

@@ -65,7 +65,7 @@ private:
 
 StylizeViewController::StylizeViewController(AppContext& context, flow::EditSessionPtr session)
     : context_(context), session_(session ? std::move(session) : std::make_shared<flow::EditSession>()),
-      store_(context.platform.home) {
+      store_(context.platform.home), choices_(runner_, tr("处理中")), orderFade_(*context.platform.scheduler, this) {
     for (std::size_t i = 0; i < session_->frames.size(); ++i)
         if (i >= session_->kept.size() || session_->kept[i]) imageArray_.push_back(session_->frames[i]);
     // The frame store holds the frames as received before anything else happens.
@@ -136,7 +136,7 @@ QWidget* StylizeViewController::loadView() {
 
     auto* order = new QPushButton(tr("顺序"), c);
     order->setGeometry(nvui::ptRect(240, 250, 70, 30));
-    QObject::connect(order, &QPushButton::clicked, [this] { showOrderView(); });
+    QObject::connect(order, &QPushButton::clicked, this, [this] { showOrderView(); });
     nvui::setAccessible(order, order->text(), QStringLiteral("showOrderView:"));
     orderButton_ = order;
 
@@ -173,7 +173,7 @@ QWidget* StylizeViewController::loadView() {
         b->setGeometry(nvui::ptRect(t * 80.0, 0, 80, kTabHeight));
         b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #3d405b; border: none; }"
                                         "QPushButton:checked { background: #ff6b5a; }"));
-        QObject::connect(b, &QPushButton::clicked, [this, t] { tabChosen(t); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, t] { tabChosen(t); });
         nvui::setAccessible(b, b->text(), tabAction(t));
         tabButtons_[t] = b;
     }
@@ -190,7 +190,7 @@ QWidget* StylizeViewController::loadView() {
     for (int tag = 0; tag < 2; ++tag) {
         auto* b = new QPushButton(texts[tag], orderView_);
         b->setGeometry(nvui::ptRect(4, 4 + tag * 34.0, 62, 30));
-        QObject::connect(b, &QPushButton::clicked, [this, tag] { changeOrder(tag); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, tag] { changeOrder(tag); });
         nvui::setAccessible(b, b->text(), QStringLiteral("changeOrder:"));
     }
     return frame;
@@ -199,7 +199,7 @@ QWidget* StylizeViewController::loadView() {
 void StylizeViewController::viewDidLoad() {
     applyIndex_ = kNoEntryCount;
     timeValueChanged_ = false;
-    context_.platform.scheduler->callAfter(0, [this] { openingSteps(); });
+    context_.platform.scheduler->callAfter(this, 0, [this] { openingSteps(); });
 }
 
 void StylizeViewController::openingSteps() {
@@ -262,38 +262,30 @@ std::optional<QString> StylizeViewController::findFramePathInScrollViewByIndex(i
 int StylizeViewController::findCountIndexInScrollViewByIndex(int index) const { return overlayCountOfIndex(shown_, index); }
 
 void StylizeViewController::selectedItem(int index) {
-    if (index == m_index_ || processing_) return;
+    if (index == m_index_ || isProcessing()) return;
     m_index_ = index;
     if (const int position = findItemInScrollViewByIndex(index); position != -1) {
         nowItem_ = position;
         if (strip_) strip_->setCurrentSelectedItem(position);
     }
-    processing_ = true;
-    if (!busy_) {
-        busy_ = new NVProgressHud(overlayHost(), tr("处理中"));
-        busy_->showProgress(false);
-        busy_->hideButton();
-        busy_->showActivity();
-    }
-    busy_->show();
-    context_.platform.scheduler->callAfter(kProcessingYieldMs, [this, index] { processEntry(index); });
+    processEntry(index);
 }
 
+// The frame store's processing of the chosen entry, on the screen's job runner: every stored
+// frame with the effect and the entry's overlay, in the chosen order.
 void StylizeViewController::processEntry(int index) {
     if (preview_) preview_->stopAnimating();
     const std::optional<QString> frame = findFramePathInScrollViewByIndex(index);
     applyIndex_ = findCountIndexInScrollViewByIndex(index);
-    if (const nv::Status done = store_.ProcessFrames(imageArray_, frame ? frame->toStdString() : std::string(), index,
-                                                     orderValue_);
-        !done)
-        context_.platform.alerts->showNotice(QString::fromStdString(done.error()));
     session_->effectIndex = index;
     session_->overlayName = frame.value_or(QString());
-    context_.platform.scheduler->callAfter(0, [this] {
-        processing_ = false;
-        if (busy_) busy_->hide();
-        restartPreview();
-    });
+    choices_.apply(overlayHost(), store_, imageArray_,
+                   EffectChoice{index, frame.value_or(QString()).toStdString(), orderValue_},
+                   [this](std::vector<nv::Image> processed, const nv::Status& outcome) {
+                       if (!outcome) context_.platform.alerts->showNotice(QString::fromStdString(outcome.error()));
+                       imageArray_ = std::move(processed);
+                       restartPreview();
+                   });
 }
 
 // ---- Speed, order, size -------------------------------------------------------------------------
@@ -307,6 +299,7 @@ void StylizeViewController::timeSliderChanged(float value) {
 }
 
 void StylizeViewController::changeOrder(int tag) {
+    if (isProcessing()) return;  // the list being processed replaces this one when it is done
     if ((tag == 0 || tag == 1) && tag != orderValue_) {
         orderValue_ = tag;
         imageArray_ = std::vector<nv::Image>(imageArray_.rbegin(), imageArray_.rend());
@@ -323,26 +316,9 @@ void StylizeViewController::changeOrder(int tag) {
     showOrderView();
 }
 
+// Opening the panel counts "44".
 void StylizeViewController::showOrderView() {
-    if (orderAlpha_ == 0) {
-        count(QStringLiteral("44"));
-        fadeOrderView(1);
-    } else if (orderAlpha_ == 1) {
-        fadeOrderView(0);
-    }
-}
-
-// The panel fades over 0.5 s; while it fades its alpha counts as neither 0 nor 1.
-void StylizeViewController::fadeOrderView(double to) {
-    orderAlpha_ = 0.5;
-    if (orderView_ && to == 1) {
-        orderView_->show();
-        orderView_->raise();
-    }
-    context_.platform.scheduler->callAfter(kOrderFadeMs, [this, to] {
-        orderAlpha_ = to;
-        if (orderView_ && to == 0) orderView_->hide();
-    });
+    if (orderFade_.toggle(orderView_)) count(QStringLiteral("44"));
 }
 
 int StylizeViewController::outputSide() const {
@@ -379,7 +355,7 @@ bool StylizeViewController::canTakeShortcut() const {
 }
 
 void StylizeViewController::doneAction() {
-    if (processing_ || isEncoding()) return;
+    if (isProcessing() || isEncoding()) return;
     count(QStringLiteral("42"));
     if (timeValueChanged_) {
         timeValueChanged_ = false;

@@ -5,8 +5,9 @@
 // registers it in the library and opens the save screen.
 //
 // Opening writes the frames to the frame store; each catalogue choice then runs the frame
-// store's per-frame processing on the main thread (after a 10 ms yield that lets the busy
-// indicator show) and replaces the preview list, which is what done encodes.
+// store's per-frame processing on the screen's job runner behind the busy indicator "处理中"
+// (EffectChoiceRunner, shared with the magic editor) and replaces the preview list with the
+// result, which is what done encodes.
 //
 // Opened through its typed opener with an EditSessionPtr:
 //   context.screens.stylizeEditor.make(context, title, session)
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/editor/EffectChoice.h"
 #include "app/editor/StylizeCatalogue.h"
 #include "app/editor/ThumbScrollView.h"
 #include "app/flow/EditSession.h"
@@ -50,8 +52,7 @@ public:
     enum Tab { kTabAll = 0, kTabLomo = 1, kTabFunny = 2, kTabScene = 3, kTabCount = 4 };
     static constexpr int kNoEntryCount = 451;  // statistics code when no entry was chosen
     static constexpr float kStartSpeed = 0.75f;
-    static constexpr int kProcessingYieldMs = 10;
-    static constexpr int kOrderFadeMs = 500;
+    static constexpr int kOrderFadeMs = OrderPanelFade::kFadeMs;
     static constexpr double kStripHeight = 80;
     static constexpr double kStripPadding = 18;
     static constexpr double kStripStartX = 10;
@@ -70,6 +71,7 @@ public:
 
     // Actions.
     void back();
+    void backRequested() override { back(); }
     void doneAction();
     void changeOrder(int tag);
     void showOrderView();
@@ -105,14 +107,14 @@ public:
     const Catalogue& shownEntries() const { return shown_; }
     float timeValue() const { return timeValue_; }
     QString uniqueName() const { return uniqueName_; }
-    bool isProcessing() const { return processing_; }
+    bool isProcessing() const { return choices_.isProcessing(); }
     bool isEncoding() const { return runner_.pendingJobs() > 0; }
     // Seconds one loop of the preview lasts: (0.9 - slider value) x frames.
     double previewTotalSeconds() const;
-    double orderViewAlpha() const { return orderAlpha_; }
+    double orderViewAlpha() const { return orderFade_.alpha(); }
     const flow::EditSessionPtr& session() const { return session_; }
     NVProgressHud* progressPanel() const { return nvHud_; }
-    NVProgressHud* busyIndicator() const { return busy_; }
+    NVProgressHud* busyIndicator() const { return choices_.busyPanel(); }
     ThumbScrollView* thumbScrollView() const { return strip_; }
     QAbstractButton* tabButton(int tab) const;
     // GIFs written by this screen (encodings started, not shortcuts).
@@ -134,7 +136,6 @@ private:
     void encodingDone(const nv::Result<nv::flow::EffectGifOutcome>& outcome);
     void pushSaveScreen(const QString& name);
     bool canTakeShortcut() const;
-    void fadeOrderView(double to);
     void count(const QString& code);
     QWidget* overlayHost() const;
 
@@ -157,8 +158,6 @@ private:
     QString uniqueName_;
     bool timeValueChanged_ = false;
     float timeValue_ = kStartSpeed;
-    double orderAlpha_ = 0;
-    bool processing_ = false;
     int encodings_ = 0;
     Catalogue shown_;
 
@@ -174,8 +173,9 @@ private:
     QPushButton* tabButtons_[kTabCount] = {};
     QPointer<QAbstractButton> tapButton_;
     QPointer<NVProgressHud> nvHud_;
-    QPointer<NVProgressHud> busy_;
-    flow::JobRunner runner_{QStringLiteral("StylizeViewController")};
+    flow::JobRunner runner_{this, QStringLiteral("StylizeViewController")};
+    EffectChoiceRunner choices_;
+    OrderPanelFade orderFade_;
 };
 
 }  // namespace editor

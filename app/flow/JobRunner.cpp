@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace nvapp::flow {
 
@@ -14,31 +15,39 @@ void JobState::report(int percent, nv::flow::JobStage stage) {
     if (forward_) forward_(percent, stage);
 }
 
-JobRunner::JobRunner(const QString& name, QObject* parent) : QObject(parent), queue_(name) {}
+JobRunner::JobRunner(QObject* receiver, const QString& name) : receiver_(receiver ? receiver : this), queue_(name) {}
+
+JobRunner::JobRunner(const QString& name) : JobRunner(nullptr, name) {}
 
 JobRunner::~JobRunner() {
-    retired_ = true;
     cancelAll();
-    // Drops the queued jobs and waits for the running one while every member is still whole:
-    // the wait serves main-thread events, a delivery among them. Deliveries posted later are
-    // dropped with this object (their context).
+    // Drops the queued jobs and waits for the running one, which sees the cancel. Deliveries
+    // already posted name the receiver as context and check this runner (see post()), so none
+    // of them runs once the runner has gone.
     queue_.stop();
 }
 
-// The worker uses `this` freely: the queue is a member, so the destructor waits for the running
-// job before the object goes, and events posted to the object are dropped with it.
+// The worker reaches the main thread only through this: a queued call in the receiver's context.
+// The runner's guard is made here on the worker while the runner exists (the destructor waits
+// for the worker), and is read on the main thread, where the runner is destroyed.
+void JobRunner::post(std::function<void(JobRunner&)> call) {
+    QMetaObject::invokeMethod(
+        receiver_,
+        [self = QPointer<JobRunner>(this), call = std::move(call)] {
+            if (self) call(*self);
+        },
+        Qt::QueuedConnection);
+}
+
 std::shared_ptr<JobState> JobRunner::makeState(ProgressHandler onProgress) {
     auto state = std::make_shared<JobState>();
     if (onProgress) {
         std::weak_ptr<JobState> weak = state;
         state->setForward([this, weak, onProgress = std::move(onProgress)](int percent, nv::flow::JobStage stage) {
-            QMetaObject::invokeMethod(
-                this,
-                [weak, onProgress, percent, stage] {
-                    auto s = weak.lock();
-                    if (s && !s->cancelled()) onProgress(percent, stage);
-                },
-                Qt::QueuedConnection);
+            post([weak, onProgress, percent, stage](JobRunner&) {
+                auto s = weak.lock();
+                if (s && !s->cancelled()) onProgress(percent, stage);
+            });
         });
     }
     jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const auto& w) { return w.expired(); }), jobs_.end());
@@ -52,13 +61,12 @@ void JobRunner::enqueue(const std::shared_ptr<JobState>& state, std::function<st
         std::function<void()> done;
         if (!state->cancelled()) done = work();
         // Posted, never awaited: the worker goes on while the main thread delivers.
-        QMetaObject::invokeMethod(this, [this, state, done] { deliver(state, done); }, Qt::QueuedConnection);
+        post([state, done](JobRunner& runner) { runner.deliver(state, done); });
     });
 }
 
 void JobRunner::deliver(const std::shared_ptr<JobState>& state, std::function<void()> done) {
     state->markFinished();
-    if (retired_) return;
     --pending_;
     if (done) done();
     if (pending_ == 0) Q_EMIT idle();

@@ -1,16 +1,20 @@
 #pragma once
 // Runs long engine work off the main thread for a screen.
 //
-// A JobRunner belongs to one screen (a member of the controller, or a child of its view). Jobs
-// run one at a time, in order, on the runner's own worker thread. The job receives an
-// nv::flow::JobProgress: what it reports reaches onProgress on the main thread (queued, the
-// worker never waits for the user interface; a value equal to the last one is not sent again),
-// and its result reaches onDone on the main thread. Cancelling a job (its JobTicket, or
-// cancelAll) makes progress.cancelled() answer true; engine jobs then stop (CNVGif::Stop) and
-// return their "cancelled" result, which is still delivered. When the runner goes (the screen
-// was retired), every job is cancelled, nothing more is delivered, and the destructor waits
-// for the running job to notice the cancel.
+// A JobRunner belongs to one screen: a member of the controller, made with the screen as its
+// receiver. Jobs run one at a time, in order, on the runner's own worker thread. The job
+// receives an nv::flow::JobProgress: what it reports reaches onProgress on the main thread
+// (queued, the worker never waits for the user interface; a value equal to the last one is not
+// sent again), and its result reaches onDone on the main thread. Both are delivered as queued
+// calls with the receiver as their context, so a receiver that has been destroyed is never
+// called: Qt drops the call with it. Cancelling a job (its JobTicket, or cancelAll) makes
+// progress.cancelled() answer true; engine jobs then stop (CNVGif::Stop) and return their
+// "cancelled" result, which is still delivered. When the runner goes (its screen is being
+// destroyed), every job is cancelled, nothing more is delivered, and the destructor waits for
+// the running job to notice the cancel. The wait serves no events: a job never needs the main
+// thread to finish.
 //
+//   flow::JobRunner runner_{this, QStringLiteral("editor")};
 //   runner_.run([request, home](nv::flow::JobProgress& p) { return runEffectGifJob(home, request, p); },
 //               [this](int percent, nv::flow::JobStage) { hud->setProgress(percent / 100.0); },
 //               [this](const EffectGifResult& r) { ... });
@@ -73,7 +77,10 @@ class JobRunner final : public QObject {
 public:
     using ProgressHandler = std::function<void(int percent, nv::flow::JobStage stage)>;
 
-    explicit JobRunner(const QString& name = QStringLiteral("jobs"), QObject* parent = nullptr);
+    // Deliveries go to `receiver` (the screen that owns the runner and outlives it).
+    explicit JobRunner(QObject* receiver, const QString& name = QStringLiteral("jobs"));
+    // A runner that is its own receiver (tests, and work not tied to a screen).
+    explicit JobRunner(const QString& name = QStringLiteral("jobs"));
     // Cancels every job, drops what is not delivered yet, waits for the running job to end.
     ~JobRunner() override;
 
@@ -97,10 +104,12 @@ private:
     void enqueue(const std::shared_ptr<JobState>& state, std::function<std::function<void()>()> work);
     void deliver(const std::shared_ptr<JobState>& state, std::function<void()> done);
 
+    // Queues `call` for the main thread with the receiver as its context; the call is dropped
+    // when the receiver or this runner is gone by then. Called from the worker.
+    void post(std::function<void(JobRunner&)> call);
+
+    QObject* receiver_;
     SerialQueue queue_;
-    // Set once the runner is going: results that reach the main thread afterwards (while the
-    // destructor serves events waiting for the worker) are dropped.
-    bool retired_ = false;
     // Every job's state, so the destructor and cancelAll() reach them.
     std::vector<std::weak_ptr<JobState>> jobs_;
     int pending_ = 0;

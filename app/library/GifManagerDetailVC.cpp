@@ -16,6 +16,7 @@
 #include "app/library/LibraryWidgets.h"
 #include "app/library/SaveFileChooser.h"
 #include "app/library/WeiXinShare.h"
+#include "app/platform/MainLoop.h"
 #include "app/shell/AppContext.h"
 #include "app/widgets/Accessible.h"
 #include "app/widgets/Overlays.h"
@@ -143,7 +144,7 @@ void GifManagerDetailVC::checkButtonEnable() {
 void GifManagerDetailVC::turnPage(int step) {
     if (!bScrollenabled_) return;
     bScrollenabled_ = false;
-    context_.platform.scheduler->callAfter(kPagingLockMs, [this] { enableScroll(); });
+    context_.platform.scheduler->callAfter(this, kPagingLockMs, [this] { enableScroll(); });
     const int next = curIndex_ + step;
     if (next >= 0 && next <= indexMax_) {
         curIndex_ = next;
@@ -176,7 +177,7 @@ void GifManagerDetailVC::deleteGif() {
     confirmShown_ = true;
     if (view_ && !view_->alert) {
         view_->alert = new NVAlertView(view_->frame, tr("删除这张GIF照片?"), tr("取消"), tr("确定"));
-        view_->alert->buttonClicked = [this](NVAlertView*, int index) { buttonClicked(index); };
+        view_->alert->buttonClicked = boundTo(this, [this](NVAlertView*, int index) { buttonClicked(index); });
         view_->alert->show();
     }
 }
@@ -203,11 +204,11 @@ void GifManagerDetailVC::saveAs() {
     context_.clicks.increaseCountForIndex(QStringLiteral("12002"));
     context_.platform.alerts->showAlert(QString(), QString(),
                                         {tr("取消"), tr("保存到iPhone相册"), tr("通过iTunes同步"), tr("另存为…")},
-                                        [this](int index) {
+                                        boundTo(this, [this](int index) {
                                             if (index == 1) saveToAlbum();
                                             else if (index == 2) shareToiTunes();
                                             else if (index == 3) saveToFile();
-                                        });
+                                        }));
 }
 
 void GifManagerDetailVC::saveToAlbum() {
@@ -242,14 +243,14 @@ void GifManagerDetailVC::saveToFile() {
     if (!isFileExists()) return;
     const QString source = qs(store_.gifPath(ss(gifFileName_)).string());
     QWidget* parent = view_ ? view_->frame : nullptr;
-    chooser_->chooseSavePath(parent, gifFileName_ + QStringLiteral(".gif"), [this, source](const QString& target) {
+    chooser_->chooseSavePath(parent, gifFileName_ + QStringLiteral(".gif"), boundTo(this, [this, source](const QString& target) {
         if (target.isEmpty()) return;
         QFile in(source);
         QSaveFile out(target);
         const bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
                         out.write(in.readAll()) == in.size() && out.commit();
         if (!ok) context_.platform.alerts->showAlert(tr("保存失败"), out.errorString(), {tr("确定")});
-    });
+    }));
 }
 
 void GifManagerDetailVC::sendMail() {
@@ -419,8 +420,8 @@ QWidget* GifManagerDetailVC::loadView() {
     v.nextButton = flatButton(QStringLiteral("›"), QStringLiteral("nextGif:"), content, 30);
     nvui::setAccessible(v.preButton, tr("上一张"), QStringLiteral("preGif:"));
     nvui::setAccessible(v.nextButton, tr("下一张"), QStringLiteral("nextGif:"));
-    QObject::connect(v.preButton, &QPushButton::clicked, [this] { preGif(); });
-    QObject::connect(v.nextButton, &QPushButton::clicked, [this] { nextGif(); });
+    QObject::connect(v.preButton, &QPushButton::clicked, this, [this] { preGif(); });
+    QObject::connect(v.nextButton, &QPushButton::clicked, this, [this] { nextGif(); });
     v.fileSizeLabel = new QLabel(content);
     v.fileSizeLabel->setAlignment(Qt::AlignCenter);
     v.fileSizeLabel->setFont(nvui::font(13));
@@ -436,7 +437,7 @@ QWidget* GifManagerDetailVC::loadView() {
     for (std::size_t i = 0; i < tools.size(); ++i) {
         QPushButton* b = flatButton(tools[i].first, tools[i].second, bar);
         b->setGeometry(nvui::ptRect(80.0 * double(i), 0, 80, kToolbarHeight));
-        QObject::connect(b, &QPushButton::clicked, [this, action = toolActions[i]] { (this->*action)(); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, action = toolActions[i]] { (this->*action)(); });
     }
 
     v.shareListBgView = new QWidget(v.frame);
@@ -470,11 +471,11 @@ QWidget* GifManagerDetailVC::loadView() {
         b->setStyleSheet(QStringLiteral("QPushButton { color: #2b2d42; background: white; border: 1px solid #e6e0d6;"
                                         " border-radius: 8px; } QPushButton:pressed { background: #ffe6e2; }"));
         b->setGeometry(nvui::ptRect(12 + 76.0 * double(i % 4), 40 + 64.0 * double(i / 4), 68, 56));
-        QObject::connect(b, &QPushButton::clicked, [this, run = targets[i].run] { (this->*run)(); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, run = targets[i].run] { (this->*run)(); });
     }
     QPushButton* cancel = flatButton(tr("取消"), QStringLiteral("actionCancelShare:"), v.shareListView);
     cancel->setGeometry(nvui::ptRect(12, 178, 296, 44));
-    QObject::connect(cancel, &QPushButton::clicked, [this] { actionCancelShare(); });
+    QObject::connect(cancel, &QPushButton::clicked, this, [this] { actionCancelShare(); });
     changed();
     return v.frame;
 }
@@ -519,7 +520,7 @@ void GifManagerDetailVC::changed() {
         if (!v.hud) {
             v.hud = new NVProgressHud(v.frame, hud_.title);
             v.hud->hideActivity();
-            v.hud->onOk = [this](NVProgressHud*) { hud_ = {}; };
+            v.hud->onOk = boundTo(this, [this](NVProgressHud*) { hud_ = {}; });
         }
         v.hud->setTitle(hud_.title);
         v.hud->setProgress(hud_.progress);

@@ -63,6 +63,7 @@ public:
     void enableScroll();
     // Actions.
     void back();
+    void backRequested() override { back(); }
     void deleteGif();
     void buttonClicked(int index);  // the delete confirmation: 0 cancel, 1 OK
     void saveAs();                  // the save sheet

@@ -1,3 +1,4 @@
+#include "app/platform/MainLoop.h"
 #include "app/library/GifManagerVC.h"
 
 #include <QLabel>
@@ -102,7 +103,7 @@ void GifManagerVC::viewWillAppear() {
     infoAlpha_ = count <= 0 ? 1 : 0;
     if (needReload_ && count != fileTotal_) {
         entries_ = store_.getGifList().value_or(std::vector<GifEntry>{});
-        context_.platform.scheduler->callAfter(0, [this] { reloadData(); });
+        context_.platform.scheduler->callAfter(this, 0, [this] { reloadData(); });
     } else {
         needReload_ = false;
     }
@@ -136,7 +137,7 @@ void GifManagerVC::deleteGif() {
     confirmShown_ = true;
     if (view_ && !view_->alert) {
         view_->alert = new NVAlertView(view_->frame, tr("删除所有选中的GIF照片?"), tr("取消"), tr("确定"));
-        view_->alert->buttonClicked = [this](NVAlertView*, int index) { buttonClicked(index); };
+        view_->alert->buttonClicked = boundTo(this, [this](NVAlertView*, int index) { buttonClicked(index); });
         view_->alert->show();
     }
 }
@@ -237,7 +238,7 @@ QWidget* GifManagerVC::loadView() {
         "QPushButton { color: white; background: #ff6b5a; border-radius: 6px; }"
         "QPushButton:disabled { color: #ddd; background: #8f8a99; }"));
     nvui::setAccessible(v.deleteButton, tr("删除"), QStringLiteral("deleteGif:"));
-    QObject::connect(v.deleteButton, &QPushButton::clicked, [this] { deleteGif(); });
+    QObject::connect(v.deleteButton, &QPushButton::clicked, this, [this] { deleteGif(); });
     changed(true);
     return v.frame;
 }
@@ -250,7 +251,7 @@ void GifManagerVC::viewDidLoad() {
     view_->hud->showProgress(false);
     view_->hud->showActivity();
     view_->hud->show();
-    context_.platform.scheduler->callAfter(0, [this] { loadData(); });
+    context_.platform.scheduler->callAfter(this, 0, [this] { loadData(); });
     changed();
 }
 

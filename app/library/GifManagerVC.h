@@ -43,6 +43,7 @@ public:
     void loadData();
     void reloadData();
     void back();
+    void backRequested() override { back(); }
     void edit();
     void deleteGif();
     void toggleImageClicked(int tag);   // a cell tapped: opens the detail (browse) or toggles it (edit)

@@ -1,6 +1,7 @@
 #pragma once
-// Asks where to save a copy of a file. The desktop one opens the system's save dialog; the
-// double answers with a preset path.
+// Asks where to save a copy of a file. The desktop one opens the save dialog without waiting
+// for it (the answer comes later, from the dialog's signal); the double answers with a preset
+// path at once.
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,8 @@ namespace nvapp {
 class SaveFileChooser {
 public:
     virtual ~SaveFileChooser() = default;
-    // `done` receives the chosen path, or an empty string when the user cancelled.
+    // `done` receives the chosen path, or an empty string when the user cancelled. It may be
+    // called after this call returns: bind it to its receiver.
     virtual void chooseSavePath(QWidget* parent, const QString& suggestedName, std::function<void(const QString&)> done) = 0;
 };
 

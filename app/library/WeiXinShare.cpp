@@ -1,5 +1,7 @@
 #include "app/library/WeiXinShare.h"
 
+#include "app/platform/MainLoop.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
@@ -114,7 +116,6 @@ WeChatMomentsShare::WeChatMomentsShare(Platform& platform, std::function<void(co
 
 WeChatMomentsShare::~WeChatMomentsShare() {
     if (uploadId_ != 0) platform_.http->cancel(uploadId_);
-    if (hideCall_ != 0) platform_.scheduler->cancel(hideCall_);
 }
 
 void WeChatMomentsShare::shareLink(const QString& name, const QString& link) {
@@ -135,7 +136,8 @@ void WeChatMomentsShare::share(const QString& name) {
     uploadId_ = -1;
     const int id = WeiXinShare::sendGifDataToServer(
         *platform_.http, WeiXinShare::uploadUrl(platform_), bytes,
-        [this, name](const QString& link) { uploaded(name, link); }, [this] { uploadFailed(); });
+        boundTo(this, [this, name](const QString& link) { uploaded(name, link); }),
+        boundTo(this, [this] { uploadFailed(); }));
     if (uploadId_ == -1) uploadId_ = id;
 }
 
@@ -149,7 +151,7 @@ void WeChatMomentsShare::uploaded(const QString& name, const QString& link) {
 void WeChatMomentsShare::uploadFailed() {
     uploadId_ = 0;
     showHud_(tr("上传失败,请重试"));
-    hideCall_ = platform_.scheduler->callAfter(kUploadFailureShownMs, [this] {
+    hideCall_ = platform_.scheduler->callAfter(this, kUploadFailureShownMs, [this] {
         hideCall_ = 0;
         hideHud_();
     });

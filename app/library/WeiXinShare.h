@@ -61,8 +61,9 @@ public:
 // The Moments share of one library GIF, as the detail and the save screens run it: the link
 // stored in the library is shared at once; otherwise, after the network check, the GIF is
 // uploaded under a busy message, its link stored and shared. A failed upload shows its message
-// for a quarter of a second. Owned by the screen: going away cancels the upload in flight.
-class WeChatMomentsShare {
+// for a quarter of a second. Owned by the screen: going away cancels the upload in flight, and
+// its delayed hide belongs to it (dropped with it).
+class WeChatMomentsShare final : public QObject {
     Q_DECLARE_TR_FUNCTIONS(WeChatMomentsShare)
 
 public:
@@ -70,7 +71,7 @@ public:
     // `showHud` shows (or retitles) the busy message; `hideHud` removes it.
     WeChatMomentsShare(Platform& platform, std::function<void(const QString& title)> showHud,
                        std::function<void()> hideHud);
-    ~WeChatMomentsShare();
+    ~WeChatMomentsShare() override;
     WeChatMomentsShare(const WeChatMomentsShare&) = delete;
     WeChatMomentsShare& operator=(const WeChatMomentsShare&) = delete;
 
@@ -87,7 +88,7 @@ private:
     std::function<void(const QString&)> showHud_;
     std::function<void()> hideHud_;
     int uploadId_ = 0;
-    int hideCall_ = 0;
+    int hideCall_ = 0;  // the pending hide, cancelled when a new upload starts
 };
 
 // The QQ app: an image message with the GIF. Lives beside the WeChat hand-off because it needs

@@ -30,7 +30,8 @@ nv::Status alignBurst(const nv::AppHome& home, const std::vector<QImage>& frames
 class BurstAligner {
 public:
     using Done = std::function<void(const nv::Status&)>;
-    explicit BurstAligner(const nv::AppHome& home) : home_(home) {}
+    // `receiver` is the screen that owns the aligner: results are delivered in its context.
+    BurstAligner(const nv::AppHome& home, QObject* receiver) : home_(home), runner_(receiver, QStringLiteral("magic-align")) {}
     void start(QWidget* over, const std::vector<QImage>& frames, int still, Done done);
     int lastPercent() const { return percent_; }
     bool isRunning() const { return runner_.pendingJobs() > 0; }
@@ -38,7 +39,7 @@ public:
 
 private:
     nv::AppHome home_;
-    flow::JobRunner runner_{QStringLiteral("magic-align")};
+    flow::JobRunner runner_;
     QPointer<NVProgressHud> hud_;
     int percent_ = 0;
 };

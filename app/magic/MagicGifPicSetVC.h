@@ -46,7 +46,7 @@ private:
 
     AppContext& context_;
     std::shared_ptr<ChooserState> state_;
-    MagicGifPreviewVC* preview_;
+    QPointer<MagicGifPreviewVC> preview_;  // the screen under this modal one
     std::vector<bool> shown_;  // the thumbnails' overlays
     std::vector<QPointer<ToggleImageView>> tiles_;
     QPointer<QLabel> countLabel_;

@@ -1,3 +1,4 @@
+#include "app/platform/MainLoop.h"
 #include "app/magic/MagicGifPreviewVC.h"
 
 #include <QPushButton>
@@ -15,7 +16,7 @@
 namespace nvapp::magic {
 
 MagicGifPreviewVC::MagicGifPreviewVC(AppContext& context, std::vector<QImage> frames)
-    : context_(context), frames_(std::move(frames)), aligner_(context.platform.home) {
+    : context_(context), frames_(std::move(frames)), aligner_(context.platform.home, this) {
     context_.magicState.maskCount = stillIndexFor(static_cast<int>(frames_.size()));
 }
 
@@ -24,9 +25,9 @@ MagicGifPreviewVC::~MagicGifPreviewVC() = default;
 void MagicGifPreviewVC::back() {
     context_.clicks.increaseCountForIndex("71");
     context_.platform.alerts->showAlert(QStringLiteral("NuvatGIF"), tr("是否放弃当前GIF图像?"), {tr("确定"), tr("取消")},
-                                        [this](int button) {
+                                        boundTo(this, [this](int button) {
                                             if (button == 0) goBack();
-                                        });
+                                        }));
 }
 
 void MagicGifPreviewVC::doneAction() {

@@ -36,6 +36,7 @@ public:
     QString screenName() const override { return QStringLiteral("MagicGifPreviewVC"); }
 
     void back();
+    void backRequested() override { back(); }
     void doneAction();
     void changePicSet();
     void updateImageArray(std::vector<QImage> frames);

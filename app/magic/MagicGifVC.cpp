@@ -21,13 +21,12 @@ MagicGifVC::MagicGifVC(AppContext& context)
     : context_(context), state_(context.magicState), interval_(captureInterval(state_.magicGifFrameNum())) {
     showTip_ = context_.platform.settings->boolValue(kTipRemindKey, true);
     frames_.reserve(static_cast<std::size_t>(std::max(0, frameCount())));
-    context_.platform.camera->setFrameHandler([this](const QImage& picture) { onCameraPicture(picture); });
+    // The frames reach this screen through a connection that goes with it.
+    QObject::connect(context_.platform.camera, &CameraSource::frame, this,
+                     [this](const QImage& picture) { onCameraPicture(picture); });
 }
 
-MagicGifVC::~MagicGifVC() {
-    cancelTick();
-    context_.platform.camera->setFrameHandler({});
-}
+MagicGifVC::~MagicGifVC() = default;
 
 int MagicGifVC::frameCount() const { return state_.magicGifFrameNum(); }
 
@@ -40,7 +39,7 @@ void MagicGifVC::startCamera() {
     if (camera->isRunning() || camera->start()) return;
     context_.platform.alerts->showAlert(tr("无法启动相机"),
                                         tr("请为NuvatGIF开放相机权限：手机设置-隐私-相机-NuvatGIF（打开）"),
-                                        {tr("我知道了")}, [this](int) { back(); });
+                                        {tr("我知道了")}, boundTo(this, [this](int) { back(); }));
 }
 
 void MagicGifVC::viewWillAppear() {
@@ -109,6 +108,13 @@ void MagicGifVC::back() {
     goBack();
 }
 
+// Closing the window leaves the camera as the back button would, without counting a click.
+void MagicGifVC::windowClosing() {
+    cancelTick();
+    context_.platform.camera->stop();
+    Screen::windowClosing();
+}
+
 void MagicGifVC::flipClicked() {
     context_.clicks.increaseCountForIndex("64");
     CameraSource* camera = context_.platform.camera;
@@ -173,7 +179,7 @@ void MagicGifVC::onCameraPicture(const QImage& picture) {
 
 void MagicGifVC::scheduleTick() {
     cancelTick();
-    tick_ = context_.platform.scheduler->callAfter(static_cast<int>(interval_ * 1000 + 0.5), [this] {
+    tick_ = context_.platform.scheduler->callAfter(this, static_cast<int>(interval_ * 1000 + 0.5), [this] {
         tick_ = -1;
         if (paused_) return;
         captureAllowed_ = true;

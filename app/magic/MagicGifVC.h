@@ -38,6 +38,8 @@ public:
     void cancel(bool sender);
     void captureDone(bool sender);
     void back();
+    void backRequested() override { back(); }
+    void windowClosing() override;
     void flipClicked();
     void flashClicked();
     void tabSetting();
@@ -86,7 +88,7 @@ private:
     bool showTip_ = true;
     bool captureAllowed_ = false;
     std::optional<int> deviceOrientation_;
-    int tick_ = -1;
+    int tick_ = -1;  // the next capture tick, cancelled by a pause, a cancel or done
     QPointer<QWidget> view_;
     QPointer<QLabel> counter_;
     QPointer<QLabel> preview_;

@@ -99,7 +99,7 @@ void showEditor(AppContext& context, NavigationController& nav) {
     auto screen = std::make_unique<magic::MagicStylizeVC>(context, sceneBurst());
     magic::MagicStylizeVC* editor = screen.get();
     nav.pushViewController(std::move(screen));
-    context.platform.scheduler->callAfter(100, [editor] { editor->selectedItem(3); });
+    context.platform.scheduler->callAfter(editor, 100, [editor] { editor->selectedItem(3); });
 }
 
 }  // namespace

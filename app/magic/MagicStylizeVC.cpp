@@ -27,7 +27,8 @@ constexpr double kBottomMenuHeight = 4 + kRowHeight + 2 + MagicStylizeVC::kStrip
 }  // namespace
 
 MagicStylizeVC::MagicStylizeVC(AppContext& context, std::vector<QImage> composed)
-    : context_(context), orientation_(context.magicState.picOrientation), store_(context.platform.home) {
+    : context_(context), orientation_(context.magicState.picOrientation), store_(context.platform.home),
+      choices_(runner_, tr("处理中")), orderFade_(*context.platform.scheduler, this) {
     rotatedImageArray_.reserve(composed.size());
     for (const QImage& f : composed) rotatedImageArray_.push_back(uprightFrame(f, orientation_));
     // The frame store holds the upright frames before anything else happens.
@@ -139,7 +140,7 @@ void MagicStylizeVC::buildControls(QWidget* c, double h) {
 void MagicStylizeVC::viewDidLoad() {
     applyIndex_ = kNoEntryCount;
     timeValueChanged_ = false;
-    context_.platform.scheduler->callAfter(0, [this] { openingSteps(); });
+    context_.platform.scheduler->callAfter(this, 0, [this] { openingSteps(); });
 }
 
 void MagicStylizeVC::openingSteps() {
@@ -180,51 +181,29 @@ std::optional<QString> MagicStylizeVC::findFramePathInScrollViewByIndex(int inde
 int MagicStylizeVC::findCountIndexInScrollViewByIndex(int index) const { return editor::overlayCountOfIndex(shown_, index); }
 
 void MagicStylizeVC::selectedItem(int index) {
-    if (index == m_index_ || processing_ || writing_) return;
+    if (index == m_index_ || isProcessing() || writing_) return;
     m_index_ = index;
     if (const int position = findItemInScrollViewByIndex(index); position != -1) {
         nowItem_ = position;
         if (strip_) strip_->setCurrentSelectedItem(position);
     }
-    processing_ = true;
-    if (!busy_ && isViewLoaded()) {
-        busy_ = new NVProgressHud(view(), tr("处理中"));
-        busy_->showProgress(false);
-        busy_->hideButton();
-        busy_->showActivity();
-    }
-    if (busy_) busy_->show();
     processEntry(index);
 }
 
-// The frame store's processing of the chosen entry, off the main thread: every stored frame
-// with the effect and the entry's overlay, in the chosen order.
+// The frame store's processing of the chosen entry, on the screen's job runner: every stored
+// frame with the effect and the entry's overlay, in the chosen order.
 void MagicStylizeVC::processEntry(int index) {
     if (preview_) preview_->stopAnimating();
     const std::string overlay = findFramePathInScrollViewByIndex(index).value_or(QString()).toStdString();
     applyIndex_ = findCountIndexInScrollViewByIndex(index);
-    runner_.run(
-        [store = store_, frames = rotatedImageArray_, overlay, index,
-         reverse = orderValue_](nv::flow::JobProgress& progress) -> std::optional<std::vector<QImage>> {
-            std::vector<nv::Image> list = toNvImages(frames);
-            // On failure the list stays as it was (the frames without the entry), as before.
-            const nv::Status outcome =
-                store.ProcessFrames(list, overlay, index, reverse, [&progress](int done, int total) {
-                    progress.report(total > 0 ? done * 100 / total : 100, nv::flow::JobStage::Processing);
-                    return !progress.cancelled();
-                });
-            if (!outcome && outcome.code() != nv::ErrorCode::Cancelled) nv::logWarning(outcome.error());
-            if (progress.cancelled()) return std::nullopt;
-            return toQImages(list);
-        },
-        {}, [this](std::optional<std::vector<QImage>> frames) { processed(std::move(frames)); });
-}
-
-void MagicStylizeVC::processed(std::optional<std::vector<QImage>> frames) {
-    processing_ = false;
-    if (busy_) busy_->hide();
-    if (frames) rotatedImageArray_ = std::move(*frames);
-    restartPreview();
+    choices_.apply(isViewLoaded() ? view() : nullptr, store_, toNvImages(rotatedImageArray_),
+                   editor::EffectChoice{index, overlay, orderValue_},
+                   [this](std::vector<nv::Image> processed, const nv::Status& outcome) {
+                       // On failure the list stays as it was (the frames without the entry).
+                       if (!outcome) nv::logWarning(outcome.error());
+                       rotatedImageArray_ = toQImages(processed);
+                       restartPreview();
+                   });
 }
 
 // ---- Speed and order ----------------------------------------------------------------------------
@@ -237,7 +216,7 @@ void MagicStylizeVC::timeSliderChanged(float speed) {
 }
 
 void MagicStylizeVC::changeOrder(int tag) {
-    if (processing_) return;  // the list being processed is replaced when it is done
+    if (isProcessing()) return;  // the list being processed is replaced when it is done
     if ((tag == 0 || tag == 1) && tag != orderValue_) {
         orderValue_ = tag;
         rotatedImageArray_ = std::vector<QImage>(rotatedImageArray_.rbegin(), rotatedImageArray_.rend());
@@ -254,23 +233,7 @@ void MagicStylizeVC::changeOrder(int tag) {
 }
 
 // Opening the panel counts nothing on this screen.
-void MagicStylizeVC::showOrderView() {
-    if (orderAlpha_ == 0) fadeOrderView(1);
-    else if (orderAlpha_ == 1) fadeOrderView(0);
-}
-
-// The panel fades over 0.5 s; while it fades its alpha counts as neither 0 nor 1.
-void MagicStylizeVC::fadeOrderView(double to) {
-    orderAlpha_ = 0.5;
-    if (orderView_ && to == 1) {
-        orderView_->show();
-        orderView_->raise();
-    }
-    context_.platform.scheduler->callAfter(kOrderFadeMs, [this, to] {
-        orderAlpha_ = to;
-        if (orderView_ && to == 0) orderView_->hide();
-    });
-}
+void MagicStylizeVC::showOrderView() { orderFade_.toggle(orderView_); }
 
 // ---- Done, writing, cancel ----------------------------------------------------------------------
 
@@ -280,7 +243,7 @@ bool MagicStylizeVC::canTakeShortcut() const {
 }
 
 void MagicStylizeVC::doneAction() {
-    if (processing_ || writing_) return;
+    if (isProcessing() || writing_) return;
     count(QStringLiteral("92"));
     if (timeValueChanged_) {
         timeValueChanged_ = false;

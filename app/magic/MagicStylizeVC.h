@@ -6,8 +6,8 @@
 //
 // Opening writes the upright frames to the frame store. A catalogue choice runs the frame
 // store's per-frame processing (effect and overlay, in the chosen order) on the screen's job
-// runner behind a busy indicator and replaces rotatedImageArray with the result, which is what
-// the preview plays and done writes.
+// runner behind a busy indicator (EffectChoiceRunner, shared with the effect editor) and
+// replaces rotatedImageArray with the result, which is what the preview plays and done writes.
 
 #include <QCoreApplication>
 #include <QImage>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/editor/EffectChoice.h"
 #include "app/editor/StylizeCatalogue.h"
 #include "app/editor/ThumbScrollView.h"
 #include "app/flow/JobRunner.h"
@@ -45,7 +46,7 @@ public:
     static constexpr const char* kCatalogue = "StylizeThumb_vuraveve";
     static constexpr int kNoEntryCount = 451;  // statistics code when no entry was chosen
     static constexpr float kStartSpeed = 0.75f;
-    static constexpr int kOrderFadeMs = 500;
+    static constexpr int kOrderFadeMs = editor::OrderPanelFade::kFadeMs;
     static constexpr double kStripHeight = 80;
     static constexpr double kStripPadding = 18;
     static constexpr double kStripStartX = 10;
@@ -63,6 +64,7 @@ public:
     void showOrderView();
     void doneAction();
     void back();
+    void backRequested() override { back(); }
     void cancel();
 
     // Look-ups in the catalogue: the first entry whose "index" equals `index`.
@@ -82,8 +84,8 @@ public:
     }
     float timeValue() const { return timeValue_; }
     double previewTotalSeconds() const;
-    double orderViewAlpha() const { return orderAlpha_; }
-    bool isProcessing() const { return processing_; }
+    double orderViewAlpha() const { return orderFade_.alpha(); }
+    bool isProcessing() const { return choices_.isProcessing(); }
     bool isWriting() const { return writing_; }
     // GIFs written by this screen (writes started, not shortcuts).
     int encodingsStarted() const { return encodings_; }
@@ -92,7 +94,7 @@ public:
     const QString& lastError() const { return lastError_; }
     const editor::Catalogue& shownEntries() const { return shown_; }
     editor::ThumbScrollView* thumbScrollView() const { return strip_; }
-    NVProgressHud* busyIndicator() const { return busy_; }
+    NVProgressHud* busyIndicator() const { return choices_.busyPanel(); }
     TurnedFrameView* preview() const { return preview_; }
     // The preview's place in points of the content, by the burst's orientation.
     static QRectF previewRect(int orientation, bool tallScreen);
@@ -106,13 +108,11 @@ protected:
 private:
     void openingSteps();
     void processEntry(int index);
-    void processed(std::optional<std::vector<QImage>> frames);
     void restartPreview();
     bool canTakeShortcut() const;
     void startWriting();
     void written(const nv::Result<nv::flow::EffectGifOutcome>& outcome);
     void pushSaveScreen();
-    void fadeOrderView(double to);
     void count(const QString& code);
     void buildControls(QWidget* content, double height);
 
@@ -131,13 +131,13 @@ private:
     int lastOrder_ = 0;
     float timeValue_ = kStartSpeed;
     bool timeValueChanged_ = false;
-    double orderAlpha_ = 0;
-    bool processing_ = false;
     bool writing_ = false;
     int encodings_ = 0;
     QString uniqueName_;
     QString lastError_;
-    flow::JobRunner runner_{QStringLiteral("MagicStylizeVC")};
+    flow::JobRunner runner_{this, QStringLiteral("MagicStylizeVC")};
+    editor::EffectChoiceRunner choices_;
+    editor::OrderPanelFade orderFade_;
     QPointer<TurnedFrameView> preview_;
     QPointer<editor::ThumbScrollView> strip_;
     QPointer<NVSlider> timeSlider_;
@@ -145,7 +145,6 @@ private:
     QPointer<QPushButton> orderButton_;
     QPointer<QWidget> orderView_;
     QPointer<NVProgressHud> nvHud_;
-    QPointer<NVProgressHud> busy_;
 };
 
 }  // namespace nvapp::magic

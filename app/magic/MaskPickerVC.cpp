@@ -21,7 +21,7 @@ MaskPickerVC::MaskPickerVC(AppContext& context, std::vector<QImage> frames, Pain
       painting_(painting),
       historyIndex_(index),
       currentIndex_(index),
-      aligner_(context.platform.home) {}
+      aligner_(context.platform.home, this) {}
 
 int MaskPickerVC::stripScroll() const { return pickerInitialScroll(currentIndex_, static_cast<int>(frames_.size())); }
 

@@ -50,7 +50,7 @@ protected:
 private:
     AppContext& context_;
     std::vector<QImage> frames_;
-    PaintVC* painting_;
+    QPointer<PaintVC> painting_;  // the screen under this modal one
     int historyIndex_;
     int currentIndex_;
     BurstAligner aligner_;

@@ -29,6 +29,7 @@ public:
     QString screenName() const override { return QStringLiteral("PaintVC"); }
 
     void back();
+    void backRequested() override { back(); }
     void done();
     void changeMask();
     void penSliderChanged(float value);

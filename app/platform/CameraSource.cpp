@@ -29,6 +29,7 @@ bool CameraSource::offerFrame(const QImage& frame, qint64 ms) {
     if (frame.isNull() || !limiter_.admit(ms)) return false;
     ++delivered_;
     if (handler_) handler_(frame);
+    Q_EMIT this->frame(frame);
     Q_EMIT frameDelivered();
     return true;
 }

@@ -59,7 +59,9 @@ public:
     // Switches between the front and the back camera; false when there is no other camera.
     virtual bool switchCamera() = 0;
 
-    // The handler receives every admitted frame on the main thread.
+    // The handler receives every admitted frame on the main thread. Screens use the frame()
+    // signal instead, connected with themselves as context, so a screen that has gone is never
+    // handed a frame and two screens never take each other's handler away.
     void setFrameHandler(FrameHandler handler) { handler_ = std::move(handler); }
     void setMaxFramesPerSecond(int fps) { limiter_.setFramesPerSecond(fps); }
     int maxFramesPerSecond() const { return limiter_.framesPerSecond(); }
@@ -67,6 +69,8 @@ public:
     int deliveredFrames() const { return delivered_; }
 
 Q_SIGNALS:
+    // Every admitted frame, on the main thread, before frameDelivered().
+    void frame(const QImage& picture);
     void frameDelivered();
 
 protected:

@@ -5,7 +5,6 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 
 namespace nvapp {
 
@@ -90,14 +89,6 @@ bool isMainThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
-void performOnMainAndWait(const std::function<void()>& fn) {
-    if (isMainThread()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&fn] { fn(); }, Qt::BlockingQueuedConnection);
-}
-
 void performOnMain(std::function<void()> fn) {
     auto* app = QCoreApplication::instance();
     if (!app) {
@@ -121,14 +112,6 @@ void SerialQueue::stop() {
         stopping_ = true;
     }
     wake_.notify_all();
-    // A running operation may be waiting for the main thread (performOnMainAndWait): keep
-    // serving it until the worker has left.
-    if (QCoreApplication::instance() && isMainThread()) {
-        while (!finished_.load()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
     worker_.join();
 }
 
@@ -160,10 +143,7 @@ void SerialQueue::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !ops_.empty(); });
-        if (stopping_) {
-            finished_ = true;
-            return;
-        }
+        if (stopping_) return;
         auto op = std::move(ops_.front());
         ops_.pop_front();
         running_ = true;

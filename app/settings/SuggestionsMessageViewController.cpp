@@ -14,9 +14,7 @@
 
 namespace nvapp {
 
-SuggestionsMessageViewController::~SuggestionsMessageViewController() {
-    for (int id : laterCalls_) context_.platform.scheduler->cancel(id);
-}
+SuggestionsMessageViewController::~SuggestionsMessageViewController() = default;
 
 void SuggestionsMessageViewController::send() {
     context_.clicks.increaseCountForIndex(QStringLiteral("14051"));
@@ -24,17 +22,17 @@ void SuggestionsMessageViewController::send() {
     if (frame_)
         if (QWidget* focus = frame_->focusWidget()) focus->clearFocus();
     setHud(tr("发送建议中"));
-    laterCalls_.push_back(context_.platform.scheduler->callAfter(0, [this] { sendOnNextTurn(); }));
+    context_.platform.scheduler->callAfter(this, 0, [this] { sendOnNextTurn(); });
 }
 
 void SuggestionsMessageViewController::sendOnNextTurn() {
     const QString m = message.trimmed(), c = contact.trimmed();
     if (!m.isEmpty()) sendSuggestinoMessage(m, c);
     setHud(tr("谢谢您的建议"));
-    laterCalls_.push_back(context_.platform.scheduler->callAfter(1000, [this] {
+    context_.platform.scheduler->callAfter(this, 1000, [this] {
         setHud({});
-        if (NavigationController* nav = navigationController()) nav->popViewController();
-    }));
+        goBack();
+    });
 }
 
 bool SuggestionsMessageViewController::sendSuggestinoMessage(const QString& m, const QString& c) {

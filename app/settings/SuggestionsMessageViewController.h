@@ -32,6 +32,7 @@ public:
 
     void send();
     void back();
+    void backRequested() override { back(); }
     // Posts the trimmed message and contact; false when nothing was sent.
     bool sendSuggestinoMessage(const QString& trimmedMessage, const QString& trimmedContact);
 
@@ -45,7 +46,6 @@ private:
     QString hudText_;
     QPointer<NVProgressHud> hud_;
     QWidget* frame_ = nullptr;
-    std::vector<int> laterCalls_;
 };
 
 }  // namespace nvapp

@@ -102,17 +102,14 @@ QWidget* TutorialVC::loadView() {
 
 MoviePlayerVC::MoviePlayerVC(AppContext& context) : context_(context) {}
 
-MoviePlayerVC::~MoviePlayerVC() {
-    if (hideCall_) context_.platform.scheduler->cancel(hideCall_);
-    context_.platform.mediaPlayer->stop();
-}
+MoviePlayerVC::~MoviePlayerVC() { context_.platform.mediaPlayer->stop(); }
 
 QString MoviePlayerVC::videoPath() { return QString::fromStdString(nv::resourcePath("tutorial.mp4").string()); }
 
 void MoviePlayerVC::showControlBar() {
     setBarShown(true);
     if (hideCall_) context_.platform.scheduler->cancel(hideCall_);
-    hideCall_ = context_.platform.scheduler->callAfter(kControlBarHideMs, [this] {
+    hideCall_ = context_.platform.scheduler->callAfter(this, kControlBarHideMs, [this] {
         hideCall_ = 0;
         setBarShown(false);
     });

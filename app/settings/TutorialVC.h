@@ -69,7 +69,7 @@ private:
     void setBarShown(bool shown);
     AppContext& context_;
     bool barShown_ = false;
-    int hideCall_ = 0;
+    int hideCall_ = 0;  // the pending hide, replaced when the bar is shown again
     QString error_;
     QWidget* bar_ = nullptr;
 };

@@ -38,8 +38,10 @@ void AppDelegate::didFinishLaunching() {
     sendInstallTracking();
     if (p.wechat) p.wechat->registerApp(p.settings->stringValue(QString::fromLatin1(config::kWeChatAppId)));
     if (loadMagicState) loadMagicState();
+    // The prompt's timer belongs to the navigation stack, which goes with this delegate.
     if (p.scheduler)
-        p.scheduler->callAfter(kCommentPromptDelayMs, [this] { context_.state.setShowCommentPromptState(true); });
+        p.scheduler->callAfter(navigation_.get(), kCommentPromptDelayMs,
+                               [this] { context_.state.setShowCommentPromptState(true); });
     navigation_->appear();
 }
 

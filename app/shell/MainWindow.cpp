@@ -1,6 +1,9 @@
 #include "app/shell/MainWindow.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -11,18 +14,6 @@
 #include "app/widgets/Ui.h"
 
 namespace nvapp {
-
-bool goBackOneScreen(NavigationController& navigation) {
-    if (navigation.modalDepth() > 0) {
-        navigation.dismissModalViewController();
-        return true;
-    }
-    if (navigation.stackDepth() > 1) {
-        navigation.popViewController();
-        return true;
-    }
-    return false;
-}
 
 MainWindow::MainWindow() {
     setWindowTitle(QStringLiteral("NuvatGIF"));
@@ -43,6 +34,27 @@ MainWindow::MainWindow() {
     auto* quit = new QShortcut(this);
     quit->setKeys(quitKeys);
     QObject::connect(quit, &QShortcut::activated, this, [this] { close(); });
+    // The mouse's back button reaches whichever widget is under the pointer; the application
+    // filter sees it first for every widget of this window.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            goBack();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (navigation_) navigation_->topViewController()->windowClosing();
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::showRoot(NavigationController& navigation) {
@@ -59,7 +71,9 @@ bool MainWindow::goBack() {
     const auto children = findChildren<QWidget*>();
     for (const QWidget* child : children)
         if (dynamic_cast<const NVOverlay*>(child) && child->isVisible()) return false;  // the panel is answered first
-    return goBackOneScreen(*navigation_);
+    if (navigation_->modalDepth() == 0 && navigation_->stackDepth() < 2) return false;
+    navigation_->topViewController()->backRequested();
+    return true;
 }
 
 bool MainWindow::isOnScreen() const { return isVisible() && !isMinimized(); }

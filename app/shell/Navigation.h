@@ -33,6 +33,18 @@ public:
     // Leaves this screen: dismisses it when it is the presented modal screen on top, else pops
     // it off the stack. Does nothing for the root or for a screen not on top.
     void goBack();
+    // The screen's back action, whatever asks for it: its back button, Escape, Alt+Left, the
+    // mouse's back button. A screen whose back button does more than leave (asks first, stops
+    // the camera, keeps a draft, counts the click) overrides this with that action; the default
+    // just leaves.
+    virtual void backRequested() { goBack(); }
+    // The window is closing with this screen on top: the steps the screen takes when it leaves
+    // (the camera stopped, a draft kept), without asking anything. The default runs the
+    // disappearance calls.
+    virtual void windowClosing() {
+        viewWillDisappear();
+        viewDidDisappear();
+    }
 
     virtual void viewWillAppear() {}
     virtual void viewDidAppear() {}

@@ -95,11 +95,10 @@ struct EditorHarness {
         return e;
     }
     nvapp::ManualScheduler& scheduler() { return tp.scheduler.manual; }
-    // A catalogue choice with its 10 ms yield and the indicator's hiding.
+    // A catalogue choice, processed on the editor's job runner; returns once it is applied.
     void choose(nvapp::editor::StylizeViewController* e, int index) {
         e->selectedItem(index);
-        scheduler().advance(10);
-        scheduler().advance(0);
+        EXPECT_TRUE(waitFor([&] { return !e->isProcessing(); }, 60000));
     }
     QString topName() const { return nav->topViewController()->screenName(); }
     bool waitForTop(const QString& name, int ms = 60000) {

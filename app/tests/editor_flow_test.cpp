@@ -36,8 +36,7 @@ TEST(EditorFlowTest, HomeToEditorToSaveScreenMakesTheSameGifAsTheJob) {
     tp.scheduler.manual.advance(0);
     editor->changeOrder(1);
     editor->selectedItem(5);
-    tp.scheduler.manual.advance(10);
-    tp.scheduler.manual.advance(0);
+    ASSERT_TRUE(nvtest::waitFor([&] { return !editor->isProcessing(); }, 60000));
     editor->doneAction();
     ASSERT_TRUE(nvtest::waitFor([&] { return nav.topViewController()->screenName() == "SaveViewController"; }, 120000));
     EXPECT_EQ(nav.stackDepth(), 3u);

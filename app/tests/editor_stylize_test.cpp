@@ -92,19 +92,28 @@ TEST(StylizeViewControllerTest, ReTappingTheCurrentEntryOrIndexZeroFirstDoesNoth
     EXPECT_TRUE(sameFrames(e->imageArray(), processed));
 }
 
-TEST(StylizeViewControllerTest, AChoiceShowsTheBusyIndicatorUntilTheYieldHasRun) {
+// The choice is processed on the screen's job runner: the main thread goes on with the busy
+// indicator shown, takes no other choice or order change meanwhile, and the result replaces
+// the frames when it arrives.
+TEST(StylizeViewControllerTest, AChoiceIsProcessedOffTheMainThreadBehindTheBusyIndicator) {
     EditorHarness h;
     auto* e = h.openEditor(3);
+    const auto original = e->imageArray();
     e->selectedItem(2);
     ASSERT_NE(e->busyIndicator(), nullptr);
     EXPECT_EQ(e->busyIndicator()->title(), QStringLiteral("处理中"));
+    EXPECT_FALSE(e->busyIndicator()->isHidden());
     EXPECT_TRUE(e->isProcessing());
-    h.scheduler().advance(9);
-    EXPECT_EQ(e->applyIndex(), 451);
-    h.scheduler().advance(1);
+    EXPECT_TRUE(sameFrames(e->imageArray(), original)) << "the result arrives through the event loop";
+    e->selectedItem(4);
+    e->changeOrder(1);
+    EXPECT_EQ(e->currentIndex(), 2);
+    EXPECT_EQ(e->orderValue(), 0);
+    ASSERT_TRUE(nvtest::waitFor([&] { return !e->isProcessing(); }, 60000));
+    EXPECT_TRUE(e->busyIndicator()->isHidden());
     EXPECT_EQ(e->applyIndex(), e->findCountIndexInScrollViewByIndex(2));
-    h.scheduler().advance(0);
-    EXPECT_FALSE(e->isProcessing());
+    EXPECT_FALSE(sameFrames(e->imageArray(), original));
+    EXPECT_EQ(e->session()->effectIndex, 2);
 }
 
 TEST(StylizeViewControllerTest, ReverseThenAnOverlayEntryKeepsEachSourceFramesOwnOverlay) {

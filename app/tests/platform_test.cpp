@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -134,34 +135,42 @@ TEST(SerialQueueTest, RunsOneOperationAtATimeInOrderOffTheMainThread) {
     EXPECT_EQ(queue.operationCount(), 0u);
 }
 
-TEST(SerialQueueTest, PerformAndWaitRunsOnTheMainThreadAndReturnsItsResult) {
+TEST(SerialQueueTest, AnOperationHandsItsResultToTheMainThreadWithoutWaiting) {
     SerialQueue queue;
-    std::atomic<bool> done{false};
+    std::atomic<bool> operationEnded{false};
     int result = 0;
     queue.addOperation([&] {
-        int fromMain = 0;
-        performOnMainAndWait([&] { fromMain = isMainThread() ? 42 : -1; });
-        result = fromMain;
-        done = true;
+        performOnMain([&] { result = isMainThread() ? 42 : -1; });
+        operationEnded = true;  // reached before the main thread has run anything
     });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    ASSERT_TRUE(waitFor([&] { return result != 0; }));
+    EXPECT_TRUE(operationEnded.load());
     EXPECT_EQ(result, 42);
 }
 
-TEST(SerialQueueTest, DestroyingTheQueueWhileAnOperationWaitsForTheMainThreadDoesNotHang) {
+// Stopping waits for the running operation and drops the queued ones, but serves no events
+// meanwhile: a stop from a screen's destructor must not run other code of the application
+// half-way through that destructor.
+TEST(SerialQueueTest, StoppingWaitsForTheRunningOperationWithoutServingEvents) {
     std::atomic<bool> started{false};
-    bool mainPartRan = false;
+    std::atomic<bool> ended{false};
+    bool eventServed = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { eventServed = true; });
     {
         SerialQueue queue;
         queue.addOperation([&] {
             started = true;
-            QThread::msleep(20);
-            performOnMainAndWait([&] { mainPartRan = true; });
+            QThread::msleep(30);
+            ended = true;
         });
         queue.addOperation([] { FAIL() << "a dropped operation ran"; });
         while (!started) QThread::msleep(1);
     }
-    EXPECT_TRUE(mainPartRan);
+    EXPECT_TRUE(ended.load());
+    EXPECT_FALSE(eventServed) << "events were served while the queue stopped";
+    nvtest::settle(5);
+    EXPECT_TRUE(eventServed);
 }
 
 TEST(NotificationCenterTest, DeliversByNameToCurrentObservers) {
