@@ -92,8 +92,7 @@ TEST(CaptureFlowTest, FileCameraBurstThroughSelectionAndEditorMakesTheReversedGi
     scheduler.advance(0);
     editor->changeOrder(1);
     editor->selectedItem(5);
-    scheduler.advance(10);
-    scheduler.advance(0);
+    ASSERT_TRUE(nvtest::waitFor([&] { return !editor->isProcessing(); }, 60000));
     editor->doneAction();
     ASSERT_TRUE(nvtest::waitFor([&] { return nav.topViewController()->screenName() == "SaveViewController"; }, 120000));
 
