@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/capture/CameraPicVC.h"
 #include "app/library/GifManagerDetailVC.h"
 #include "app/shell/AppContext.h"
+#include "app/tests/CaptureTestSupport.h"
 #include "app/tests/TestPlatform.h"
 #include "engine/store/CNVGifPublicClass.h"
 #include "engine/store/GifManager.h"
@@ -45,6 +47,17 @@ TEST(MonkeyFoundTest, ThePagingLockDiesWithTheDetailScreen) {
     detail->nextGif();
     detail.reset();
     tp.scheduler.manual.advance(GifManagerDetailVC::kPagingLockMs * 2);
+}
+
+// Seed 3: the camera screen was opened and left before its camera start (due on the next turn
+// of the loop) ran; the start then ran on the freed screen (met while another camera screen
+// was being destroyed).
+TEST(MonkeyFoundTest, TheCameraStartDiesWithTheCameraScreen) {
+    nvtest::CaptureRig rig;
+    auto camera = std::make_unique<CameraPicVC>(*rig.context);
+    camera->view();
+    camera.reset();
+    rig.scheduler.advance(0);
 }
 
 }  // namespace
