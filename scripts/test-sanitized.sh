@@ -23,7 +23,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 echo "== the app's tests in one process under ASan and UBSan ($build/app/test_app)"
-(cd "$home" && QT_QPA_PLATFORM=offscreen NUVATGIF_HOME="$home/unused-home" "$build/app/test_app" --gtest_brief=1)
+# A test that never ends would hold the whole job: 40 minutes is far beyond a normal run.
+(cd "$home" && QT_QPA_PLATFORM=offscreen NUVATGIF_HOME="$home/unused-home" timeout 2400 "$build/app/test_app" --gtest_brief=1)
 
 for seed in ${MONKEY_SEEDS-1 2}; do
   echo "== random input, seed $seed, ${MONKEY_SECONDS:-60} s, under ASan and UBSan"

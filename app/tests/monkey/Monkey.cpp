@@ -129,8 +129,28 @@ void Monkey::step() {
     if (chance(0.04)) gap = std::uniform_int_distribution<int>(300, 2500)(rng_);  // let work finish
     QTimer::singleShot(gap, this, [this] { step(); });
     ++actions_;
-    if (screenName_) ++screens_[screenName_()];
+    const QString screen = screenName_ ? screenName_() : QString();
+    ++screens_[screen];
+    if (screen != currentScreen_) {
+        currentScreen_ = screen;
+        actionsHere_ = 0;
+        // Long enough to try most controls of a screen, short enough to reach the others.
+        leaveAfter_ = std::uniform_int_distribution<int>(60, 240)(rng_);
+    }
+    if (++actionsHere_ > leaveAfter_ && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        actionsHere_ = 0;
+        return goBackOnPurpose();
+    }
     act();
+}
+
+void Monkey::goBackOnPurpose() {
+    const bool alt = chance(0.3);
+    note(QStringLiteral("key %1 (long on this screen)").arg(QString::fromLatin1(alt ? "Alt+Left" : "Escape")));
+    if (window_) window_->activateWindow();
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window && window_) window = window_->windowHandle();
+    if (window) sendKey(window, alt ? Qt::Key_Left : Qt::Key_Escape, alt ? Qt::AltModifier : Qt::NoModifier, {});
 }
 
 void Monkey::act() {

@@ -59,6 +59,8 @@ private:
     void type();
     void answerDialog(QWidget* top);
     void note(const QString& what);
+    // The back key after a while on one screen, so that one run sees many screens.
+    void goBackOnPurpose();
 
     MonkeyOptions options_;
     QPointer<QWidget> window_;
@@ -69,6 +71,9 @@ private:
     std::uint64_t actions_ = 0;
     bool finishing_ = false;
     int timestamp_ = 1;
+    QString currentScreen_;
+    int actionsHere_ = 0;
+    int leaveAfter_ = 0;
     std::map<QString, int> screens_;
     std::set<QString> windows_;
     std::map<QString, int> clicksOnControl_;  // fewer clicks so far: more likely chosen next

@@ -46,7 +46,8 @@ while read -r _ _ _ _ mountpoint _; do
   mount -o remount,bind,ro "$(printf "%b" "$mountpoint")" 2>/dev/null || true
 done < /proc/self/mountinfo
 mount -t tmpfs -o mode=700,size=2g nvmonkey-sandbox "$sandbox"
-mkdir -p "$sandbox/home" "$sandbox/tmp" "$sandbox/run"
+mkdir -p "$sandbox/home" "$sandbox/tmp"
+mkdir -m 700 "$sandbox/run"
 ip link set lo up 2>/dev/null || true
 cd "$sandbox"
 status=0
