@@ -302,7 +302,7 @@ void CameraPicVC::pickFromAlbum() {
     camera().stop();
     resetPick();
     isNeededRestartAlbum_ = false;
-    context_.platform.photoPicker->pickPhotos(capture::kMaxAlbumPhotos,
+    context_.platform.photoPicker->pickPhotos(this, capture::kMaxAlbumPhotos,
                                               [this](const QStringList& paths) { picturesChosen(paths); });
 }
 

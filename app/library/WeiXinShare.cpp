@@ -76,7 +76,7 @@ std::optional<QString> WeiXinShare::linkFromUploadAnswer(const QByteArray& body)
     return url.toString().trimmed();
 }
 
-int WeiXinShare::sendGifDataToServer(HttpClient& http, const QUrl& url, const QByteArray& gifData,
+int WeiXinShare::sendGifDataToServer(HttpClient& http, const QObject* owner, const QUrl& url, const QByteArray& gifData,
                                      UploadSuccess successBlock, UploadFailure failBlock, int timeoutMs) {
     if (!url.isValid() || url.isEmpty()) {
         if (failBlock) failBlock();
@@ -85,7 +85,7 @@ int WeiXinShare::sendGifDataToServer(HttpClient& http, const QUrl& url, const QB
     MultipartPart file{QStringLiteral("uploadfile"), gifData, QStringLiteral("myphoto.gif"), QByteArray("image/gif")};
     HttpRequest request = HttpRequest::multipartPost(url, {file});
     request.timeoutMs = timeoutMs;
-    return http.send(request, [successBlock, failBlock](const HttpResponse& r) {
+    return http.send(owner, request, [successBlock, failBlock](const HttpResponse& r) {
         const std::optional<QString> link = r.transportOk() ? linkFromUploadAnswer(r.body) : std::nullopt;
         if (link) {
             if (successBlock) successBlock(*link);
@@ -112,10 +112,7 @@ WeChatMomentsShare::WeChatMomentsShare(Platform& platform, std::function<void(co
                                        std::function<void()> hideHud)
     : platform_(platform), showHud_(std::move(showHud)), hideHud_(std::move(hideHud)) {}
 
-WeChatMomentsShare::~WeChatMomentsShare() {
-    if (uploadId_ != 0) platform_.http->cancel(uploadId_);
-    if (hideCall_ != 0) platform_.scheduler->cancel(hideCall_);
-}
+WeChatMomentsShare::~WeChatMomentsShare() = default;
 
 void WeChatMomentsShare::shareLink(const QString& name, const QString& link) {
     WeiXinShare::shareTimelineWithGIFImage(platform_, libraryThumbnail(platform_, name), link);
@@ -134,7 +131,7 @@ void WeChatMomentsShare::share(const QString& name) {
     // Marked busy before sending: a failure without a host answers at once.
     uploadId_ = -1;
     const int id = WeiXinShare::sendGifDataToServer(
-        *platform_.http, WeiXinShare::uploadUrl(platform_), bytes,
+        *platform_.http, this, WeiXinShare::uploadUrl(platform_), bytes,
         [this, name](const QString& link) { uploaded(name, link); }, [this] { uploadFailed(); });
     if (uploadId_ == -1) uploadId_ = id;
 }
@@ -149,7 +146,7 @@ void WeChatMomentsShare::uploaded(const QString& name, const QString& link) {
 void WeChatMomentsShare::uploadFailed() {
     uploadId_ = 0;
     showHud_(tr("上传失败,请重试"));
-    hideCall_ = platform_.scheduler->callAfter(kUploadFailureShownMs, [this] {
+    hideCall_ = platform_.scheduler->callAfter(this, kUploadFailureShownMs, [this] {
         hideCall_ = 0;
         hideHud_();
     });

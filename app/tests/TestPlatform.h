@@ -27,9 +27,10 @@ private:
 class JournalScheduler final : public nvapp::Scheduler {
 public:
     explicit JournalScheduler(std::vector<std::string>* journal) : journal_(journal) {}
-    int callAfter(int delayMs, std::function<void()> fn) override {
+    using nvapp::Scheduler::callAfter;
+    int callAfter(const QObject* owner, int delayMs, std::function<void()> fn) override {
         journal_->push_back("schedule:" + std::to_string(delayMs));
-        return manual.callAfter(delayMs, std::move(fn));
+        return manual.callAfter(owner, delayMs, std::move(fn));
     }
     void cancel(int id) override { manual.cancel(id); }
     nvapp::ManualScheduler manual;
