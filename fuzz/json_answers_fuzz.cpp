@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QJsonDocument>
+#include <QPointer>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -36,8 +37,9 @@ using namespace nvapp;
 // Keeps every request until the harness answers it, as a real client answers later.
 class DeferredHttpClient final : public HttpClient {
 public:
-    int send(const HttpRequest&, HttpCallback done) override {
-        pending_.push_back({nextId_, std::move(done)});
+    using HttpClient::send;
+    int send(const QObject* owner, const HttpRequest&, HttpCallback done) override {
+        pending_.push_back({nextId_, owner != nullptr, owner, std::move(done)});
         return nextId_++;
     }
     void cancel(int id) override {
@@ -54,7 +56,8 @@ public:
             r.body = answers.value(std::min<qsizetype>(given, answers.size() - 1));
             if (status == 0) r.error = QStringLiteral("connection refused");
             ++given;
-            next.done(r);
+            // A request whose owner has gone is never answered, as with the real client.
+            if (!next.owned || next.owner) next.done(r);
         }
         pending_.clear();
     }
@@ -62,6 +65,8 @@ public:
 private:
     struct Pending {
         int id;
+        bool owned;
+        QPointer<const QObject> owner;
         HttpCallback done;
     };
     std::deque<Pending> pending_;
@@ -80,11 +85,6 @@ public:
 
 private:
     QHash<QString, QString> values_;
-};
-
-struct ConnectionSink final : NVConnectionDelegate {
-    void didReceiveVersionInfo(const QJsonDocument& info) override { (void)info.object().value("subject").toString(); }
-    void connectionDidFailWithError(const QString&) override {}
 };
 
 constexpr int kStatuses[] = {200, 200, 200, 400, 401, 403, 500, 0};
@@ -172,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2: runNotices(platform, http, false, answers, status); break;
     case 3: runNotices(platform, http, true, answers, status); break;
     case 4: {
-        ConnectionSink sink;
-        NVConnection connection(http, &sink);
+        NVConnection connection(http);
+        QObject::connect(&connection, &NVConnection::didReceiveVersionInfo, &connection,
+                         [](const QJsonDocument& info) { (void)info.object().value("subject").toString(); });
         connection.get(QStringLiteral("http://127.0.0.1:9/activity.json"));
         http.answerAll(answers, status, 1);
         break;

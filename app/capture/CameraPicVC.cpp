@@ -306,8 +306,8 @@ void CameraPicVC::pickFromAlbum() {
     camera().stop();
     resetPick();
     isNeededRestartAlbum_ = false;
-    context_.platform.photoPicker->pickPhotos(capture::kMaxAlbumPhotos,
-                                              boundTo(this, [this](const QStringList& paths) { picturesChosen(paths); }));
+    context_.platform.photoPicker->pickPhotos(this, capture::kMaxAlbumPhotos,
+                                              [this](const QStringList& paths) { picturesChosen(paths); });
 }
 
 void CameraPicVC::picturesChosen(const QStringList& paths) {

@@ -107,7 +107,7 @@ void registerComposerScenes(ScreenshotScenes& scenes) {
     scenes.add(QStringLiteral("mention-picker"), composerScene(kShareSina, [](ShareViewController& vc, SceneStage& stage) {
         const PlistManager recent(stage.context.platform.home, vc.shareClient()->userId);
         for (const char* name : {"阿花", "bob", "小明"}) recent.write(QString::fromUtf8(name));
-        auto picker = std::make_unique<SinaFriendListViewController>(vc.shareContext(), vc.shareClient(), &vc);
+        auto picker = std::make_unique<SinaFriendListViewController>(vc.shareContext(), vc.shareClient());
         stage.navigation.presentModalViewController(std::move(picker));
     }));
     scenes.add(QStringLiteral("album-picker"), composerScene(kShareQZone, [](ShareViewController& vc, SceneStage& stage) {
@@ -116,7 +116,7 @@ void registerComposerScenes(ScreenshotScenes& scenes) {
                                         {QStringLiteral("a2"), QStringLiteral("旅行")},
                                         {QString(), QStringLiteral("贴图相册")}};
         stage.navigation.presentModalViewController(
-            std::make_unique<ShareAlbumsViewController>(vc.shareContext(), vc.shareClient(), &vc));
+            std::make_unique<ShareAlbumsViewController>(vc.shareContext(), vc.shareClient()));
     }));
 }
 

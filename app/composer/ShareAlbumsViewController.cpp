@@ -16,10 +16,9 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareAlbumsViewController", text); }
 }  // namespace
 
-ShareAlbumsViewController::ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient,
-                                                     SharePickerDelegate* d)
-    : delegate(d), context_(context), client_(shareClient), hud_(*context.platform.scheduler) {
-    albums_ = client_->albumsList;
+ShareAlbumsViewController::ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient)
+    : context_(context), client_(shareClient), hud_(*context.platform.scheduler, this) {
+    if (client_) albums_ = client_->albumsList;
     presentLogin = [this](std::unique_ptr<ShareLoginViewController> screen) {
         if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
     };
@@ -28,32 +27,33 @@ ShareAlbumsViewController::ShareAlbumsViewController(ShareContext& context, NVSh
                                                              [this](const QVariantMap&) { appBecomeActive(); });
 }
 
-ShareAlbumsViewController::~ShareAlbumsViewController() {
-    context_.platform.notifications->removeObserver(observer_);
-    for (int id : calls_) context_.platform.scheduler->cancel(id);
-    client_->forgetDelegate(this);
-}
+ShareAlbumsViewController::~ShareAlbumsViewController() { context_.platform.notifications->removeObserver(observer_); }
 
 QString ShareAlbumsViewController::defaultAlbumName(int clientType) {
     return clientType == kShareRenRen ? tr("应用相册") : tr("贴图相册");
 }
 
-int ShareAlbumsViewController::later(int ms, std::function<void()> fn) {
-    const int id = context_.platform.scheduler->callAfter(ms, std::move(fn));
-    calls_.push_back(id);
-    return id;
+void ShareAlbumsViewController::later(int ms, std::function<void()> fn) {
+    context_.platform.scheduler->callAfter(this, ms, std::move(fn));
 }
 
 void ShareAlbumsViewController::viewDidAppear() {
     if (closed_) return;
+    if (!client_) return close();
     if (client_->isAuthorized()) return loadAlbums();
     if (loginStarted_) return giveUp();
     startLogin();
 }
 
 void ShareAlbumsViewController::loadAlbums() {
-    client_->delegate = this;
-    client_->albumsDelegate = this;
+    using C = NVShareBaseClient;
+    using S = ShareAlbumsViewController;
+    C* c = client_;
+    c->listen(C::Answers::Account, this,
+              {connect(c, &C::authenticationFailureWithClient, this, &S::authenticationFailureWithClient)});
+    c->listen(C::Answers::Albums, this,
+              {connect(c, &C::getAlbumsSucceed, this, &S::getAlbumsSucceed),
+               connect(c, &C::getAlbumsFailed, this, &S::getAlbumsFailed)});
     if (client_->albumsList.isEmpty()) hud_.show(tr("获取相册列表中..."));
     client_->getAlbums();
 }
@@ -61,7 +61,14 @@ void ShareAlbumsViewController::loadAlbums() {
 void ShareAlbumsViewController::startLogin() {
     client_->cleanAuthentication();
     loginStarted_ = true;
-    client_->loginDelegate = this;
+    using C = NVShareBaseClient;
+    using S = ShareAlbumsViewController;
+    C* c = client_;
+    c->listen(C::Answers::Login, this,
+              {connect(c, &C::loginSuccessWithClient, this, &S::loginSuccessWithClient),
+               connect(c, &C::loginFailedWithClient, this, &S::loginFailedWithClient),
+               connect(c, &C::loginCanceledWithClient, this, &S::loginCanceledWithClient),
+               connect(c, &C::applicationDidFailedOpenSSOClient, this, &S::applicationDidFailedOpenSSOClient)});
     client_->loginBySSO();
 }
 
@@ -85,39 +92,49 @@ void ShareAlbumsViewController::getAlbumsFailed(NVShareBaseClient*, const QStrin
 }
 
 void ShareAlbumsViewController::didSelectRow(int row) {
-    if (row < 0 || row >= albums_.size()) return;
+    if (!client_ || row < 0 || row >= albums_.size()) return;
     client_->setAlbumName(albums_.at(row).albumname);
     client_->setAlbumId(albums_.at(row).albumid);
     client_->cancelShareRequest();
-    client_->albumsDelegate = nullptr;
+    client_->stopListening(NVShareBaseClient::Answers::Albums);
     close();
 }
 
 void ShareAlbumsViewController::cancel() {
-    client_->cancelShareRequest();
-    client_->delegate = nullptr;
-    client_->albumsDelegate = nullptr;
+    if (client_) {
+        client_->cancelShareRequest();
+        client_->stopListening(NVShareBaseClient::Answers::Account);
+        client_->stopListening(NVShareBaseClient::Answers::Albums);
+    }
     close();
 }
 
 void ShareAlbumsViewController::appBecomeActive() {
-    if (closed_ || client_->type() != kShareQZone) return;
+    if (closed_ || !client_ || client_->type() != kShareQZone) return;
     if (loginStarted_ && !client_->isOauthInfoExist()) giveUp();
 }
 
 void ShareAlbumsViewController::authenticationFailureWithClient(NVShareBaseClient*, const QString&) {
     hud_.show(tr("授权失效，请重新登录"), 1000);
-    later(1100, [this] { startLogin(); });
+    later(1100, [this] {
+        if (client_) startLogin();
+    });
 }
 
 void ShareAlbumsViewController::applicationDidFailedOpenSSOClient(NVShareBaseClient* c) {
     c->cleanAuthentication();
-    if (presentLogin) presentLogin(std::make_unique<ShareLoginViewController>(context_.platform, c, this));
+    auto login = std::make_unique<ShareLoginViewController>(context_.platform, c);
+    connect(login.get(), &ShareLoginViewController::loginFinished, this, &ShareAlbumsViewController::loginFinished);
+    if (presentLogin) presentLogin(std::move(login));
 }
 
 void ShareAlbumsViewController::loginSuccessWithClient(NVShareBaseClient* c, const QVariantMap&) {
     hud_.show(tr("正在获取个人信息"));
-    c->userInfoDelgate = this;
+    using C = NVShareBaseClient;
+    using S = ShareAlbumsViewController;
+    c->listen(C::Answers::UserInfo, this,
+              {connect(c, &C::getUserInfoSuccessWithClient, this, &S::getUserInfoSuccessWithClient),
+               connect(c, &C::getUserInfoFailWithClient, this, &S::getUserInfoFailWithClient)});
     c->getCurrentUserInfo();
 }
 
@@ -127,20 +144,20 @@ void ShareAlbumsViewController::getUserInfoFailWithClient(NVShareBaseClient*, co
 }
 
 void ShareAlbumsViewController::loginFinished(ShareLoginViewController*, bool success) {
-    if (success) loadAlbums();
+    if (success && client_) loadAlbums();
     // Without a login the picker closes when it appears again.
 }
 
 void ShareAlbumsViewController::giveUp() {
     if (closed_) return;
-    if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
+    Q_EMIT closeAblumsViewControllerWithOutLogined(this);
     close();
 }
 
 void ShareAlbumsViewController::close() {
     if (closed_) return;
     closed_ = true;
-    client_->forgetDelegate(this);
+    if (client_) client_->stopListening(this);
     goBack();
 }
 
@@ -181,7 +198,7 @@ QWidget* ShareAlbumsViewController::loadView() {
             listRef->clear();
             for (const ShareAlbum& a : albums_) {
                 auto* item = new QListWidgetItem(a.albumname, listRef);
-                if (a.albumid == client_->albumId() && a.albumname == client_->albumName())
+                if (client_ && a.albumid == client_->albumId() && a.albumname == client_->albumName())
                     item->setCheckState(Qt::Checked);
             }
         }

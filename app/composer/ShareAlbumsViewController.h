@@ -1,6 +1,7 @@
 #pragma once
 // The album picker of the album networks (RenRen, QZone): the user's albums; the chosen one is
-// where the GIF will be posted. The choice is stored in the client.
+// where the GIF will be posted. The choice is stored in the client. The picker listens to the
+// client's answers while it fetches the albums or logs in, with itself as receiver.
 
 #include <QList>
 #include <QPointer>
@@ -14,19 +15,15 @@
 
 namespace nvapp {
 
-class ShareAlbumsViewController final : public Screen,
-                                        public NVShareAlbumsDelegate,
-                                        public NVShareClientDelegate,
-                                        public NVShareLoginDelegate,
-                                        public NVShareUserInfoDelegate,
-                                        public ShareLoginViewControllerDelegate {
+class ShareAlbumsViewController final : public Screen {
+    Q_OBJECT
+
 public:
-    // The client is not owned and must outlive the picker.
-    ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient, SharePickerDelegate* delegate);
+    // The client is the composer's; should it go first, the picker closes.
+    ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient);
     ~ShareAlbumsViewController() override;
     QString screenName() const override { return QStringLiteral("ShareAlbumsViewController"); }
 
-    SharePickerDelegate* delegate;
     // The album name a network falls back to: "贴图相册" (QZone), "应用相册" (RenRen).
     static QString defaultAlbumName(int clientType);
 
@@ -44,16 +41,21 @@ public:
 
     void viewDidAppear() override;
 
-    void getAlbumsSucceed(NVShareBaseClient*, const QList<ShareAlbum>& list) override;
-    void getAlbumsFailed(NVShareBaseClient*, const QString&) override;
-    void authenticationFailureWithClient(NVShareBaseClient*, const QString&) override;
-    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) override { giveUp(); }
-    void loginCanceledWithClient(NVShareBaseClient*) override { giveUp(); }
-    void applicationDidFailedOpenSSOClient(NVShareBaseClient*) override;
-    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override { loadAlbums(); }
-    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) override;
-    void loginFinished(ShareLoginViewController*, bool success) override;
+    // Answers of the client and the login screen.
+    void getAlbumsSucceed(NVShareBaseClient*, const QList<ShareAlbum>& list);
+    void getAlbumsFailed(NVShareBaseClient*, const QString&);
+    void authenticationFailureWithClient(NVShareBaseClient*, const QString&);
+    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) { giveUp(); }
+    void loginCanceledWithClient(NVShareBaseClient*) { giveUp(); }
+    void applicationDidFailedOpenSSOClient(NVShareBaseClient*);
+    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) { loadAlbums(); }
+    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&);
+    void loginFinished(ShareLoginViewController*, bool success);
+
+Q_SIGNALS:
+    // The picker closed because the user did not log in.
+    void closeAblumsViewControllerWithOutLogined(nvapp::Screen* picker);
 
 protected:
     QWidget* loadView() override;
@@ -64,13 +66,12 @@ private:
     void giveUp();
     void close();
     void refresh();
-    int later(int ms, std::function<void()> fn);
+    void later(int ms, std::function<void()> fn);
 
     ShareContext& context_;
-    NVShareBaseClient* client_;
+    QPointer<NVShareBaseClient> client_;
     QList<ShareAlbum> albums_;
     PickerHud hud_;
-    std::vector<int> calls_;
     bool loginStarted_ = false;
     bool closed_ = false;
     int observer_ = 0;

@@ -1,34 +1,19 @@
 #pragma once
-// What the composer hears from its pickers.
+// What the composer's pickers share: the progress message shown over a picker.
 
+#include <QObject>
 #include <QString>
-
-namespace nvapp {
-
-class Screen;
-
-class SharePickerDelegate {
-public:
-    virtual ~SharePickerDelegate() = default;
-    // The mention picker's choice ("@name ").
-    virtual void finishSelectedFollowerWithName(const QString&) {}
-    // A picker closed because the user did not log in.
-    virtual void closeAblumsViewControllerWithOutLogined(Screen*) {}
-};
-
-}  // namespace nvapp
-
 #include <functional>
 
 namespace nvapp {
 
 class Scheduler;
 
-// A progress message over a picker that can hide itself after a while.
+// A progress message over a picker that can hide itself after a while. The hiding belongs to
+// `owner` (the picker) and is dropped with it.
 class PickerHud {
 public:
-    explicit PickerHud(Scheduler& scheduler) : scheduler_(scheduler) {}
-    ~PickerHud();
+    PickerHud(Scheduler& scheduler, const QObject* owner) : scheduler_(scheduler), owner_(owner) {}
     PickerHud(const PickerHud&) = delete;
     PickerHud& operator=(const PickerHud&) = delete;
 
@@ -40,6 +25,7 @@ public:
 
 private:
     Scheduler& scheduler_;
+    const QObject* owner_;
     QString text_;
     int call_ = 0;
 };

@@ -54,7 +54,7 @@ ShareViewController::EventCodes ShareViewController::codesFor(int type) {
 }
 
 ShareViewController::ShareViewController(AppContext& app, ShareContext& share)
-    : app_(app), share_(share), hud_(*app.platform.scheduler) {
+    : app_(app), share_(share), hud_(*app.platform.scheduler, this) {
     hud_.changed = [this] { refresh(); };
     presentModal = [this](std::unique_ptr<Screen> screen) {
         if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
@@ -65,7 +65,7 @@ ShareViewController::ShareViewController(AppContext& app)
     : app_(app),
       ownedServices_(std::make_unique<ShareServices>(app.platform)),
       share_(ownedServices_->context()),
-      hud_(*app.platform.scheduler) {
+      hud_(*app.platform.scheduler, this) {
     hud_.changed = [this] { refresh(); };
     presentModal = [this](std::unique_ptr<Screen> screen) {
         if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
@@ -76,13 +76,8 @@ ShareViewController::~ShareViewController() {
     // Quitting with the composer open keeps the text as after leaving it.
     if (shareClient_ && isNeedToSaveTopicText_ && !closed_)
         shareClient_->saveDraft(currentTextViewDraft_, currentTextViewCursor_);
-    for (int id : calls_) app_.platform.scheduler->cancel(id);
     for (int token : observers_) app_.platform.notifications->removeObserver(token);
-    if (shareClient_) {
-        shareClient_->forgetDelegate(this);
-        shareClient_->cancelShareRequest();
-        shareClient_->stopUpdatingLocation();
-    }
+    // The client goes with the composer, its request in flight and its answers with it.
 }
 
 void ShareViewController::setClientType(int type) {
@@ -90,10 +85,48 @@ void ShareViewController::setClientType(int type) {
     shareClient_ = NVShareBaseClient::clientFromType(type, share_);
 }
 
-int ShareViewController::later(int ms, std::function<void()> fn) {
-    const int id = app_.platform.scheduler->callAfter(ms, std::move(fn));
-    calls_.push_back(id);
-    return id;
+void ShareViewController::later(int ms, std::function<void()> fn) {
+    app_.platform.scheduler->callAfter(this, ms, std::move(fn));
+}
+
+void ShareViewController::listenForAccountEvents() {
+    using C = NVShareBaseClient;
+    using S = ShareViewController;
+    C* c = shareClient_.get();
+    c->listen(C::Answers::Account, this,
+              {connect(c, &C::authenticationFailureWithClient, this, &S::authenticationFailureWithClient),
+               connect(c, &C::locationManagerDidUpdateToLocation, this, &S::locationManagerDidUpdateToLocation),
+               connect(c, &C::locationManagerDidFailWithError, this, &S::locationManagerDidFailWithError)});
+}
+
+void ShareViewController::listenForLogin() {
+    using C = NVShareBaseClient;
+    using S = ShareViewController;
+    C* c = shareClient_.get();
+    c->listen(C::Answers::Login, this,
+              {connect(c, &C::loginSuccessWithClient, this, &S::loginSuccessWithClient),
+               connect(c, &C::loginFailedWithClient, this, &S::loginFailedWithClient),
+               connect(c, &C::loginCanceledWithClient, this, &S::loginCanceledWithClient),
+               connect(c, &C::applicationDidFailedOpenSSOClient, this, &S::applicationDidFailedOpenSSOClient)});
+}
+
+void ShareViewController::listenForUserInfo() {
+    using C = NVShareBaseClient;
+    using S = ShareViewController;
+    C* c = shareClient_.get();
+    c->listen(C::Answers::UserInfo, this,
+              {connect(c, &C::getUserInfoSuccessWithClient, this, &S::getUserInfoSuccessWithClient),
+               connect(c, &C::getUserInfoFailWithClient, this, &S::getUserInfoFailWithClient)});
+}
+
+void ShareViewController::listenForUpload() {
+    using C = NVShareBaseClient;
+    using S = ShareViewController;
+    C* c = shareClient_.get();
+    c->listen(C::Answers::Upload, this,
+              {connect(c, &C::shareSuccessWithClient, this, &S::shareSuccessWithClient),
+               connect(c, &C::shareFailedWithClient, this, &S::shareFailedWithClient)});
+    c->listen(C::Answers::Progress, this, {connect(c, &C::progressChanged, this, &S::setProgress)});
 }
 
 void ShareViewController::count(const QString& code) {
@@ -125,7 +158,9 @@ void ShareViewController::viewDidLoad() {
     if (app_.platform.network().isNetworkCanUse()) {
         const QUrl url = app_.platform.serviceUrl(kActivityHostKey, QString::fromLatin1(kActivityPath));
         if (url.isValid() && !url.isEmpty()) {
-            activity_ = std::make_unique<NVConnection>(*app_.platform.http, this);
+            activity_ = std::make_unique<NVConnection>(*app_.platform.http);
+            connect(activity_.get(), &NVConnection::didReceiveVersionInfo, this,
+                    &ShareViewController::didReceiveVersionInfo);
             activity_->get(url.toString());
         }
     }
@@ -154,7 +189,18 @@ void ShareViewController::viewWillAppear() {
 }
 
 void ShareViewController::viewDidAppear() {
-    if (!shareClient_ || closed_) return;
+    if (!shareClient_ || closed_ || waitingForSecrets_) return;
+    // Whether an account is stored is known once the credential store has loaded.
+    if (!share_.secrets.isLoaded()) {
+        waitingForSecrets_ = true;
+        share_.secrets.whenLoaded(this, [this] {
+            waitingForSecrets_ = false;
+            shareClient_->loadCredentials();
+            refresh();
+            viewDidAppear();
+        });
+        return;
+    }
     if (shareClient_->isAuthorized()) {
         keyboardUp_ = true;
         loginOpened_ = true;
@@ -241,7 +287,7 @@ void ShareViewController::popSelf() {
     if (closed_) return;
     viewWillDisappear();
     closed_ = true;
-    if (shareClient_) shareClient_->forgetDelegate(this);
+    if (shareClient_) shareClient_->stopListening(this);
     goBack();
 }
 
@@ -257,9 +303,8 @@ void ShareViewController::actionSend() {
     }
     keyboardUp_ = false;
     panel_ = Panel{true, tr("图片正在上传中..."), 0, true, false};
-    shareClient_->delegate = this;
-    shareClient_->upLoadImageDelegate = this;
-    shareClient_->progressDelegate = this;
+    listenForAccountEvents();
+    listenForUpload();
     refresh();
     shareClient_->shareWithStatus(currentTextViewDraft_, gifData_);
 }
@@ -277,14 +322,19 @@ void ShareViewController::shareSuccessWithClient(NVShareBaseClient*, const QStri
         refresh();
         if (!shareClient_->needsRemindToFollowingNVGIF()) return;
         app_.platform.alerts->showAlert(tr("关注"), tr("发送成功!是否关注NuvatGIF官方微博,及时获取最新软件资讯."),
-                                        {tr("取消"), tr("关注")}, [this](int button) {
-                                            if (button != 1 || closed_) return;
-                                            shareClient_->delegate = this;
-                                            shareClient_->followingDelegate = this;
-                                            shareClient_->followingNuvat();
+                                        {tr("取消"), tr("关注")}, [self = QPointer(this)](int button) {
+                                            // The alert may be answered after the composer has gone.
+                                            if (!self) return;
+                                            self->followOfficialAccount(button);
                                         });
         shareClient_->setNoRemind();
     });
+}
+
+void ShareViewController::followOfficialAccount(int button) {
+    if (button != 1 || closed_) return;
+    listenForAccountEvents();
+    shareClient_->followingNuvat();
 }
 
 void ShareViewController::shareFailedWithClient(NVShareBaseClient*, const QString& message) {
@@ -355,7 +405,7 @@ void ShareViewController::actionShareLocation() {
     if (!locationMark_) {
         if (clientType_ == kShareSina) count(QStringLiteral("5304"));
         spinner_ = true;
-        shareClient_->delegate = this;
+        listenForAccountEvents();
         shareClient_->startUpdatingLocation();
     } else {
         locationMark_ = false;
@@ -387,13 +437,21 @@ void ShareViewController::actionSearchFollowers() {
     storeSelection();
     if (!shareClient_ || !app_.platform.network().isNetworkCanUse(true)) return;
     if (clientType_ == kShareSina) count(QStringLiteral("5303"));
-    if (presentModal) presentModal(std::make_unique<SinaFriendListViewController>(share_, shareClient_.get(), this));
+    auto picker = std::make_unique<SinaFriendListViewController>(share_, shareClient_.get());
+    connect(picker.get(), &SinaFriendListViewController::finishSelectedFollowerWithName, this,
+            &ShareViewController::finishSelectedFollowerWithName);
+    connect(picker.get(), &SinaFriendListViewController::closeAblumsViewControllerWithOutLogined, this,
+            &ShareViewController::closeAblumsViewControllerWithOutLogined);
+    if (presentModal) presentModal(std::move(picker));
 }
 
 void ShareViewController::actionGetAlbums() {
     storeSelection();
     if (!hasAlbums() || !app_.platform.network().isNetworkCanUse(true)) return;
-    if (presentModal) presentModal(std::make_unique<ShareAlbumsViewController>(share_, shareClient_.get(), this));
+    auto picker = std::make_unique<ShareAlbumsViewController>(share_, shareClient_.get());
+    connect(picker.get(), &ShareAlbumsViewController::closeAblumsViewControllerWithOutLogined, this,
+            &ShareViewController::closeAblumsViewControllerWithOutLogined);
+    if (presentModal) presentModal(std::move(picker));
 }
 
 void ShareViewController::finishSelectedFollowerWithName(const QString& text) {
@@ -434,7 +492,7 @@ void ShareViewController::startLogin() {
     loginOpened_ = true;
     keyboardUp_ = false;
     shareClient_->cleanAuthentication();
-    shareClient_->loginDelegate = this;
+    listenForLogin();
     refresh();
     shareClient_->loginBySSO();
 }
@@ -443,13 +501,15 @@ void ShareViewController::applicationDidFailedOpenSSOClient(NVShareBaseClient* c
     loginOpened_ = true;
     keyboardUp_ = false;
     c->cleanAuthentication();
-    if (presentModal) presentModal(std::make_unique<ShareLoginViewController>(share_.platform, c, this));
+    auto login = std::make_unique<ShareLoginViewController>(share_.platform, c);
+    connect(login.get(), &ShareLoginViewController::loginFinished, this, &ShareViewController::loginFinished);
+    if (presentModal) presentModal(std::move(login));
 }
 
 void ShareViewController::loginSuccessWithClient(NVShareBaseClient* c, const QVariantMap&) {
     c->setAuthorizedMethod(1);
     hud_.show(tr("正在获取昵称中..."));
-    c->userInfoDelgate = this;
+    listenForUserInfo();
     c->getCurrentUserInfo();
 }
 

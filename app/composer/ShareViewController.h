@@ -30,17 +30,9 @@ class ShareServices;
 // The maker's activity server ("json/gif/iphone/activity.json" feeds the activity button).
 inline constexpr const char* kActivityHostKey = "nvgif_activity_host";
 
-class ShareViewController final : public Screen,
-                                  public NVShareLoginDelegate,
-                                  public NVShareUserInfoDelegate,
-                                  public NVShareClientDelegate,
-                                  public NVShareUploadDelegate,
-                                  public NVShareFollowingDelegate,
-                                  public NVShareProgressDelegate,
-                                  public ShareLoginViewControllerDelegate,
-                                  public SharePickerDelegate,
-                                  public FaceViewDelegate,
-                                  public NVConnectionDelegate {
+class ShareViewController final : public Screen, public FaceViewDelegate {
+    Q_OBJECT
+
 public:
     static constexpr const char* kCursorKey = "shareView_draft_cursor";
     static constexpr int kMaxCount = 140;
@@ -125,25 +117,25 @@ public:
     void appBecomeActive();
     void appWillResignActive();
 
-    // Delegate answers.
-    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) override;
-    void loginCanceledWithClient(NVShareBaseClient*) override { popSelf(); }
-    void applicationDidFailedOpenSSOClient(NVShareBaseClient*) override;
-    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) override;
-    void authenticationFailureWithClient(NVShareBaseClient*, const QString&) override;
-    void locationManagerDidUpdateToLocation(NVShareBaseClient*, const ShareLocation&) override;
-    void locationManagerDidFailWithError(NVShareBaseClient*, const QString&) override;
-    void shareSuccessWithClient(NVShareBaseClient*, const QString&) override;
-    void shareFailedWithClient(NVShareBaseClient*, const QString& message) override;
-    void setProgress(double p) override;
-    void loginFinished(ShareLoginViewController*, bool) override;
-    void finishSelectedFollowerWithName(const QString& text) override;
-    void closeAblumsViewControllerWithOutLogined(Screen*) override;
+    // Answers of the client, the login screen, the pickers and the activity feed, connected
+    // with this screen as receiver.
+    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&);
+    void loginCanceledWithClient(NVShareBaseClient*) { popSelf(); }
+    void applicationDidFailedOpenSSOClient(NVShareBaseClient*);
+    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&);
+    void authenticationFailureWithClient(NVShareBaseClient*, const QString&);
+    void locationManagerDidUpdateToLocation(NVShareBaseClient*, const ShareLocation&);
+    void locationManagerDidFailWithError(NVShareBaseClient*, const QString&);
+    void shareSuccessWithClient(NVShareBaseClient*, const QString&);
+    void shareFailedWithClient(NVShareBaseClient*, const QString& message);
+    void setProgress(double p);
+    void loginFinished(ShareLoginViewController*, bool);
+    void finishSelectedFollowerWithName(const QString& text);
+    void closeAblumsViewControllerWithOutLogined(Screen*);
     void selectFace(const QString& text) override { insertAtStoredCursor(text); }
-    void didReceiveVersionInfo(const QJsonDocument& info) override;
-    void connectionDidFailWithError(const QString&) override {}
+    void didReceiveVersionInfo(const QJsonDocument& info);
 
 protected:
     QWidget* loadView() override;
@@ -159,7 +151,15 @@ private:
     void startLogin();
     void popSelf();
     void count(const QString& code);
-    int later(int ms, std::function<void()> fn);
+    // Runs fn after `ms` on the main loop unless this screen has gone by then.
+    void later(int ms, std::function<void()> fn);
+    // Makes this screen the listener of the client's answers of one kind.
+    void listenForAccountEvents();
+    void listenForLogin();
+    void listenForUserInfo();
+    void listenForUpload();
+    // The answer to the offer to follow the maker's account (button 1: follow).
+    void followOfficialAccount(int button);
     void refresh();
     bool hasAlbums() const { return shareClient_ && shareClient_->enableGetAlbums(); }
 
@@ -176,6 +176,7 @@ private:
     TextRange currentTextViewCursor_;
     bool isNeedToSaveTopicText_ = true;
     bool loginOpened_ = false;
+    bool waitingForSecrets_ = false;
     bool reloaded_ = false;
     bool reminded_ = false;
     bool closed_ = false;
@@ -190,7 +191,6 @@ private:
     PickerHud hud_;
     std::unique_ptr<FaceViewVC> faceView_;
     std::unique_ptr<NVConnection> activity_;
-    std::vector<int> calls_;
     std::vector<int> observers_;
     std::function<void()> refreshView_;
     QPointer<QWidget> faceHost_;

@@ -18,27 +18,33 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("nvapp::SinaFriendListViewController", text); }
 }  // namespace
 
-SinaFriendListViewController::SinaFriendListViewController(ShareContext& context, NVShareBaseClient* client,
-                                                           SharePickerDelegate* d)
-    : weiboClient(client), delegate(d), context_(context), hud_(*context.platform.scheduler) {
-    contacts_ = PlistManager(context_.platform.home, weiboClient->userId).readContacts();
+SinaFriendListViewController::SinaFriendListViewController(ShareContext& context, NVShareBaseClient* client)
+    : weiboClient(client), context_(context), hud_(*context.platform.scheduler, this) {
+    if (weiboClient) contacts_ = PlistManager(context_.platform.home, weiboClient->userId).readContacts();
     presentLogin = [this](std::unique_ptr<ShareLoginViewController> screen) {
         if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
     };
     hud_.changed = [this] { refresh(); };
 }
 
-SinaFriendListViewController::~SinaFriendListViewController() {
-    if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
-    if (refreshCall_) context_.platform.scheduler->cancel(refreshCall_);
-    weiboClient->forgetDelegate(this);
-}
+SinaFriendListViewController::~SinaFriendListViewController() = default;
 
 void SinaFriendListViewController::viewDidAppear() {
     if (closed_) return;
-    if (weiboClient->isAuthorized()) return focusSearch();
-    if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
+    if (weiboClient && weiboClient->isAuthorized()) return focusSearch();
+    Q_EMIT closeAblumsViewControllerWithOutLogined(this);
     close();
+}
+
+void SinaFriendListViewController::listenForUserLists() {
+    using C = NVShareBaseClient;
+    using S = SinaFriendListViewController;
+    C* c = weiboClient;
+    c->listen(C::Answers::Followers, this,
+              {connect(c, &C::getFollowersSuccessWithClient, this, &S::getFollowersSuccessWithClient),
+               connect(c, &C::getFollowersFailedWithClient, this, &S::getFollowersFailedWithClient)});
+    c->listen(C::Answers::Account, this,
+              {connect(c, &C::authenticationFailureWithClient, this, &S::authenticationFailureWithClient)});
 }
 
 QStringList SinaFriendListViewController::rows() const {
@@ -54,15 +60,11 @@ void SinaFriendListViewController::reloadFriendList() {
     if (refreshing_ || closed_) return;
     refreshing_ = true;
     refresh();
-    if (!context_.platform.network().isNetworkCanUse() || !weiboClient->isAuthorized()) {
-        refreshCall_ = context_.platform.scheduler->callAfter(kOfflineRefreshMs, [this] {
-            refreshCall_ = 0;
-            endRefresh();
-        });
+    if (!context_.platform.network().isNetworkCanUse() || !weiboClient || !weiboClient->isAuthorized()) {
+        context_.platform.scheduler->callAfter(this, kOfflineRefreshMs, [this] { endRefresh(); });
         return;
     }
-    weiboClient->followersDelegate = this;
-    weiboClient->delegate = this;
+    listenForUserLists();
     weiboClient->getFollowers();
 }
 
@@ -89,8 +91,8 @@ void SinaFriendListViewController::searchTextDidChange(const QString& text) {
 }
 
 void SinaFriendListViewController::requestSuggestions(const QString& text) {
-    weiboClient->followersDelegate = this;
-    weiboClient->delegate = this;
+    if (!weiboClient) return;
+    listenForUserLists();
     weiboClient->getAtSearchSuggestionWithKeyword(text);
 }
 
@@ -123,13 +125,13 @@ void SinaFriendListViewController::didSelectRow(int row) {
     if (row < 0 || row >= shown.size()) return;
     QString name;
     const QString text = mentionText(shown.at(row), &name);
-    if (!name.isEmpty()) PlistManager(context_.platform.home, weiboClient->userId).write(name);
-    if (delegate) delegate->finishSelectedFollowerWithName(text);
+    if (!name.isEmpty() && weiboClient) PlistManager(context_.platform.home, weiboClient->userId).write(name);
+    Q_EMIT finishSelectedFollowerWithName(text);
     close();
 }
 
 void SinaFriendListViewController::cancel() {
-    weiboClient->cancelShareRequest();
+    if (weiboClient) weiboClient->cancelShareRequest();
     close();
 }
 
@@ -138,33 +140,46 @@ void SinaFriendListViewController::authenticationFailureWithClient(NVShareBaseCl
     endRefresh();
     hud_.show(tr("授权失效，请重新登录"));
     if (loginCall_) context_.platform.scheduler->cancel(loginCall_);
-    loginCall_ = context_.platform.scheduler->callAfter(1100, [this] {
+    loginCall_ = context_.platform.scheduler->callAfter(this, 1100, [this] {
         loginCall_ = 0;
-        startLogin();
+        if (weiboClient) startLogin();
     });
 }
 
 void SinaFriendListViewController::startLogin() {
     hud_.hide();
     loginStarted_ = true;
-    weiboClient->loginDelegate = this;
-    weiboClient->loginBySSO();
+    using C = NVShareBaseClient;
+    using S = SinaFriendListViewController;
+    C* c = weiboClient;
+    c->listen(C::Answers::Login, this,
+              {connect(c, &C::loginSuccessWithClient, this, &S::loginSuccessWithClient),
+               connect(c, &C::loginFailedWithClient, this, &S::loginFailedWithClient),
+               connect(c, &C::loginCanceledWithClient, this, &S::loginCanceledWithClient),
+               connect(c, &C::applicationDidFailedOpenSSOClient, this, &S::applicationDidFailedOpenSSOClient)});
+    c->loginBySSO();
 }
 
 void SinaFriendListViewController::applicationDidFailedOpenSSOClient(NVShareBaseClient* c) {
     c->cleanAuthentication();
-    if (presentLogin) presentLogin(std::make_unique<ShareLoginViewController>(context_.platform, c, this));
+    auto login = std::make_unique<ShareLoginViewController>(context_.platform, c);
+    connect(login.get(), &ShareLoginViewController::loginFinished, this, &SinaFriendListViewController::loginFinished);
+    if (presentLogin) presentLogin(std::move(login));
 }
 
 void SinaFriendListViewController::loginSuccessWithClient(NVShareBaseClient* c, const QVariantMap&) {
     hud_.show(tr("正在获取个人信息"));
-    c->userInfoDelgate = this;
+    using C = NVShareBaseClient;
+    using S = SinaFriendListViewController;
+    c->listen(C::Answers::UserInfo, this,
+              {connect(c, &C::getUserInfoSuccessWithClient, this, &S::getUserInfoSuccessWithClient),
+               connect(c, &C::getUserInfoFailWithClient, this, &S::getUserInfoFailWithClient)});
     c->getCurrentUserInfo();
 }
 
 void SinaFriendListViewController::getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) {
     hud_.hide();
-    if (!weiboClient->isAuthorized()) return closeUnlessLoggedIn();
+    if (!weiboClient || !weiboClient->isAuthorized()) return closeUnlessLoggedIn();
     focusSearch();
 }
 
@@ -179,8 +194,8 @@ void SinaFriendListViewController::loginFinished(ShareLoginViewController*, bool
 }
 
 void SinaFriendListViewController::closeUnlessLoggedIn() {
-    if (weiboClient->isAuthorized()) return;
-    if (delegate) delegate->closeAblumsViewControllerWithOutLogined(this);
+    if (weiboClient && weiboClient->isAuthorized()) return;
+    Q_EMIT closeAblumsViewControllerWithOutLogined(this);
     close();
 }
 
@@ -192,7 +207,7 @@ void SinaFriendListViewController::focusSearch() {
 void SinaFriendListViewController::close() {
     if (closed_) return;
     closed_ = true;
-    weiboClient->forgetDelegate(this);
+    if (weiboClient) weiboClient->stopListening(this);
     goBack();
 }
 

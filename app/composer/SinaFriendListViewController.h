@@ -21,20 +21,16 @@ namespace nvapp {
 // The last element of a suggestion list from the Sina client.
 inline constexpr const char* kAtSearchListMarker = "nvpz_at_search_list";
 
-class SinaFriendListViewController final : public Screen,
-                                           public NVShareFollowersDelegate,
-                                           public NVShareClientDelegate,
-                                           public NVShareLoginDelegate,
-                                           public NVShareUserInfoDelegate,
-                                           public ShareLoginViewControllerDelegate {
+class SinaFriendListViewController final : public Screen {
+    Q_OBJECT
+
 public:
-    // The client is not owned and must outlive the picker.
-    SinaFriendListViewController(ShareContext& context, NVShareBaseClient* weiboClient, SharePickerDelegate* delegate);
+    // The client is the composer's; should it go first, the picker closes.
+    SinaFriendListViewController(ShareContext& context, NVShareBaseClient* weiboClient);
     ~SinaFriendListViewController() override;
     QString screenName() const override { return QStringLiteral("SinaFriendListViewController"); }
 
-    NVShareBaseClient* weiboClient;
-    SharePickerDelegate* delegate;
+    QPointer<NVShareBaseClient> weiboClient;
 
     // Offline, the refresh header closes after this long.
     static constexpr int kOfflineRefreshMs = 4000;
@@ -63,22 +59,31 @@ public:
 
     void viewDidAppear() override;
 
-    void getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList& list) override;
-    void getFollowersFailedWithClient(NVShareBaseClient*, const QString&) override { endRefresh(); }
-    void authenticationFailureWithClient(NVShareBaseClient*, const QString&) override;
-    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) override { closeUnlessLoggedIn(); }
-    void loginCanceledWithClient(NVShareBaseClient*) override { closeUnlessLoggedIn(); }
-    void applicationDidFailedOpenSSOClient(NVShareBaseClient*) override;
-    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) override;
-    void loginFinished(ShareLoginViewController*, bool) override;
+    // Answers of the client and the login screen.
+    void getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList& list);
+    void getFollowersFailedWithClient(NVShareBaseClient*, const QString&) { endRefresh(); }
+    void authenticationFailureWithClient(NVShareBaseClient*, const QString&);
+    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) { closeUnlessLoggedIn(); }
+    void loginCanceledWithClient(NVShareBaseClient*) { closeUnlessLoggedIn(); }
+    void applicationDidFailedOpenSSOClient(NVShareBaseClient*);
+    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&);
+    void loginFinished(ShareLoginViewController*, bool);
+
+Q_SIGNALS:
+    // The chosen mention ("@name ").
+    void finishSelectedFollowerWithName(const QString& text);
+    // The picker closed because the user did not log in.
+    void closeAblumsViewControllerWithOutLogined(nvapp::Screen* picker);
 
 protected:
     QWidget* loadView() override;
 
 private:
     void requestSuggestions(const QString& text);
+    // Makes this picker the listener of the friend list or suggestions and of a rejected token.
+    void listenForUserLists();
     void endRefresh();
     void startLogin();
     void closeUnlessLoggedIn();
@@ -91,7 +96,6 @@ private:
     QStringList results_;
     QStringList friends_;
     bool refreshing_ = false;
-    int refreshCall_ = 0;
     QString searchText_;
     QString lastSearch_;
     PickerHud hud_;

@@ -78,7 +78,7 @@ std::optional<QString> WeiXinShare::linkFromUploadAnswer(const QByteArray& body)
     return url.toString().trimmed();
 }
 
-int WeiXinShare::sendGifDataToServer(HttpClient& http, const QUrl& url, const QByteArray& gifData,
+int WeiXinShare::sendGifDataToServer(HttpClient& http, const QObject* owner, const QUrl& url, const QByteArray& gifData,
                                      UploadSuccess successBlock, UploadFailure failBlock, int timeoutMs) {
     if (!url.isValid() || url.isEmpty()) {
         if (failBlock) failBlock();
@@ -87,7 +87,7 @@ int WeiXinShare::sendGifDataToServer(HttpClient& http, const QUrl& url, const QB
     MultipartPart file{QStringLiteral("uploadfile"), gifData, QStringLiteral("myphoto.gif"), QByteArray("image/gif")};
     HttpRequest request = HttpRequest::multipartPost(url, {file});
     request.timeoutMs = timeoutMs;
-    return http.send(request, [successBlock, failBlock](const HttpResponse& r) {
+    return http.send(owner, request, [successBlock, failBlock](const HttpResponse& r) {
         const std::optional<QString> link = r.transportOk() ? linkFromUploadAnswer(r.body) : std::nullopt;
         if (link) {
             if (successBlock) successBlock(*link);
@@ -114,9 +114,7 @@ WeChatMomentsShare::WeChatMomentsShare(Platform& platform, std::function<void(co
                                        std::function<void()> hideHud)
     : platform_(platform), showHud_(std::move(showHud)), hideHud_(std::move(hideHud)) {}
 
-WeChatMomentsShare::~WeChatMomentsShare() {
-    if (uploadId_ != 0) platform_.http->cancel(uploadId_);
-}
+WeChatMomentsShare::~WeChatMomentsShare() = default;
 
 void WeChatMomentsShare::shareLink(const QString& name, const QString& link) {
     WeiXinShare::shareTimelineWithGIFImage(platform_, libraryThumbnail(platform_, name), link);
@@ -135,9 +133,8 @@ void WeChatMomentsShare::share(const QString& name) {
     // Marked busy before sending: a failure without a host answers at once.
     uploadId_ = -1;
     const int id = WeiXinShare::sendGifDataToServer(
-        *platform_.http, WeiXinShare::uploadUrl(platform_), bytes,
-        boundTo(this, [this, name](const QString& link) { uploaded(name, link); }),
-        boundTo(this, [this] { uploadFailed(); }));
+        *platform_.http, this, WeiXinShare::uploadUrl(platform_), bytes,
+        [this, name](const QString& link) { uploaded(name, link); }, [this] { uploadFailed(); });
     if (uploadId_ == -1) uploadId_ = id;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -38,10 +39,11 @@ public:
 
     using UploadSuccess = std::function<void(const QString& link)>;
     using UploadFailure = std::function<void()>;
-    // POSTs the GIF as multipart form data (one part "uploadfile", "myphoto.gif", "image/gif").
-    // Exactly one of the blocks runs, on the main thread. An empty URL fails at once (no host
-    // configured). Returns the request id (0 when nothing was sent).
-    static int sendGifDataToServer(HttpClient& http, const QUrl& url, const QByteArray& gifData,
+    // POSTs the GIF as multipart form data (one part "uploadfile", "myphoto.gif", "image/gif")
+    // for `owner`. Exactly one of the blocks runs, on the main thread, unless the owner has gone
+    // by then (then none does). An empty URL fails at once (no host configured). Returns the
+    // request id (0 when nothing was sent).
+    static int sendGifDataToServer(HttpClient& http, const QObject* owner, const QUrl& url, const QByteArray& gifData,
                                    UploadSuccess successBlock, UploadFailure failBlock,
                                    int timeoutMs = kUploadTimeoutMs);
     // The link in an upload answer: a JSON object with a string "url" and no non-zero
@@ -61,8 +63,8 @@ public:
 // The Moments share of one library GIF, as the detail and the save screens run it: the link
 // stored in the library is shared at once; otherwise, after the network check, the GIF is
 // uploaded under a busy message, its link stored and shared. A failed upload shows its message
-// for a quarter of a second. Owned by the screen: going away cancels the upload in flight, and
-// its delayed hide belongs to it (dropped with it).
+// for a quarter of a second. Owned by the screen: the upload and the timer belong to this object,
+// so going away abandons them and nothing is delivered afterwards.
 class WeChatMomentsShare final : public QObject {
     Q_DECLARE_TR_FUNCTIONS(WeChatMomentsShare)
 
@@ -72,8 +74,6 @@ public:
     WeChatMomentsShare(Platform& platform, std::function<void(const QString& title)> showHud,
                        std::function<void()> hideHud);
     ~WeChatMomentsShare() override;
-    WeChatMomentsShare(const WeChatMomentsShare&) = delete;
-    WeChatMomentsShare& operator=(const WeChatMomentsShare&) = delete;
 
     // Shares the library GIF `name` (its file already checked by the caller).
     void share(const QString& name);

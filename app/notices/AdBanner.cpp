@@ -34,22 +34,22 @@ std::vector<AdItem> FeedAdSource::parseFeed(const QByteArray& body) {
     return items;
 }
 
-void FeedAdSource::requestAds(std::function<void(std::vector<AdItem>)> done) {
+void FeedAdSource::requestAds(const QObject* receiver, std::function<void(std::vector<AdItem>)> done) {
     if (!isWebUrl(feed_)) {
         done({});
         return;
     }
-    requests_.push_back(http_.send(HttpRequest::get(feed_), [done](const HttpResponse& r) {
+    requests_.push_back(http_.send(receiver, HttpRequest::get(feed_), [done](const HttpResponse& r) {
         done(r.transportOk() && r.status == 200 ? parseFeed(r.body) : std::vector<AdItem>{});
     }));
 }
 
-void FeedAdSource::requestImage(const QUrl& url, std::function<void(QImage)> done) {
+void FeedAdSource::requestImage(const QObject* receiver, const QUrl& url, std::function<void(QImage)> done) {
     if (!isWebUrl(url)) {
         done({});
         return;
     }
-    requests_.push_back(http_.send(HttpRequest::get(url), [done](const HttpResponse& r) {
+    requests_.push_back(http_.send(receiver, HttpRequest::get(url), [done](const HttpResponse& r) {
         done(r.transportOk() && r.status == 200 ? QImage::fromData(r.body) : QImage());
     }));
 }
@@ -70,10 +70,7 @@ NVAdBannerView::NVAdBannerView(QWidget* parent, AdSource& source, Scheduler& sch
     hide();
 }
 
-NVAdBannerView::~NVAdBannerView() {
-    *alive_ = false;
-    if (rotateCall_) scheduler_.cancel(rotateCall_);
-}
+NVAdBannerView::~NVAdBannerView() = default;
 
 void NVAdBannerView::setItems(std::vector<AdItem> items) {
     items_ = std::move(items);
@@ -88,7 +85,7 @@ void NVAdBannerView::scheduleRotation() {
     if (rotateCall_) scheduler_.cancel(rotateCall_);
     rotateCall_ = 0;
     if (items_.size() < 2) return;
-    rotateCall_ = scheduler_.callAfter(kRotateMs, [this] {
+    rotateCall_ = scheduler_.callAfter(this, kRotateMs, [this] {
         rotateCall_ = 0;
         rotate();
     });
@@ -107,10 +104,9 @@ void NVAdBannerView::showCurrent() {
     description_->setText(item.description);
     setAccessibleName(item.title);
     image_ = {};
-    std::weak_ptr<bool> alive = alive_;
     const int shown = current_;
-    source_.requestImage(item.image, [this, alive, shown](QImage img) {
-        if (!alive.lock() || shown != current_) return;
+    source_.requestImage(this, item.image, [this, shown](QImage img) {
+        if (shown != current_) return;
         image_ = std::move(img);
         update();
     });
@@ -144,10 +140,7 @@ void AdBannerHook::install(AppContext& context) {
         auto* banner = new NVAdBannerView(view, *state->source, *context.platform.scheduler, *context.platform.urlOpener);
         banner->setGeometry(0, view->height() - nvui::px(60), view->width(), nvui::px(60));
         state->banner = banner;
-        std::weak_ptr<State> weak = state;
-        state->source->requestAds([weak](std::vector<AdItem> items) {
-            if (auto s = weak.lock(); s && s->banner) s->banner->setItems(std::move(items));
-        });
+        state->source->requestAds(banner, [banner](std::vector<AdItem> items) { banner->setItems(std::move(items)); });
     });
 }
 

@@ -31,21 +31,22 @@ struct AdItem {
     QUrl url;
 };
 
+// Each request belongs to a receiver: its answer is dropped when the receiver has gone.
 class AdSource {
 public:
     virtual ~AdSource() = default;
     // Delivers the adverts once (possibly none), on the main thread.
-    virtual void requestAds(std::function<void(std::vector<AdItem>)> done) = 0;
+    virtual void requestAds(const QObject* receiver, std::function<void(std::vector<AdItem>)> done) = 0;
     // Delivers the picture of an advert (null image when it cannot be had).
-    virtual void requestImage(const QUrl& url, std::function<void(QImage)> done) = 0;
+    virtual void requestImage(const QObject* receiver, const QUrl& url, std::function<void(QImage)> done) = 0;
 };
 
 class FeedAdSource final : public AdSource {
 public:
     FeedAdSource(HttpClient& http, QUrl feed) : http_(http), feed_(std::move(feed)) {}
     ~FeedAdSource() override;
-    void requestAds(std::function<void(std::vector<AdItem>)> done) override;
-    void requestImage(const QUrl& url, std::function<void(QImage)> done) override;
+    void requestAds(const QObject* receiver, std::function<void(std::vector<AdItem>)> done) override;
+    void requestImage(const QObject* receiver, const QUrl& url, std::function<void(QImage)> done) override;
     // The feed: a JSON array (or {"ads": [...]}) of objects with "title", "description", "image"
     // and "url"; entries without an http(s) "url" are left out.
     static std::vector<AdItem> parseFeed(const QByteArray& body);
@@ -86,7 +87,6 @@ private:
     QImage image_;
     QLabel* title_;
     QLabel* description_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Adds the banner to the home screen after it has appeared, once, when the network is usable

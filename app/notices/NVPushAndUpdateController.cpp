@@ -1,5 +1,7 @@
 #include "app/notices/NVPushAndUpdateController.h"
 
+#include <QPointer>
+
 #include <QFile>
 #include <QSysInfo>
 #include <QUrl>
@@ -61,7 +63,13 @@ NoticeAudience NoticeAudience::ofThisMachine(const QString& appVersion) {
 }
 
 NVPushAndUpdateController::NVPushAndUpdateController(AppContext& context)
-    : context_(context), request_(*context.platform.http, *this) {
+    : context_(context), request_(*context.platform.http) {
+    using R = NVPushAndUpdateRequest;
+    using C = NVPushAndUpdateController;
+    connect(&request_, &R::checkAllFinished, this, &C::checkAllFinished);
+    connect(&request_, &R::checkAllFailed, this, &C::checkAllFailed);
+    connect(&request_, &R::checkVersionUpateFinished, this, &C::checkVersionUpateFinished);
+    connect(&request_, &R::checkVersionUpateFailed, this, &C::checkVersionUpateFailed);
     audience = NoticeAudience::ofThisMachine(context.platform.info.bundleVersion);
     const QVariant ids = context.platform.settings->value(QString::fromLatin1(kShowedIdsKey));
     for (const QVariant& id : ids.toList()) showedPushInfoIDArray_.append(id.toString());
@@ -75,7 +83,7 @@ NVPushAndUpdateController::NVPushAndUpdateController(AppContext& context)
     siblingAppInstalled = [] { return false; };
 }
 
-NVPushAndUpdateController::~NVPushAndUpdateController() { *alive_ = false; }
+NVPushAndUpdateController::~NVPushAndUpdateController() = default;
 
 void NVPushAndUpdateController::loadRecord() {
     SettingsStore& s = *context_.platform.settings;
@@ -362,9 +370,9 @@ void NVPushAndUpdateController::showVersionUpdateInfo(const QJsonObject& update)
 
 void NVPushAndUpdateController::show(const NVCustomAlert& alert) {
     isShowingPushInfo_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    presentAlert(alert, [this, alive, alert](int index) {
-        if (alive.lock()) alertViewClickedButtonAtIndex(alert, index);
+    // The alert may be answered after the controller has gone.
+    presentAlert(alert, [self = QPointer(this), alert](int index) {
+        if (self) self->alertViewClickedButtonAtIndex(alert, index);
     });
 }
 
@@ -429,7 +437,7 @@ void NVPushAndUpdateController::answerNotice(const NVCustomAlert& alert, int ind
     }
     if (jumpUrl_.isEmpty()) return;
     if (openUrlMode_ == 2 || openUrlMode_ == 3) openInSystem(jumpUrl_);
-    else if (openUrlMode_ == 1 && delegate && isWebUrl(QUrl(jumpUrl_))) delegate->openUrlWithNVWebViewController(jumpUrl_);
+    else if (openUrlMode_ == 1 && isWebUrl(QUrl(jumpUrl_))) Q_EMIT openUrlWithNVWebViewController(jumpUrl_);
 }
 
 // Only web pages are handed on: a server document must not be able to start other handlers.

@@ -54,14 +54,8 @@ struct NoticeAudience {
     static NoticeAudience ofThisMachine(const QString& appVersion);
 };
 
-class NVPushAndUpdateControllerDelegate {
-public:
-    virtual ~NVPushAndUpdateControllerDelegate() = default;
-    virtual void openUrlWithNVWebViewController(const QString& url) = 0;
-};
-
-class NVPushAndUpdateController final : public NVPushAndUpdateRequestDelegate {
-    Q_DECLARE_TR_FUNCTIONS(NVPushAndUpdateController)
+class NVPushAndUpdateController final : public QObject {
+    Q_OBJECT
 
 public:
     enum AlertType { kNoAlert = 0, kParkedUpdate = 1, kNotice = 2, kForcedUpdate = 3, kSiblingAdvert = 4 };
@@ -70,7 +64,6 @@ public:
     explicit NVPushAndUpdateController(AppContext& context);
     ~NVPushAndUpdateController() override;
 
-    NVPushAndUpdateControllerDelegate* delegate = nullptr;
     // Shows an alert; by default an NVCustomAlertView over the active window. Tests replace it.
     std::function<void(const NVCustomAlert&, std::function<void(int)>)> presentAlert;
     // Whether the sibling app is installed (it answers the "zelk://" scheme); false by default.
@@ -115,11 +108,15 @@ public:
     static NVCustomAlert updateAlert(const QJsonObject& update);
     NVCustomAlert siblingAdvertAlert() const;
 
-    // NVPushAndUpdateRequestDelegate
-    void checkAllFinished(const std::optional<QJsonObject>& document) override;
-    void checkAllFailed(const QVariantMap& userInfo) override;
-    void checkVersionUpateFinished(const std::optional<QJsonObject>& document) override;
-    void checkVersionUpateFailed(const QVariantMap& userInfo) override;
+    // Answers of the notice fetch.
+    void checkAllFinished(const std::optional<QJsonObject>& document);
+    void checkAllFailed(const QVariantMap& userInfo);
+    void checkVersionUpateFinished(const std::optional<QJsonObject>& document);
+    void checkVersionUpateFailed(const QVariantMap& userInfo);
+
+Q_SIGNALS:
+    // A notice's web page to show in the application (open type 1).
+    void openUrlWithNVWebViewController(const QString& url);
 
 private:
     void loadRecord();
@@ -146,7 +143,6 @@ private:
     int alertType_ = kNoAlert;
     bool isShowingPushInfo_ = false;
     QVariantMap record_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace nvapp

@@ -8,8 +8,7 @@
 
 namespace nvapp {
 
-NVPushAndUpdateRequest::NVPushAndUpdateRequest(HttpClient& http, NVPushAndUpdateRequestDelegate& delegate)
-    : http_(http), delegate_(delegate) {}
+NVPushAndUpdateRequest::NVPushAndUpdateRequest(HttpClient& http, QObject* parent) : QObject(parent), http_(http) {}
 
 NVPushAndUpdateRequest::~NVPushAndUpdateRequest() { canceledChecks(); }
 
@@ -43,7 +42,7 @@ void NVPushAndUpdateRequest::start(Kind kind, const QString& url) {
         return;
     }
     auto completed = std::make_shared<bool>(false);
-    const int started = http_.send(HttpRequest::get(target), [this, kind, completed](const HttpResponse& r) {
+    const int started = http_.send(this, HttpRequest::get(target), [this, kind, completed](const HttpResponse& r) {
         *completed = true;
         finish(kind, r.status, r.body, r.error);
     });
@@ -56,11 +55,13 @@ void NVPushAndUpdateRequest::finish(Kind kind, int status, const QByteArray& bod
     const bool ok = error.isEmpty() && status == 200;
     if (!ok) {
         QVariantMap info{{QStringLiteral("status"), status}, {QStringLiteral("error"), error}};
-        kind == Kind::All ? delegate_.checkAllFailed(info) : delegate_.checkVersionUpateFailed(info);
+        if (kind == Kind::All) Q_EMIT checkAllFailed(info);
+        else Q_EMIT checkVersionUpateFailed(info);
         return;
     }
     const auto document = parseDocument(body);
-    kind == Kind::All ? delegate_.checkAllFinished(document) : delegate_.checkVersionUpateFinished(document);
+    if (kind == Kind::All) Q_EMIT checkAllFinished(document);
+    else Q_EMIT checkVersionUpateFinished(document);
 }
 
 }  // namespace nvapp

@@ -10,6 +10,9 @@ namespace nvapp {
 using namespace notices;
 
 NoticeHomeHooks::NoticeHomeHooks(AppContext& context) : context_(context), controller_(context) {
+    // The controller is this object's own, so it is the receiver that lives exactly as long.
+    QObject::connect(&controller_, &NVPushAndUpdateController::openUrlWithNVWebViewController, &controller_,
+                     [this](const QString& url) { openUrlWithNVWebViewController(url); });
     NotificationCenter& center = *context.platform.notifications;
     observers_.push_back(center.addObserver(QString::fromLatin1(kPushInfoShow), [this](const QVariantMap&) { showInternalPushInfo(); }));
     observers_.push_back(center.addObserver(QString::fromLatin1(kVersionUpdateShow), [this](const QVariantMap&) { showVersionUpdateInfo(); }));
@@ -26,7 +29,6 @@ NoticeHomeHooks::~NoticeHomeHooks() {
 
 void NoticeHomeHooks::checkInternelPushAndVersionUpdate(Screen& home) {
     navigation_ = home.navigationController();
-    controller_.delegate = this;
     controller_.setAppName({});
     if (!controller_.isExistSavedInfoNeedToShowThenShow()) controller_.checkAllIfNeed();
 }

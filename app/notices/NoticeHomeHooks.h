@@ -14,10 +14,10 @@
 
 namespace nvapp {
 
-class NoticeHomeHooks final : public NVPushAndUpdateControllerDelegate {
+class NoticeHomeHooks final {
 public:
     explicit NoticeHomeHooks(AppContext& context);
-    ~NoticeHomeHooks() override;
+    ~NoticeHomeHooks();
     NoticeHomeHooks(const NoticeHomeHooks&) = delete;
     NoticeHomeHooks& operator=(const NoticeHomeHooks&) = delete;
 
@@ -33,7 +33,7 @@ public:
     // The home screen is the navigation's top screen and nothing is presented over it.
     bool isViewTopInKeyWindow() const;
 
-    void openUrlWithNVWebViewController(const QString& url) override;
+    void openUrlWithNVWebViewController(const QString& url);
 
     // Installs the hooks into the context's home-screen appearance list; they live as long as
     // the context keeps its hooks.

@@ -75,7 +75,7 @@ QtHttpClient::~QtHttpClient() {
     }
 }
 
-int QtHttpClient::send(const HttpRequest& request, HttpCallback done) {
+int QtHttpClient::send(const QObject* owner, const HttpRequest& request, HttpCallback done) {
     QNetworkRequest req(request.url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -95,6 +95,16 @@ int QtHttpClient::send(const HttpRequest& request, HttpCallback done) {
     if (request.downloadProgress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, request.downloadProgress);
     Impl* impl = impl_.get();
+    if (owner) {
+        // The owner going first abandons the request: nothing is reported to it. The reply is a
+        // child of the manager, so this connection never outlives the client.
+        QObject::connect(owner, &QObject::destroyed, reply, [impl, id, reply] {
+            impl->replies.erase(id);
+            reply->disconnect();
+            reply->abort();
+            reply->deleteLater();
+        });
+    }
     QObject::connect(reply, &QNetworkReply::finished, reply, [impl, id, reply, done = std::move(done)] {
         impl->replies.erase(id);
         HttpResponse r;
@@ -123,10 +133,10 @@ void QtHttpClient::cancel(int id) {
     reply->deleteLater();
 }
 
-int RecordingHttpClient::send(const HttpRequest& request, HttpCallback done) {
+int RecordingHttpClient::send(const QObject* owner, const HttpRequest& request, HttpCallback done) {
     requests_.push_back(request);
     if (onSend_) onSend_(request);
-    if (next_) return next_->send(request, std::move(done));
+    if (next_) return next_->send(owner, request, std::move(done));
     return nextId_++;
 }
 

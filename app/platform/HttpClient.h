@@ -1,10 +1,13 @@
 #pragma once
-// HTTP requests with completion callbacks on the main thread. QtHttpClient runs them over Qt
+// HTTP requests with completion callbacks on the main thread. A request belongs to an owner
+// QObject (the screen or object that asked): when the owner is destroyed first, the request is
+// abandoned and its callback and progress reports never run. QtHttpClient runs them over Qt
 // Network (gzip handled, local cache ignored); RecordingHttpClient wraps another client and
 // notes every request, for tests that check what was sent and in which order.
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -50,9 +53,11 @@ struct HttpRequest {
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // Starts the request; the callback runs once on the main thread, unless the request is
-    // cancelled first. Returns an id for cancel().
-    virtual int send(const HttpRequest& request, HttpCallback done) = 0;
+    // Starts the request for `owner`; the callback runs once on the main thread, unless the
+    // request is cancelled or the owner destroyed first. Returns an id for cancel().
+    virtual int send(const QObject* owner, const HttpRequest& request, HttpCallback done) = 0;
+    // Unowned form, being retired: every caller moves to the owned form above.
+    int send(const HttpRequest& request, HttpCallback done) { return send(nullptr, request, std::move(done)); }
     virtual void cancel(int id) = 0;
 };
 
@@ -60,7 +65,8 @@ class QtHttpClient final : public HttpClient {
 public:
     QtHttpClient();
     ~QtHttpClient() override;
-    int send(const HttpRequest& request, HttpCallback done) override;
+    using HttpClient::send;
+    int send(const QObject* owner, const HttpRequest& request, HttpCallback done) override;
     void cancel(int id) override;
 
 private:
@@ -73,7 +79,8 @@ public:
     // Forwards to `next` when given; otherwise records only and never completes.
     explicit RecordingHttpClient(HttpClient* next = nullptr, std::function<void(const HttpRequest&)> onSend = {})
         : next_(next), onSend_(std::move(onSend)) {}
-    int send(const HttpRequest& request, HttpCallback done) override;
+    using HttpClient::send;
+    int send(const QObject* owner, const HttpRequest& request, HttpCallback done) override;
     void cancel(int id) override;
     const std::vector<HttpRequest>& requests() const { return requests_; }
     void clear() { requests_.clear(); }

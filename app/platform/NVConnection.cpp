@@ -7,7 +7,7 @@
 
 namespace nvapp {
 
-NVConnection::NVConnection(HttpClient& http, NVConnectionDelegate* delegate) : http_(http), delegate_(delegate) {}
+NVConnection::NVConnection(HttpClient& http, QObject* parent) : QObject(parent), http_(http) {}
 
 NVConnection::~NVConnection() { cancel(); }
 
@@ -25,25 +25,24 @@ void NVConnection::get(const QString& url) {
     cancel();
     QUrl u(url, QUrl::StrictMode);
     if (!u.isValid() || u.scheme().isEmpty()) {
-        if (delegate_) delegate_->connectionDidFailWithError(QStringLiteral("invalid URL"));
+        Q_EMIT connectionDidFailWithError(QStringLiteral("invalid URL"));
         return;
     }
     HttpRequest request = HttpRequest::get(u);
     request.timeoutMs = 30000;
-    requestId_ = http_.send(request, [this](const HttpResponse& r) {
+    requestId_ = http_.send(this, request, [this](const HttpResponse& r) {
         requestId_ = 0;
-        if (!delegate_) return;
         if (!r.transportOk()) {
-            delegate_->connectionDidFailWithError(r.error);
+            Q_EMIT connectionDidFailWithError(r.error);
             return;
         }
         QString error;
         QJsonDocument doc = parseBody(r.body, &error);
         if (!error.isEmpty()) {
-            delegate_->connectionDidFailWithError(error);
+            Q_EMIT connectionDidFailWithError(error);
             return;
         }
-        if (!doc.isNull()) delegate_->didReceiveVersionInfo(doc);
+        if (!doc.isNull()) Q_EMIT didReceiveVersionInfo(doc);
     });
 }
 

@@ -1,27 +1,23 @@
 #pragma once
 // JSON fetch: a GET that ignores the local cache with a 30-second time-out; the body is decoded
-// as UTF-8, every CR LF pair is removed, and the rest is parsed as JSON for the delegate.
+// as UTF-8, every CR LF pair is removed, and the rest is parsed as JSON. The answer comes as a
+// signal, so whoever connects to it names itself as receiver and is never called after it has
+// gone; the request itself belongs to the connection and is abandoned with it.
 
 #include <QJsonDocument>
+#include <QObject>
 #include <QString>
 
 namespace nvapp {
 
 class HttpClient;
 
-class NVConnectionDelegate {
-public:
-    virtual ~NVConnectionDelegate() = default;
-    virtual void didReceiveVersionInfo(const QJsonDocument& info) = 0;
-    virtual void connectionDidFailWithError(const QString& error) = 0;
-};
+class NVConnection final : public QObject {
+    Q_OBJECT
 
-class NVConnection {
 public:
-    NVConnection(HttpClient& http, NVConnectionDelegate* delegate);
-    ~NVConnection();  // cancels a request in flight
-    NVConnection(const NVConnection&) = delete;
-    NVConnection& operator=(const NVConnection&) = delete;
+    explicit NVConnection(HttpClient& http, QObject* parent = nullptr);
+    ~NVConnection() override;  // cancels a request in flight
 
     // Starts a fetch, cancelling the previous one. An invalid URL fails at once.
     void get(const QString& url);
@@ -32,9 +28,13 @@ public:
     // that is not JSON.
     static QJsonDocument parseBody(const QByteArray& body, QString* error);
 
+Q_SIGNALS:
+    // A JSON answer (an empty body reports nothing).
+    void didReceiveVersionInfo(const QJsonDocument& info);
+    void connectionDidFailWithError(const QString& error);
+
 private:
     HttpClient& http_;
-    NVConnectionDelegate* delegate_;
     int requestId_ = 0;
 };
 

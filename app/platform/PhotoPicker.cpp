@@ -49,10 +49,7 @@ PhotoPickerDialog::PhotoPickerDialog(const QString& folder, int maxCount, QWidge
 
     auto* folderButton = new QPushButton(tr("其他文件夹…"), this);
     nvui::setAccessible(folderButton, folderButton->text(), QStringLiteral("chooseFolder:"));
-    QObject::connect(folderButton, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, tr("选择文件夹"), folder_);
-        if (!dir.isEmpty()) setFolder(dir);
-    });
+    QObject::connect(folderButton, &QPushButton::clicked, this, [this] { chooseFolder(); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     ok_->setText(tr("完成"));
@@ -102,6 +99,30 @@ void PhotoPickerDialog::toggle(int row) {
 
 PhotoPickerDialog::~PhotoPickerDialog() = default;
 
+QStringList PhotoPickerDialog::folderChooserFilters() {
+    return {tr("图片和视频 (%1)")
+                .arg(QStringLiteral("*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG *.mp4 *.mov *.m4v *.avi *.mkv *.webm "
+                                    "*.mpg *.mpeg *.3gp *.MP4 *.MOV *.M4V *.AVI *.MKV *.WEBM *.MPG *.MPEG *.3GP"))};
+}
+
+void PhotoPickerDialog::chooseFolder() {
+    if (folderChooser_) return folderChooser_->raise();
+    // Qt's own dialog (a desktop's native one may offer to delete, rename or make folders),
+    // read-only, opened without a nested event loop.
+    auto* chooser = new QFileDialog(this, tr("选择文件夹"), folder_);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setOption(QFileDialog::DontUseNativeDialog);
+    chooser->setOption(QFileDialog::ReadOnly);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setNameFilters(folderChooserFilters());
+    QObject::connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& dir) {
+        if (!dir.isEmpty()) setFolder(dir);
+    });
+    folderChooser_ = chooser;
+    chooser->open();
+}
+
 void PhotoPickerDialog::updateState() {
     for (int row = 0; row < list_->count(); ++row) {
         const int order = static_cast<int>(chosen_.indexOf(paths_[row]));
@@ -114,12 +135,24 @@ void PhotoPickerDialog::updateState() {
     ok_->setEnabled(!chosen_.isEmpty());
 }
 
-void FolderPhotoPicker::pickPhotos(int maxCount, Done done) {
+void FolderPhotoPicker::pickPhotos(const QObject* receiver, int maxCount, Done done) {
     QString folder = startFolder_;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    PhotoPickerDialog dialog(folder, maxCount, QApplication::activeWindow());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (done) done(accepted ? dialog.chosen() : QStringList());
+    auto* dialog = new PhotoPickerDialog(folder, maxCount, QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The answer goes through a connection whose context is the receiver: once the receiver has
+    // gone Qt drops it, and the dialog closes without answering.
+    const QObject* context = receiver ? receiver : dialog;
+    QObject::connect(dialog, &QDialog::finished, context, [dialog, done = std::move(done)](int result) {
+        if (done) done(result == QDialog::Accepted ? dialog->chosen() : QStringList());
+    });
+    if (receiver) {
+        QObject::connect(receiver, &QObject::destroyed, dialog, [dialog] {
+            QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+            dialog->close();
+        });
+    }
+    dialog->open();
 }
 
 }  // namespace nvapp

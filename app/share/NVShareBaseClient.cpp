@@ -44,14 +44,11 @@ QString shareQueryValue(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-NVShareBaseClient::NVShareBaseClient(ShareContext& context)
-    : context_(context), alive_(std::make_shared<bool>(true)) {}
+NVShareBaseClient::NVShareBaseClient(ShareContext& context) : context_(context) {}
 
 NVShareBaseClient::~NVShareBaseClient() {
-    *alive_ = false;
     cancelShareRequest();
     stopUpdatingLocation();
-    for (int id : laterCalls_) context_.platform.scheduler->cancel(id);
 }
 
 std::unique_ptr<NVShareBaseClient> NVShareBaseClient::clientFromType(int type, ShareContext& context) {
@@ -69,18 +66,32 @@ std::unique_ptr<NVShareBaseClient> NVShareBaseClient::clientFromType(int type, S
 
 QUrl NVShareBaseClient::oauthURLRequest(const QString&, const QString&) { return {}; }
 
-void NVShareBaseClient::forgetDelegate(const void* object) {
-    auto clear = [object](auto*& d) {
-        if (d && static_cast<const void*>(d) == object) d = nullptr;
-    };
-    clear(loginDelegate);
-    clear(userInfoDelgate);
-    clear(delegate);
-    clear(upLoadImageDelegate);
-    clear(albumsDelegate);
-    clear(followersDelegate);
-    clear(followingDelegate);
-    clear(progressDelegate);
+void NVShareBaseClient::listen(Answers kind, const QObject* receiver,
+                               std::initializer_list<QMetaObject::Connection> connections) {
+    stopListening(kind);
+    Listener& l = listeners_[static_cast<std::size_t>(kind)];
+    l.receiver = receiver;
+    l.connections.assign(connections.begin(), connections.end());
+}
+
+void NVShareBaseClient::stopListening(Answers kind, const QObject* receiver) {
+    Listener& l = listeners_[static_cast<std::size_t>(kind)];
+    if (receiver && l.receiver != receiver) return;
+    // Connections of a receiver that has been destroyed are already gone; disconnecting them
+    // again does nothing.
+    for (const QMetaObject::Connection& c : l.connections) QObject::disconnect(c);
+    l.connections.clear();
+    l.receiver = nullptr;
+}
+
+void NVShareBaseClient::stopListening(const QObject* receiver) {
+    if (!receiver) return;
+    for (std::size_t k = 0; k < listeners_.size(); ++k) stopListening(static_cast<Answers>(k), receiver);
+}
+
+bool NVShareBaseClient::isListening(Answers kind, const QObject* receiver) const {
+    const Listener& l = listeners_[static_cast<std::size_t>(kind)];
+    return receiver && l.receiver == receiver;
 }
 
 bool NVShareBaseClient::isAuthorized() const { return !userId.isEmpty() && !accessToken.isEmpty(); }
@@ -174,8 +185,7 @@ void setShareDefaultTopic(SettingsStore& settings, const std::optional<QString>&
 void NVShareBaseClient::startUpdatingLocation() {
     stopUpdatingLocation();
     // The fix arrives on a later turn of the main loop, as a location manager's would.
-    locating_ = context_.platform.scheduler->callAfter(0, [this, alive = alive_] {
-        if (!*alive) return;
+    locating_ = context_.platform.scheduler->callAfter(this, 0, [this] {
         locating_ = 0;
         const QStringList parts = setting(shareconfig::kLocation).split(u',');
         bool latOk = false, lonOk = false;
@@ -183,14 +193,14 @@ void NVShareBaseClient::startUpdatingLocation() {
         const float lon = parts.size() == 2 ? parts[1].trimmed().toFloat(&lonOk) : 0;
         if (latOk && lonOk && std::abs(lat) <= 90 && std::abs(lon) <= 180) {
             location = ShareLocation{lat, lon};
-            if (delegate) delegate->locationManagerDidUpdateToLocation(this, location);
+            Q_EMIT locationManagerDidUpdateToLocation(this, location);
             return;
         }
         const QString message = QCoreApplication::translate("NVShareBaseClient", "获取地理位置失败,请确认定位功能已打开");
         if (context_.platform.alerts)
             context_.platform.alerts->showAlert(QString(), message,
                                                 {QCoreApplication::translate("NVShareBaseClient", "确定")});
-        if (delegate) delegate->locationManagerDidFailWithError(this, message);
+        Q_EMIT locationManagerDidFailWithError(this, message);
     });
 }
 
@@ -204,17 +214,18 @@ void NVShareBaseClient::stopUpdatingLocation() {
 
 void NVShareBaseClient::startRequest(HttpRequest request, std::function<void(const HttpResponse&)> handler,
                                      bool reportUpload, bool reportDownload) {
-    // The previous request is dropped; the progress delegate stays for this one.
+    // The previous request is dropped; the progress listener stays for this one.
     dropRequestInFlight();
-    auto progress = [this, alive = alive_](qint64 done, qint64 total) {
-        if (*alive && progressDelegate && total > 0) progressDelegate->setProgress(double(done) / double(total));
+    auto progress = [this](qint64 done, qint64 total) {
+        if (total > 0) Q_EMIT progressChanged(double(done) / double(total));
     };
     if (reportUpload) request.uploadProgress = progress;
     if (reportDownload) request.downloadProgress = progress;
+    // The request belongs to the client: a reply that arrives after the client has gone is
+    // dropped by the HTTP client, and one that is no longer the request in flight here.
     auto id = std::make_shared<int>(0);
-    *id = context_.platform.http->send(request, [this, alive = alive_, id, handler = std::move(handler)](
-                                                    const HttpResponse& r) {
-        if (!*alive || requestId_ != *id) return;
+    *id = context_.platform.http->send(this, request, [this, id, handler = std::move(handler)](const HttpResponse& r) {
+        if (requestId_ != *id) return;
         requestId_ = 0;
         handler(r);
     });
@@ -222,7 +233,7 @@ void NVShareBaseClient::startRequest(HttpRequest request, std::function<void(con
 }
 
 void NVShareBaseClient::cancelShareRequest() {
-    progressDelegate = nullptr;
+    stopListening(Answers::Progress);
     dropRequestInFlight();
 }
 
@@ -234,9 +245,7 @@ void NVShareBaseClient::dropRequestInFlight() {
 }
 
 void NVShareBaseClient::callLater(int delayMs, std::function<void()> fn) {
-    laterCalls_.push_back(context_.platform.scheduler->callAfter(delayMs, [alive = alive_, fn = std::move(fn)] {
-        if (*alive) fn();
-    }));
+    context_.platform.scheduler->callAfter(this, delayMs, std::move(fn));
 }
 
 QString NVShareBaseClient::queryStringFromDictionary(const QList<QPair<QString, QVariant>>& params) {
@@ -254,46 +263,47 @@ QString NVShareBaseClient::URLStringWithBase(const QString& base, const QList<QP
 
 // ---- delivery ----
 
-void NVShareBaseClient::reportLoginSuccess() {
-    if (loginDelegate) loginDelegate->loginSuccessWithClient(this, {});
-}
+void NVShareBaseClient::reportLoginSuccess() { Q_EMIT loginSuccessWithClient(this, {}); }
 
 void NVShareBaseClient::reportLoginFailed(const std::optional<ShareError>& error) {
     if (error) resultInfo = error->domain;
-    if (loginDelegate) loginDelegate->loginFailedWithClient(this, error);
+    Q_EMIT loginFailedWithClient(this, error);
 }
 
-void NVShareBaseClient::reportUserInfo(const QVariantMap& info) {
-    if (userInfoDelgate) userInfoDelgate->getUserInfoSuccessWithClient(this, info);
-}
+void NVShareBaseClient::reportUserInfo(const QVariantMap& info) { Q_EMIT getUserInfoSuccessWithClient(this, info); }
 
 void NVShareBaseClient::reportUserInfoFailed(const QString& message) {
     resultInfo = message;
-    if (userInfoDelgate) userInfoDelgate->getUserInfoFailWithClient(this, ShareError{message, -1, {}});
+    Q_EMIT getUserInfoFailWithClient(this, ShareError{message, -1, {}});
 }
 
 void NVShareBaseClient::reportShareSuccess(const QString& message) {
     resultInfo = message;
-    if (upLoadImageDelegate) upLoadImageDelegate->shareSuccessWithClient(this, message);
+    Q_EMIT shareSuccessWithClient(this, message);
 }
 
 void NVShareBaseClient::reportShareFailed(const QString& message) {
     resultInfo = message;
-    if (upLoadImageDelegate) upLoadImageDelegate->shareFailedWithClient(this, message);
+    Q_EMIT shareFailedWithClient(this, message);
 }
 
 void NVShareBaseClient::reportAuthenticationFailure(const QString& message) {
     resultInfo = message;
-    if (delegate) delegate->authenticationFailureWithClient(this, message);
+    Q_EMIT authenticationFailureWithClient(this, message);
 }
 
-void NVShareBaseClient::reportAlbums() {
-    if (albumsDelegate) albumsDelegate->getAlbumsSucceed(this, albumsList);
-}
+void NVShareBaseClient::reportAlbums() { Q_EMIT getAlbumsSucceed(this, albumsList); }
 
 void NVShareBaseClient::reportAlbumsFailed(const QString& message) {
     resultInfo = message;
-    if (albumsDelegate) albumsDelegate->getAlbumsFailed(this, message);
+    Q_EMIT getAlbumsFailed(this, message);
+}
+
+void NVShareBaseClient::reportFollowers(const QStringList& names) { Q_EMIT getFollowersSuccessWithClient(this, names); }
+
+void NVShareBaseClient::reportFollowersFailed(const QString& message) {
+    resultInfo = message;
+    Q_EMIT getFollowersFailedWithClient(this, message);
 }
 
 }  // namespace nvapp

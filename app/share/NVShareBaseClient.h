@@ -1,25 +1,33 @@
 #pragma once
 // The share client of one social network account type: it owns the network's credentials,
 // logs the user in, fetches the nickname, posts a GIF with a text and reports to its
-// delegates. NVShareBaseClient holds what every network shares (text counting, drafts, default
-// topics, location, the one request in flight, query building); NVShareClientSina,
-// NVShareClientRenRen and NVShareToTencentClient add the networks.
+// listeners by Qt signals. NVShareBaseClient holds what every network shares (text counting,
+// drafts, default topics, location, the one request in flight, query building);
+// NVShareClientSina, NVShareClientRenRen and NVShareToTencentClient add the networks.
 //
-// Delegates are optional per message (every method has an empty default) and are not owned: a
-// screen that makes itself a delegate clears the pointer before it goes away.
+// Each kind of answer (login, user info, account events, upload, albums, followers, progress)
+// has one listener at a time, as a delegate would: the screen that asks makes itself the
+// listener with listen(), which replaces the previous listener's connections of that kind. The
+// connections are Qt's with the screen as receiver, so a screen that has gone is never called.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/platform/HttpClient.h"
 #include "app/platform/Platform.h"
@@ -62,67 +70,6 @@ struct TextRange {
     static TextRange fromString(const QString& text);
 };
 
-class NVShareLoginDelegate {
-public:
-    virtual ~NVShareLoginDelegate() = default;
-    virtual void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap& /*userInfo*/) {}
-    virtual void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>&) {}
-    virtual void loginCanceledWithClient(NVShareBaseClient*) {}
-    // The network's own app cannot be used: a browser login is needed.
-    virtual void applicationDidFailedOpenSSOClient(NVShareBaseClient*) {}
-};
-
-class NVShareUserInfoDelegate {
-public:
-    virtual ~NVShareUserInfoDelegate() = default;
-    virtual void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) {}
-    virtual void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError&) {}
-};
-
-class NVShareClientDelegate {
-public:
-    virtual ~NVShareClientDelegate() = default;
-    // The stored token was rejected and has been cleared.
-    virtual void authenticationFailureWithClient(NVShareBaseClient*, const QString&) {}
-    virtual void locationManagerDidUpdateToLocation(NVShareBaseClient*, const ShareLocation&) {}
-    virtual void locationManagerDidFailWithError(NVShareBaseClient*, const QString&) {}
-};
-
-class NVShareUploadDelegate {
-public:
-    virtual ~NVShareUploadDelegate() = default;
-    virtual void shareSuccessWithClient(NVShareBaseClient*, const QString&) {}
-    virtual void shareFailedWithClient(NVShareBaseClient*, const QString&) {}
-};
-
-class NVShareAlbumsDelegate {
-public:
-    virtual ~NVShareAlbumsDelegate() = default;
-    virtual void getAlbumsSucceed(NVShareBaseClient*, const QList<ShareAlbum>&) {}
-    virtual void getAlbumsFailed(NVShareBaseClient*, const QString&) {}
-};
-
-class NVShareFollowersDelegate {
-public:
-    virtual ~NVShareFollowersDelegate() = default;
-    virtual void getFollowersSuccessWithClient(NVShareBaseClient*, const QStringList&) {}
-    virtual void getFollowersFailedWithClient(NVShareBaseClient*, const QString&) {}
-};
-
-class NVShareFollowingDelegate {
-public:
-    virtual ~NVShareFollowingDelegate() = default;
-    virtual void followingSuccess() {}
-    virtual void followingFailed(const QString&) {}
-};
-
-class NVShareProgressDelegate {
-public:
-    virtual ~NVShareProgressDelegate() = default;
-    // 0 to 1.
-    virtual void setProgress(double) {}
-};
-
 // What the clients run on: the platform, the credential store, and the Sina error messages
 // (error-code string to Chinese message, from the "SinaError" resource).
 struct ShareContext {
@@ -142,10 +89,12 @@ QVariantMap loadSinaErrorTable();
 // The built-in default topic of every network.
 inline constexpr const char* kBuiltInDefaultTopic = "  #NuvatGIF iPhone版#";
 
-class NVShareBaseClient {
+class NVShareBaseClient : public QObject {
+    Q_OBJECT
+
 public:
     explicit NVShareBaseClient(ShareContext& context);
-    virtual ~NVShareBaseClient();
+    ~NVShareBaseClient() override;
     NVShareBaseClient(const NVShareBaseClient&) = delete;
     NVShareBaseClient& operator=(const NVShareBaseClient&) = delete;
 
@@ -177,18 +126,23 @@ public:
     // credential is not configured.
     virtual QUrl oauthURLRequest(const QString& redirectUri = {}, const QString& state = {});
 
-    NVShareLoginDelegate* loginDelegate = nullptr;
-    NVShareUserInfoDelegate* userInfoDelgate = nullptr;
-    NVShareClientDelegate* delegate = nullptr;
-    NVShareUploadDelegate* upLoadImageDelegate = nullptr;
-    NVShareAlbumsDelegate* albumsDelegate = nullptr;
-    NVShareFollowersDelegate* followersDelegate = nullptr;
-    NVShareFollowingDelegate* followingDelegate = nullptr;
-    NVShareProgressDelegate* progressDelegate = nullptr;
-    // Clears every delegate pointer that equals `object` (a screen going away).
-    void forgetDelegate(const void* object);
+    // The kinds of answers, each with one listener at a time. Account carries the rejected-token
+    // and location messages.
+    enum class Answers { Login, UserInfo, Account, Upload, Albums, Followers, Progress };
+    // Makes `receiver` the one listener of `kind`: the connections (made by the caller with
+    // `receiver` as their receiver) replace those of the previous listener of that kind.
+    void listen(Answers kind, const QObject* receiver, std::initializer_list<QMetaObject::Connection> connections);
+    // Drops the listener of `kind` (only when it is `receiver`, if one is given).
+    void stopListening(Answers kind, const QObject* receiver = nullptr);
+    // Drops every kind `receiver` listens to (a screen that has closed).
+    void stopListening(const QObject* receiver);
+    bool isListening(Answers kind, const QObject* receiver) const;
 
     virtual bool isAuthorized() const;
+    // Reads the stored account (user, token, nickname) again from the settings and the
+    // credential store: the clients read it when made, and again once a credential store that
+    // loads in the background has its values.
+    virtual void loadCredentials() {}
     virtual bool isOauthInfoExist() const { return false; }
     virtual void loginBySSO() {}
     virtual void logOutSSO() {}
@@ -201,7 +155,8 @@ public:
     virtual void shareWithStatus(const QString& text, const QByteArray& imageData);
     virtual void getAlbums() {}
     virtual void getAtSearchSuggestionWithKeyword(const QString&) {}
-    // The account's friend list to followersDelegate (networks without one: nothing).
+    // The account's friend list, answered by getFollowersSuccessWithClient (networks without
+    // one: nothing).
     virtual void getFollowers() {}
     virtual bool needCheckFollowerNuvat() { return false; }
     virtual void checkFollowedNuvat() {}
@@ -223,7 +178,7 @@ public:
     void stopUpdatingLocation();
     bool isUpdatingLocation() const { return locating_ != 0; }
 
-    // Drops the progress delegate and the request in flight, whose callback never runs.
+    // Drops the progress listener and the request in flight, whose callback never runs.
     void cancelShareRequest();
     bool hasRequestInFlight() const { return requestId_ != 0; }
 
@@ -236,6 +191,27 @@ public:
     // True when the text is only white space and line breaks (it becomes the empty text).
     static bool isBlankText(const QString& text);
 
+Q_SIGNALS:
+    void loginSuccessWithClient(nvapp::NVShareBaseClient* client, const QVariantMap& userInfo);
+    void loginFailedWithClient(nvapp::NVShareBaseClient* client, const std::optional<nvapp::ShareError>& error);
+    void loginCanceledWithClient(nvapp::NVShareBaseClient* client);
+    // The network's own app cannot be used: a browser login is needed.
+    void applicationDidFailedOpenSSOClient(nvapp::NVShareBaseClient* client);
+    void getUserInfoSuccessWithClient(nvapp::NVShareBaseClient* client, const QVariantMap& info);
+    void getUserInfoFailWithClient(nvapp::NVShareBaseClient* client, const nvapp::ShareError& error);
+    // The stored token was rejected and has been cleared.
+    void authenticationFailureWithClient(nvapp::NVShareBaseClient* client, const QString& message);
+    void locationManagerDidUpdateToLocation(nvapp::NVShareBaseClient* client, const nvapp::ShareLocation& location);
+    void locationManagerDidFailWithError(nvapp::NVShareBaseClient* client, const QString& message);
+    void shareSuccessWithClient(nvapp::NVShareBaseClient* client, const QString& message);
+    void shareFailedWithClient(nvapp::NVShareBaseClient* client, const QString& message);
+    void getAlbumsSucceed(nvapp::NVShareBaseClient* client, const QList<nvapp::ShareAlbum>& albums);
+    void getAlbumsFailed(nvapp::NVShareBaseClient* client, const QString& message);
+    void getFollowersSuccessWithClient(nvapp::NVShareBaseClient* client, const QStringList& names);
+    void getFollowersFailedWithClient(nvapp::NVShareBaseClient* client, const QString& message);
+    // Upload or download progress of the request in flight, 0 to 1.
+    void progressChanged(double progress);
+
 protected:
     struct DraftKeys {
         QString draft, cursor, topic;
@@ -246,7 +222,7 @@ protected:
     // runs once on the main thread unless the request is cancelled.
     void startRequest(HttpRequest request, std::function<void(const HttpResponse&)> handler,
                       bool reportUpload = false, bool reportDownload = false);
-    // Runs fn later on the main loop; cancelled with the client.
+    // Runs fn later on the main loop; dropped with the client.
     void callLater(int delayMs, std::function<void()> fn);
 
     QUrl serviceUrl(const char* hostKey, const QString& pathAndQuery) const {
@@ -257,7 +233,7 @@ protected:
     QDateTime now() const { return context_.platform.clock->now(); }
     QString setting(const char* key) const;
 
-    // Delivery helpers: a message goes out only when the delegate is set.
+    // Delivery helpers: each keeps resultInfo and emits the answer.
     void reportLoginSuccess();
     void reportLoginFailed(const std::optional<ShareError>& error);
     void reportUserInfo(const QVariantMap& info);
@@ -267,6 +243,8 @@ protected:
     void reportAuthenticationFailure(const QString& message);
     void reportAlbums();
     void reportAlbumsFailed(const QString& message);
+    void reportFollowers(const QStringList& names);
+    void reportFollowersFailed(const QString& message);
 
     ShareContext& context_;
 
@@ -278,8 +256,11 @@ private:
     QString albumName_;
     int requestId_ = 0;
     int locating_ = 0;
-    std::vector<int> laterCalls_;
-    std::shared_ptr<bool> alive_;
+    struct Listener {
+        QPointer<const QObject> receiver;
+        std::vector<QMetaObject::Connection> connections;
+    };
+    std::array<Listener, 7> listeners_;
 };
 
 // Percent-encodes a query value for the networks' APIs (see queryStringFromDictionary).

@@ -18,19 +18,24 @@ const QString kExpiresKey = QStringLiteral("renren_expiresDate");
 const QString kAlbumIdKey = QStringLiteral("renren_albumid");
 const QString kAlbumNameKey = QStringLiteral("renren_albumname");
 
-QString tr(const char* text) { return QCoreApplication::translate("NVShareClientRenRen", text); }
+// Named apart from QObject::tr, which a client inherits and whose context would differ.
+QString localized(const char* text) { return QCoreApplication::translate("NVShareClientRenRen", text); }
 
-QString timeoutMessage() { return tr("抱歉，人人网服务器连接超时，请重试"); }
+QString timeoutMessage() { return localized("抱歉，人人网服务器连接超时，请重试"); }
 
 }  // namespace
 
 NVShareClientRenRen::NVShareClientRenRen(ShareContext& context) : NVShareBaseClient(context) {
+    loadCredentials();
+    platformName = localized("人人网");
+    logoImage = QStringLiteral("logo_share_renren");
+}
+
+void NVShareClientRenRen::loadCredentials() {
     userId = settings().stringValue(kUidKey);
     sessionKey = secrets().read(kSessionKey);
     userName = settings().stringValue(kNameKey);
     expiresDate = settings().dateValue(kExpiresKey);
-    platformName = tr("人人网");
-    logoImage = QStringLiteral("logo_share_renren");
 }
 
 NVShareBaseClient::DraftKeys NVShareClientRenRen::draftKeys() const {
@@ -45,7 +50,7 @@ void NVShareClientRenRen::setDefaultTopic(SettingsStore& settings, const std::op
 
 QString NVShareClientRenRen::albumId() const { return settings().stringValue(kAlbumIdKey); }
 void NVShareClientRenRen::setAlbumId(const QString& id) { settings().setString(kAlbumIdKey, id); }
-QString NVShareClientRenRen::albumName() const { return settings().stringValue(kAlbumNameKey, tr("应用相册")); }
+QString NVShareClientRenRen::albumName() const { return settings().stringValue(kAlbumNameKey, localized("应用相册")); }
 void NVShareClientRenRen::setAlbumName(const QString& name) { settings().setString(kAlbumNameKey, name); }
 
 bool NVShareClientRenRen::isAuthorized() const {
@@ -55,7 +60,7 @@ bool NVShareClientRenRen::isAuthorized() const {
 
 void NVShareClientRenRen::loginBySSO() {
     // RenRen has no app to log in with.
-    if (loginDelegate) loginDelegate->applicationDidFailedOpenSSOClient(this);
+    Q_EMIT applicationDidFailedOpenSSOClient(this);
 }
 
 QUrl NVShareClientRenRen::oauthURLRequest(const QString& redirectUri, const QString& state) {
@@ -129,7 +134,7 @@ QUrl NVShareClientRenRen::restUrl() const { return serviceUrl(shareconfig::kRenR
 bool NVShareClientRenRen::rejectToken(qint64 code) {
     if (code != 202 && code != 450 && code != 20200) return false;
     cleanAuthentication();
-    reportAuthenticationFailure(tr("授权失效，请重新登录"));
+    reportAuthenticationFailure(localized("授权失效，请重新登录"));
     return true;
 }
 
@@ -155,7 +160,7 @@ void NVShareClientRenRen::getCurrentUserInfo() {
         const QJsonObject o = doc.object();
         if (sharejson::codeString(o, QStringLiteral("error_code")) == QStringLiteral("2003"))
             return reportUserInfoFailed(
-                tr("%1,请登录人人进行解冻处理").arg(sharejson::text(o.value(QStringLiteral("error_msg")))));
+                localized("%1,请登录人人进行解冻处理").arg(sharejson::text(o.value(QStringLiteral("error_msg")))));
         reportUserInfoFailed(timeoutMessage());
     });
 }
@@ -188,7 +193,7 @@ void NVShareClientRenRen::shareWithStatus(const QString& text, const QByteArray&
         reportShareFailed(timeoutMessage());
         return;
     }
-    QMap<QString, QString> extra{{QStringLiteral("caption"), statusValid ? text : tr("分享图片")}};
+    QMap<QString, QString> extra{{QStringLiteral("caption"), statusValid ? text : localized("分享图片")}};
     if (!albumId().isEmpty()) extra.insert(QStringLiteral("aid"), albumId());
     QList<MultipartPart> parts;
     for (const auto& [key, value] : restParameters(QStringLiteral("photos.upload"), extra))
@@ -204,17 +209,17 @@ void NVShareClientRenRen::shareWithStatus(const QString& text, const QByteArray&
         if (!r.transportOk() || r.status >= 400) {
             if (!doc.isObject()) return reportShareFailed(timeoutMessage());
             const QString description = o.value(QStringLiteral("error_description")).toString();
-            if (description == QLatin1String("Invalid username or password.")) return reportShareFailed(tr("帐号或密码错误"));
-            if (description == QLatin1String("This account is canceled.")) return reportShareFailed(tr("帐号已被删除"));
-            return reportShareFailed(tr("发生未知错误！"));
+            if (description == QLatin1String("Invalid username or password.")) return reportShareFailed(localized("帐号或密码错误"));
+            if (description == QLatin1String("This account is canceled.")) return reportShareFailed(localized("帐号已被删除"));
+            return reportShareFailed(localized("发生未知错误！"));
         }
-        if (doc.isObject() && o.contains(QStringLiteral("pid"))) return reportShareSuccess(tr("分享成功"));
+        if (doc.isObject() && o.contains(QStringLiteral("pid"))) return reportShareSuccess(localized("分享成功"));
         const auto code = sharejson::codeInt(o, QStringLiteral("error_code"));
         if (!code) return reportShareFailed(timeoutMessage());
         if (rejectToken(*code)) return;
-        if (*code == 300) return reportShareFailed(tr("发送失败，请尝试修改图片尺寸或者发布文字，再试试"));
-        if (*code == 10504) return reportShareFailed(tr("指定的相册不存在!"));
-        reportShareFailed(tr("发生未知错误！"));
+        if (*code == 300) return reportShareFailed(localized("发送失败，请尝试修改图片尺寸或者发布文字，再试试"));
+        if (*code == 10504) return reportShareFailed(localized("指定的相册不存在!"));
+        reportShareFailed(localized("发生未知错误！"));
     }, true);
 }
 
@@ -248,15 +253,15 @@ void NVShareClientRenRen::getAlbums() {
                 albumsList.append({sharejson::text(a.value(QStringLiteral("aid"))),
                                    sharejson::text(a.value(QStringLiteral("name")))});
             }
-            if (albumsList.isEmpty()) albumsList.append({QStringLiteral("0"), tr("应用相册")});
+            if (albumsList.isEmpty()) albumsList.append({QStringLiteral("0"), localized("应用相册")});
             reportAlbums();
             return;
         }
         const auto code = sharejson::codeInt(doc.object(), QStringLiteral("error_code"));
         if (!code) return reportAlbumsFailed(timeoutMessage());
         if (rejectToken(*code)) return;
-        if (*code == 300) return reportAlbumsFailed(tr("人人网暂不支持上传"));
-        reportAlbumsFailed(tr("发生未知错误！"));
+        if (*code == 300) return reportAlbumsFailed(localized("人人网暂不支持上传"));
+        reportAlbumsFailed(localized("发生未知错误！"));
     }, false, true);
 }
 

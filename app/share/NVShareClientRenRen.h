@@ -24,6 +24,7 @@ public:
     bool enableGetAlbums() const override { return true; }
     QUrl oauthURLRequest(const QString& redirectUri = {}, const QString& state = {}) override;
     bool isAuthorized() const override;
+    void loadCredentials() override;
     void loginBySSO() override;
     void loginWithAccessToken(const QString& token) override;
     void getCurrentUserInfo() override;

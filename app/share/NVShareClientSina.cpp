@@ -17,10 +17,11 @@ const QString kNameKey = QStringLiteral("sina_screenname");
 const QString kMethodKey = QStringLiteral("OAUTH_WEIBO_METHOD");
 const QString kFollowVersionKey = QStringLiteral("sina_follow_software_version");
 
-QString tr(const char* text) { return QCoreApplication::translate("NVShareClientSina", text); }
+// Named apart from QObject::tr, which a client inherits and whose context would differ.
+QString localized(const char* text) { return QCoreApplication::translate("NVShareClientSina", text); }
 
-QString timeoutMessage() { return tr("抱歉，新浪服务器连接超时，请重试"); }
-QString serverErrorMessage() { return tr("服务器错误或超时，请重试"); }
+QString timeoutMessage() { return localized("抱歉，新浪服务器连接超时，请重试"); }
+QString serverErrorMessage() { return localized("服务器错误或超时，请重试"); }
 
 // A body of "key=value&key=value" pairs, values percent-decoded.
 QMap<QString, QString> readPairs(const QByteArray& body) {
@@ -36,11 +37,15 @@ QMap<QString, QString> readPairs(const QByteArray& body) {
 }  // namespace
 
 NVShareClientSina::NVShareClientSina(ShareContext& context) : NVShareBaseClient(context) {
+    loadCredentials();
+    platformName = localized("新浪微博");
+    logoImage = QStringLiteral("logo_share_sinaweibo");
+}
+
+void NVShareClientSina::loadCredentials() {
     userId = settings().stringValue(kUserIdKey);
     accessToken = secrets().read(kTokenKey);
     userName = settings().stringValue(kNameKey);
-    platformName = tr("新浪微博");
-    logoImage = QStringLiteral("logo_share_sinaweibo");
 }
 
 int NVShareClientSina::authorizedMethod() const { return static_cast<int>(settings().intValue(kMethodKey, 0)); }
@@ -73,7 +78,7 @@ bool NVShareClientSina::isAuthorized() const {
 
 void NVShareClientSina::loginBySSO() {
     // There is no Sina Weibo app on the desktop: the browser login takes over.
-    if (loginDelegate) loginDelegate->applicationDidFailedOpenSSOClient(this);
+    Q_EMIT applicationDidFailedOpenSSOClient(this);
 }
 
 QUrl NVShareClientSina::oauthURLRequest(const QString& redirectUri, const QString& state) {
@@ -99,7 +104,7 @@ void NVShareClientSina::requestAccessTokenWith(const QString& code) {
                            {"redirect_uri", redirect},
                            {"code", code}}));
     if (url.isEmpty()) {
-        reportLoginFailed(ShareError{tr("服务器错误或超时！"), 0, {}});
+        reportLoginFailed(ShareError{localized("服务器错误或超时！"), 0, {}});
         return;
     }
     HttpRequest request;
@@ -111,7 +116,7 @@ void NVShareClientSina::requestAccessTokenWith(const QString& code) {
             const auto pairs = readPairs(r.body);
             QString message = sinaErrorCN(pairs.value(QStringLiteral("error_code")));
             if (message.isEmpty()) message = pairs.value(QStringLiteral("error_CN"));
-            if (message.isEmpty()) message = tr("服务器错误或超时！");
+            if (message.isEmpty()) message = localized("服务器错误或超时！");
             reportLoginFailed(ShareError{message, 0, {}});
             return;
         }
@@ -125,7 +130,7 @@ void NVShareClientSina::requestAccessTokenWith(const QString& code) {
         }
         QString message = sinaErrorCN(sharejson::codeString(o, QStringLiteral("error_code")).value_or(QString()));
         if (message.isEmpty()) message = o.value(QStringLiteral("error_description")).toString();
-        if (message.isEmpty()) message = tr("服务器错误或超时！");
+        if (message.isEmpty()) message = localized("服务器错误或超时！");
         reportLoginFailed(ShareError{message, 0, {}});
     });
 }
@@ -185,7 +190,7 @@ void NVShareClientSina::shareWithStatus(const QString& text, const QByteArray& i
               << MultipartPart{"long", QString::asprintf("%f", double(location.longitude)).toUtf8(), {}, {}};
         location = ShareLocation{};
     }
-    parts << MultipartPart{"status", (statusValid ? status : tr("分享图片")).toUtf8(), {}, {}}
+    parts << MultipartPart{"status", (statusValid ? status : localized("分享图片")).toUtf8(), {}, {}}
           << MultipartPart{"access_token", accessToken.toUtf8(), {}, {}}
           << MultipartPart{"pic", imageData, QStringLiteral("myphoto.gif"), "image/gif"};
     const QUrl url = serviceUrl(shareconfig::kSinaApiHost, QStringLiteral("2/statuses/upload.json"));
@@ -208,7 +213,7 @@ void NVShareClientSina::readPostAnswer(const HttpResponse& r) {
     }
     const auto code = sharejson::codeString(doc.object(), QStringLiteral("error_code"));
     if (!failed && r.status == 200 && !code) {
-        reportShareSuccess(tr("分享成功"));
+        reportShareSuccess(localized("分享成功"));
         return;
     }
     if (!code || code->isEmpty()) {
@@ -217,12 +222,12 @@ void NVShareClientSina::readPostAnswer(const HttpResponse& r) {
     }
     QString message = sinaErrorCN(*code);
     if (isAccessTokenInvalid(*code)) {
-        if (message.isEmpty()) message = tr("授权失效或已取消，error_code = %1").arg(*code);
+        if (message.isEmpty()) message = localized("授权失效或已取消，error_code = %1").arg(*code);
         cleanAuthentication();
         reportAuthenticationFailure(message);
         return;
     }
-    if (message.isEmpty()) message = tr("分享失败，error(%1)").arg(*code);
+    if (message.isEmpty()) message = localized("分享失败，error(%1)").arg(*code);
     reportShareFailed(message);
 }
 
@@ -249,16 +254,11 @@ void NVShareClientSina::getAtSearchSuggestionWithKeyword(const QString& keyword)
                 if (o.contains(QStringLiteral("nickname"))) names << sharejson::text(o.value(QStringLiteral("nickname")));
             }
             names << QString::fromLatin1(kSuggestionListMarker);
-            if (followersDelegate) followersDelegate->getFollowersSuccessWithClient(this, names);
+            reportFollowers(names);
             return;
         }
         failUserList(doc);
     });
-}
-
-void NVShareClientSina::reportFollowersFailed(const QString& message) {
-    resultInfo = message;
-    if (followersDelegate) followersDelegate->getFollowersFailedWithClient(this, message);
 }
 
 void NVShareClientSina::failUserList(const QJsonDocument& doc) {
@@ -267,14 +267,14 @@ void NVShareClientSina::failUserList(const QJsonDocument& doc) {
         const QString code = sharejson::codeString(o, QStringLiteral("error_code")).value_or(QString());
         if (isAccessTokenInvalid(code)) {
             QString message = sinaErrorCN(code);
-            if (message.isEmpty()) message = tr("授权失效或已取消，error_code = %1").arg(code);
+            if (message.isEmpty()) message = localized("授权失效或已取消，error_code = %1").arg(code);
             cleanAuthentication();
             reportAuthenticationFailure(message);
             return;
         }
         return reportFollowersFailed(timeoutMessage());
     }
-    reportFollowersFailed(tr("服务器返回错误数据格式。"));
+    reportFollowersFailed(localized("服务器返回错误数据格式。"));
 }
 
 void NVShareClientSina::getFollowers() {
@@ -298,7 +298,7 @@ void NVShareClientSina::getFollowers() {
             const QString name = sharejson::text(u.toObject().value(QStringLiteral("screen_name")));
             if (!name.isEmpty()) names << name;
         }
-        if (followersDelegate) followersDelegate->getFollowersSuccessWithClient(this, names);
+        reportFollowers(names);
     });
 }
 

@@ -19,6 +19,7 @@ public:
     void setAuthorizedMethod(int method) override;
     QUrl oauthURLRequest(const QString& redirectUri = {}, const QString& state = {}) override;
     bool isAuthorized() const override;
+    void loadCredentials() override;
     bool isOauthInfoExist() const override { return !accessToken.isEmpty(); }
     void loginBySSO() override;
     void logOutSSO() override {}
@@ -53,8 +54,6 @@ protected:
 
 private:
     void readPostAnswer(const HttpResponse& r);
-    // A user-list request failed: the message to followersDelegate.
-    void reportFollowersFailed(const QString& message);
     // A user-list answer that holds no list: a rejected token ends the login, anything else fails.
     void failUserList(const QJsonDocument& doc);
     QString loginRedirect_;

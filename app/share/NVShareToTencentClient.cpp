@@ -19,9 +19,10 @@ const QString kAlbumNameKey = QStringLiteral("qzone_albumname");
 // The album the network creates for pictures from applications; its listed name ends with a space.
 const QString kPictureAlbum = QStringLiteral("贴图相册");
 
-QString tr(const char* text) { return QCoreApplication::translate("NVShareToTencentClient", text); }
+// Named apart from QObject::tr, which a client inherits and whose context would differ.
+QString localized(const char* text) { return QCoreApplication::translate("NVShareToTencentClient", text); }
 
-QString timeoutMessage() { return tr("抱歉，腾讯服务器连接超时，请重试"); }
+QString timeoutMessage() { return localized("抱歉，腾讯服务器连接超时，请重试"); }
 
 struct ResultMessage {
     qint64 ret;
@@ -68,27 +69,31 @@ const ResultMessage kResultMessages[] = {
 }  // namespace
 
 NVShareToTencentClient::NVShareToTencentClient(ShareContext& context) : NVShareBaseClient(context) {
+    loadCredentials();
+    setType(type());
+}
+
+void NVShareToTencentClient::loadCredentials() {
     appID = context_.credential(shareconfig::kTencentAppId);
     userName = settings().stringValue(kNameKey);
     accessToken = secrets().read(kTokenKey);
     openid = secrets().read(kOpenIdKey);
     expirationDate = settings().dateValue(kExpiryKey);
-    setType(type());
 }
 
 void NVShareToTencentClient::setType(int type) {
     NVShareBaseClient::setType(type);
     switch (type) {
     case kShareTencentWeibo:
-        platformName = tr("腾讯微博");
+        platformName = localized("腾讯微博");
         logoImage = QStringLiteral("logo_share_tencent.png");
         break;
     case kShareQZone:
-        platformName = tr("QQ空间");
+        platformName = localized("QQ空间");
         logoImage = QStringLiteral("logo_share_qzone.png");
         break;
     default:
-        platformName = tr("QQ帐号");
+        platformName = localized("QQ帐号");
         logoImage = QStringLiteral("logo_share_tencent.png");
         break;
     }
@@ -114,7 +119,7 @@ void NVShareToTencentClient::setDefaultTopic(SettingsStore& settings, const std:
 
 QString NVShareToTencentClient::albumId() const { return settings().stringValue(kAlbumIdKey); }
 void NVShareToTencentClient::setAlbumId(const QString& id) { settings().setString(kAlbumIdKey, id); }
-QString NVShareToTencentClient::albumName() const { return settings().stringValue(kAlbumNameKey, tr("贴图相册")); }
+QString NVShareToTencentClient::albumName() const { return settings().stringValue(kAlbumNameKey, localized("贴图相册")); }
 void NVShareToTencentClient::setAlbumName(const QString& name) { settings().setString(kAlbumNameKey, name); }
 
 bool NVShareToTencentClient::isAuthorized() const {
@@ -127,7 +132,7 @@ bool NVShareToTencentClient::isOauthInfoExist() const {
 
 void NVShareToTencentClient::loginBySSO() {
     // There is no QQ app on the desktop: the browser login takes over.
-    if (loginDelegate) loginDelegate->applicationDidFailedOpenSSOClient(this);
+    Q_EMIT applicationDidFailedOpenSSOClient(this);
 }
 
 int NVShareToTencentClient::calculateTextNumber(const QString& text) const {
@@ -211,16 +216,16 @@ QString NVShareToTencentClient::userInfoQuery(const QString& path) const {
 void NVShareToTencentClient::getCurrentUserInfo() {
     const QUrl url = serviceUrl(shareconfig::kTencentApiHost, userInfoQuery(QStringLiteral("user/get_simple_userinfo")));
     if (url.isEmpty()) {
-        reportUserInfoFailed(tr("获取用户信息名请求失败"));
+        reportUserInfoFailed(localized("获取用户信息名请求失败"));
         return;
     }
     startRequest(HttpRequest::get(url), [this](const HttpResponse& r) {
-        if (r.status != 200) return reportUserInfoFailed(tr("获取用户信息名请求失败"));
-        if (!r.transportOk()) return reportUserInfoFailed(tr("获取用户信息名请求出错"));
+        if (r.status != 200) return reportUserInfoFailed(localized("获取用户信息名请求失败"));
+        if (!r.transportOk()) return reportUserInfoFailed(localized("获取用户信息名请求出错"));
         const QJsonDocument doc = sharejson::parse(r.body);
-        if (!doc.isObject()) return reportUserInfoFailed(tr("服务器返回数据错误"));
+        if (!doc.isObject()) return reportUserInfoFailed(localized("服务器返回数据错误"));
         QVariantMap info = doc.object().toVariantMap();
-        if (!info.contains(QStringLiteral("nickname"))) return reportUserInfoFailed(tr("获取用户信息失败"));
+        if (!info.contains(QStringLiteral("nickname"))) return reportUserInfoFailed(localized("获取用户信息失败"));
         userName = info.value(QStringLiteral("nickname")).toString();
         saveAuthentication();
         info.insert(QStringLiteral("qq_screenname"), userName);
@@ -291,30 +296,30 @@ void NVShareToTencentClient::shareWithStatus(const QString& text, const QByteArr
 void NVShareToTencentClient::postToQZone(const QString& text, const QByteArray& imageData) {
     const QUrl url = serviceUrl(shareconfig::kTencentApiHost, QStringLiteral("photo/upload_pic"));
     if (url.isEmpty()) {
-        reportShareFailed(tr("分享失败"));
+        reportShareFailed(localized("分享失败"));
         return;
     }
     QList<MultipartPart> parts = {
         {"oauth_consumer_key", appID.toUtf8(), {}, {}},
         {"access_token", accessToken.toUtf8(), {}, {}},
         {"openid", openid.toUtf8(), {}, {}},
-        {"photodesc", (statusValid ? text : tr("分享图片")).toUtf8(), {}, {}},
+        {"photodesc", (statusValid ? text : localized("分享图片")).toUtf8(), {}, {}},
     };
     if (!albumId().isEmpty()) parts << MultipartPart{"albumid", albumId().toUtf8(), {}, {}};
     parts << MultipartPart{"picture", imageData, QStringLiteral("myphoto.jpg"), "image/jpeg"};
     HttpRequest request = HttpRequest::multipartPost(url, parts);
     request.timeoutMs = 300000;
     startRequest(request, [this](const HttpResponse& r) {
-        if (!r.transportOk()) return reportShareFailed(tr("分享失败"));
+        if (!r.transportOk()) return reportShareFailed(localized("分享失败"));
         const QJsonDocument doc = sharejson::parse(r.body);
         if (!doc.isObject()) return reportShareFailed(timeoutMessage());
         const QJsonObject o = doc.object();
         const auto ret = sharejson::codeInt(o, QStringLiteral("ret"));
-        if (ret && *ret == 0 && o.contains(QStringLiteral("msg"))) return reportShareSuccess(tr("分享成功"));
-        if (ret && *ret == 3801) return reportShareFailed(tr("指定的相册不存在"));
+        if (ret && *ret == 0 && o.contains(QStringLiteral("msg"))) return reportShareSuccess(localized("分享成功"));
+        if (ret && *ret == 3801) return reportShareFailed(localized("指定的相册不存在"));
         if (ret && isAccessTokenInvalid(*ret)) {
             cleanAuthentication();
-            return reportAuthenticationFailure(tr("授权失效或已取消"));
+            return reportAuthenticationFailure(localized("授权失效或已取消"));
         }
         reportShareFailed(sharejson::text(o.value(QStringLiteral("msg"))));
     }, true);
@@ -325,7 +330,7 @@ void NVShareToTencentClient::postToWeibo(const QString& text, const QByteArray& 
     const QUrl url = serviceUrl(shareconfig::kTencentApiHost, withPicture ? QStringLiteral("t/add_pic_t")
                                                                           : QStringLiteral("t/add_t"));
     if (url.isEmpty()) {
-        reportShareFailed(tr("分享失败"));
+        reportShareFailed(localized("分享失败"));
         return;
     }
     QList<MultipartPart> parts = {
@@ -333,7 +338,7 @@ void NVShareToTencentClient::postToWeibo(const QString& text, const QByteArray& 
         {"access_token", accessToken.toUtf8(), {}, {}},
         {"openid", openid.toUtf8(), {}, {}},
         {"format", "json", {}, {}},
-        {"content", (statusValid ? text : tr("分享图片")).toUtf8(), {}, {}},
+        {"content", (statusValid ? text : localized("分享图片")).toUtf8(), {}, {}},
         {"clientip", (clientIp.isEmpty() ? QStringLiteral("127.0.0.1") : clientIp).toUtf8(), {}, {}},
         {"longitude", QString::asprintf("%f", double(location.longitude)).toUtf8(), {}, {}},
         {"latitude", QString::asprintf("%f", double(location.latitude)).toUtf8(), {}, {}},
@@ -343,15 +348,15 @@ void NVShareToTencentClient::postToWeibo(const QString& text, const QByteArray& 
     HttpRequest request = HttpRequest::multipartPost(url, parts);
     request.timeoutMs = 300000;
     startRequest(request, [this](const HttpResponse& r) {
-        if (!r.transportOk()) return reportShareFailed(tr("分享失败"));
+        if (!r.transportOk()) return reportShareFailed(localized("分享失败"));
         const QJsonDocument doc = sharejson::parse(r.body);
         if (!doc.isObject()) return reportShareFailed(timeoutMessage());
         const QJsonObject o = doc.object();
         const qint64 ret = sharejson::codeInt(o, QStringLiteral("ret")).value_or(-1);
-        if (ret == 0 && o.contains(QStringLiteral("msg"))) return reportShareSuccess(tr("分享成功"));
+        if (ret == 0 && o.contains(QStringLiteral("msg"))) return reportShareSuccess(localized("分享成功"));
         if (ret == 3 || isAccessTokenInvalid(ret)) {
             cleanAuthentication();
-            return reportAuthenticationFailure(tr("授权失效或已取消"));
+            return reportAuthenticationFailure(localized("授权失效或已取消"));
         }
         QString message = resultErrorInfoWith(ret, sharejson::codeInt(o, QStringLiteral("errcode")).value_or(-1));
         if (message.isEmpty()) message = sharejson::text(o.value(QStringLiteral("msg")));
@@ -385,7 +390,7 @@ void NVShareToTencentClient::requestAlbums(int retriesLeft) {
         if (!ret || !o.contains(QStringLiteral("msg"))) {
             if (ret && isAccessTokenInvalid(*ret)) {
                 cleanAuthentication();
-                return reportAlbumsFailed(tr("授权失效，请重新登录"));
+                return reportAlbumsFailed(localized("授权失效，请重新登录"));
             }
             return reportAlbumsFailed(timeoutMessage());
         }
@@ -397,14 +402,14 @@ void NVShareToTencentClient::requestAlbums(int retriesLeft) {
         if (*ret != 0) {
             if (isAccessTokenInvalid(*ret)) {
                 cleanAuthentication();
-                return reportAuthenticationFailure(tr("授权失效，请重新登录"));
+                return reportAuthenticationFailure(localized("授权失效，请重新登录"));
             }
             return reportAlbumsFailed(QStringLiteral("%1 %2").arg(*ret).arg(sharejson::text(o.value(QStringLiteral("msg")))));
         }
         albumsList.clear();
         const QJsonValue albums = o.value(QStringLiteral("album"));
         if (albums.isNull()) {
-            albumsList.append({QString(), tr("贴图相册")});
+            albumsList.append({QString(), localized("贴图相册")});
             return reportAlbums();
         }
         bool hasPictureAlbum = false;

@@ -28,6 +28,7 @@ public:
     bool enableGetAlbums() const override { return type() == kShareQZone; }
     QUrl oauthURLRequest(const QString& redirectUri = {}, const QString& state = {}) override;
     bool isAuthorized() const override;
+    void loadCredentials() override;
     bool isOauthInfoExist() const override;
     void loginBySSO() override;
     void logOutSSO() override {}

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/share/SecretStore.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/Ui.h"
 
@@ -11,7 +12,8 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("SettingAccount", text); }
+// Named apart from QObject::tr, which a screen inherits and whose context would differ.
+QString localized(const char* text) { return QCoreApplication::translate("SettingAccount", text); }
 
 constexpr SettingAccount::Account kAccounts[] = {SettingAccount::Account::QZone, SettingAccount::Account::Sina,
                                                  SettingAccount::Account::RenRen};
@@ -42,11 +44,16 @@ SettingAccount::SettingAccount(ShareContext& context) : context_(context) {
         if (NavigationController* nav = navigationController()) nav->presentModalViewController(std::move(screen));
     };
     refreshRows();
+    // The accounts stored in a credential store that loads in the background show once it has.
+    if (!context.secrets.isLoaded()) {
+        context.secrets.whenLoaded(this, [this] {
+            for (const auto& c : clients_) c->loadCredentials();
+            refreshRows();
+        });
+    }
 }
 
-SettingAccount::~SettingAccount() {
-    if (hudCall_) context_.platform.scheduler->cancel(hudCall_);
-}
+SettingAccount::~SettingAccount() = default;
 
 void SettingAccount::refreshRows() {
     for (Account a : kAccounts) {
@@ -65,7 +72,7 @@ void SettingAccount::setHud(const QString& text, int hideAfterMs) {
     hudCall_ = 0;
     hudText_ = text;
     if (hideAfterMs > 0)
-        hudCall_ = context_.platform.scheduler->callAfter(hideAfterMs, [this] {
+        hudCall_ = context_.platform.scheduler->callAfter(this, hideAfterMs, [this] {
             hudCall_ = 0;
             setHud(QString());
         });
@@ -75,7 +82,13 @@ void SettingAccount::setHud(const QString& text, int hideAfterMs) {
 void SettingAccount::login(Account account) {
     if (!context_.platform.network().isNetworkCanUse(true)) return;
     NVShareBaseClient* c = client(account);
-    c->loginDelegate = this;
+    using C = NVShareBaseClient;
+    using S = SettingAccount;
+    c->listen(C::Answers::Login, this,
+              {connect(c, &C::loginSuccessWithClient, this, &S::loginSuccessWithClient),
+               connect(c, &C::loginFailedWithClient, this, &S::loginFailedWithClient),
+               connect(c, &C::loginCanceledWithClient, this, &S::loginCanceledWithClient),
+               connect(c, &C::applicationDidFailedOpenSSOClient, this, &S::applicationDidFailedOpenSSOClient)});
     c->loginBySSO();
 }
 
@@ -90,20 +103,26 @@ void SettingAccount::logout(Account account) {
 
 void SettingAccount::applicationDidFailedOpenSSOClient(NVShareBaseClient* c) {
     c->cleanAuthentication();
-    if (presentLogin) presentLogin(std::make_unique<ShareLoginViewController>(context_.platform, c, this));
+    auto login = std::make_unique<ShareLoginViewController>(context_.platform, c);
+    connect(login.get(), &ShareLoginViewController::loginFinished, this, [this] { refreshRows(); });
+    if (presentLogin) presentLogin(std::move(login));
 }
 
 void SettingAccount::loginSuccessWithClient(NVShareBaseClient* c, const QVariantMap&) {
     c->setAuthorizedMethod(1);
-    setHud(tr("正在获取昵称中..."));
-    c->userInfoDelgate = this;
+    setHud(localized("正在获取昵称中..."));
+    using C = NVShareBaseClient;
+    using S = SettingAccount;
+    c->listen(C::Answers::UserInfo, this,
+              {connect(c, &C::getUserInfoSuccessWithClient, this, &S::getUserInfoSuccessWithClient),
+               connect(c, &C::getUserInfoFailWithClient, this, &S::getUserInfoFailWithClient)});
     c->getCurrentUserInfo();
 }
 
 void SettingAccount::loginFailedWithClient(NVShareBaseClient* c, const std::optional<ShareError>& error) {
     c->cleanAuthentication();
     if (context_.platform.alerts)
-        context_.platform.alerts->showAlert(tr("提示"), error ? error->domain : QString(), {tr("确定")});
+        context_.platform.alerts->showAlert(localized("提示"), error ? error->domain : QString(), {localized("确定")});
     refreshRows();
 }
 
@@ -131,16 +150,16 @@ QWidget* SettingAccount::loadView() {
     QPalette pal = view->palette();
     pal.setColor(QPalette::Window, QColor(0xee, 0xee, 0xee));
     view->setPalette(pal);
-    view->setAccessibleName(tr("帐号管理"));
+    view->setAccessibleName(localized("帐号管理"));
     view->setAccessibleDescription(QStringLiteral("SettingAccount"));
 
-    auto* bar = new NVNavBar(tr("帐号管理"), [this] {
+    auto* bar = new NVNavBar(localized("帐号管理"), [this] {
         if (NavigationController* nav = navigationController()) nav->popViewController();
     }, view);
     bar->setGeometry(nvui::ptRect(0, 0, nvui::kScreenWidth, 44));
-    bar->setAccessibleName(tr("帐号管理"));
+    bar->setAccessibleName(localized("帐号管理"));
     bar->setAccessibleDescription(QStringLiteral("navigationBar"));
-    bar->backButton()->setAccessibleName(tr("返回"));
+    bar->backButton()->setAccessibleName(localized("返回"));
     bar->backButton()->setAccessibleDescription(QStringLiteral("goBack:"));
 
     struct RowWidgets {
@@ -149,7 +168,7 @@ QWidget* SettingAccount::loadView() {
         QPointer<QPushButton> logout;
     };
     auto widgets = std::make_shared<std::array<RowWidgets, 3>>();
-    const QString sectionTitles[] = {tr("QQ帐号"), tr("其他帐号")};
+    const QString sectionTitles[] = {localized("QQ帐号"), localized("其他帐号")};
     double y = 60;
     for (Account a : kAccounts) {
         const int i = static_cast<int>(a);
@@ -175,15 +194,15 @@ QWidget* SettingAccount::loadView() {
         name->setFont(nvui::font(14));
         name->setAccessibleDescription(QString::fromLatin1(names.label));
 
-        auto* loginButton = new QPushButton(tr("登录"), view);
+        auto* loginButton = new QPushButton(localized("登录"), view);
         loginButton->setGeometry(nvui::ptRect(234, y + 7, 66, 30));
-        loginButton->setAccessibleName(tr("登录%1").arg(c->platformName));
+        loginButton->setAccessibleName(localized("登录%1").arg(c->platformName));
         loginButton->setAccessibleDescription(QString::fromLatin1(names.login));
         QObject::connect(loginButton, &QPushButton::clicked, loginButton, [this, a] { login(a); });
 
-        auto* logoutButton = new QPushButton(tr("注销"), view);
+        auto* logoutButton = new QPushButton(localized("注销"), view);
         logoutButton->setGeometry(nvui::ptRect(234, y + 7, 66, 30));
-        logoutButton->setAccessibleName(tr("注销%1").arg(c->platformName));
+        logoutButton->setAccessibleName(localized("注销%1").arg(c->platformName));
         logoutButton->setAccessibleDescription(QString::fromLatin1(names.logout));
         QObject::connect(logoutButton, &QPushButton::clicked, logoutButton, [this, a] { logout(a); });
 

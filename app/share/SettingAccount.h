@@ -14,10 +14,7 @@
 
 namespace nvapp {
 
-class SettingAccount final : public Screen,
-                             public NVShareLoginDelegate,
-                             public NVShareUserInfoDelegate,
-                             public ShareLoginViewControllerDelegate {
+class SettingAccount final : public Screen {
 public:
     enum class Account { QZone = 0, Sina = 1, RenRen = 2 };
     struct Row {
@@ -49,14 +46,13 @@ public:
 
     void viewWillAppear() override { refreshRows(); }
 
-    // NVShareLoginDelegate, NVShareUserInfoDelegate, ShareLoginViewControllerDelegate
-    void loginSuccessWithClient(NVShareBaseClient* client, const QVariantMap&) override;
-    void loginFailedWithClient(NVShareBaseClient* client, const std::optional<ShareError>& error) override;
-    void loginCanceledWithClient(NVShareBaseClient* client) override;
-    void applicationDidFailedOpenSSOClient(NVShareBaseClient* client) override;
-    void getUserInfoSuccessWithClient(NVShareBaseClient* client, const QVariantMap&) override;
-    void getUserInfoFailWithClient(NVShareBaseClient* client, const ShareError& error) override;
-    void loginFinished(ShareLoginViewController*, bool) override { refreshRows(); }
+    // The clients' answers (this screen listens while it logs an account in).
+    void loginSuccessWithClient(NVShareBaseClient* client, const QVariantMap&);
+    void loginFailedWithClient(NVShareBaseClient* client, const std::optional<ShareError>& error);
+    void loginCanceledWithClient(NVShareBaseClient* client);
+    void applicationDidFailedOpenSSOClient(NVShareBaseClient* client);
+    void getUserInfoSuccessWithClient(NVShareBaseClient* client, const QVariantMap&);
+    void getUserInfoFailWithClient(NVShareBaseClient* client, const ShareError& error);
 
 protected:
     QWidget* loadView() override;

@@ -14,7 +14,8 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ShareLoginViewController", text); }
+// Named apart from QObject::tr, which a screen inherits and whose context would differ.
+QString localized(const char* text) { return QCoreApplication::translate("ShareLoginViewController", text); }
 
 // A random value the authorisation page must hand back, so that only the answer to our own
 // request is taken.
@@ -26,31 +27,30 @@ QString newStateToken() {
 
 }  // namespace
 
-ShareLoginViewController::ShareLoginViewController(Platform& platform, NVShareBaseClient* client,
-                                                   ShareLoginViewControllerDelegate* d)
-    : delegate(d),
-      platform_(platform),
+ShareLoginViewController::ShareLoginViewController(Platform& platform, NVShareBaseClient* client)
+    : platform_(platform),
       client_(client),
       listener_([this](const QString& url) { handleRedirect(url); }),
       stateToken_(newStateToken()) {
-    listener_.doneText = tr("授权结果已交给NuvatGIF，请回到NuvatGIF继续。");
+    listener_.doneText = localized("授权结果已交给NuvatGIF，请回到NuvatGIF继续。");
 }
 
-ShareLoginViewController::~ShareLoginViewController() {
-    if (closeCall_) platform_.scheduler->cancel(closeCall_);
-    listener_.close();
-    if (client_) {
-        client_->forgetDelegate(static_cast<NVShareLoginDelegate*>(this));
-        client_->forgetDelegate(static_cast<NVShareUserInfoDelegate*>(this));
-    }
+ShareLoginViewController::~ShareLoginViewController() { listener_.close(); }
+
+void ShareLoginViewController::listenForLogin() {
+    using C = NVShareBaseClient;
+    using S = ShareLoginViewController;
+    client_->listen(C::Answers::Login, this,
+                    {connect(client_, &C::loginSuccessWithClient, this, &S::loginSuccessWithClient),
+                     connect(client_, &C::loginFailedWithClient, this, &S::loginFailedWithClient)});
 }
 
 QString ShareLoginViewController::title() const {
     switch (client_ ? client_->type() : -1) {
     case kShareTencentWeibo:
-    case kShareQZone: return tr("QQ授权");
-    case kShareSina: return tr("登录新浪微博");
-    case kShareRenRen: return tr("登录人人网");
+    case kShareQZone: return localized("QQ授权");
+    case kShareSina: return localized("登录新浪微博");
+    case kShareRenRen: return localized("登录人人网");
     default: return {};
     }
 }
@@ -71,12 +71,12 @@ bool ShareLoginViewController::start() {
     }
     if (page.isEmpty() || !platform_.urlOpener || !platform_.urlOpener->openUrl(page)) {
         listener_.close();
-        setState(State::Failed, tr("无法打开授权页面，请检查网络和帐号设置"));
+        setState(State::Failed, localized("无法打开授权页面，请检查网络和帐号设置"));
         if (!platform_.network().isNetworkCanUse() && platform_.alerts)
-            platform_.alerts->showAlert(tr("提示"), tr("网页加载失败，请重试"), {tr("确定")});
+            platform_.alerts->showAlert(localized("提示"), localized("网页加载失败，请重试"), {localized("确定")});
         return false;
     }
-    setState(State::WaitingForBrowser, tr("请在浏览器中完成授权"));
+    setState(State::WaitingForBrowser, localized("请在浏览器中完成授权"));
     return true;
 }
 
@@ -90,18 +90,18 @@ bool ShareLoginViewController::handleRedirect(const QString& url) {
     case A::None: break;
     case A::Denied:
         client_->cancelShareRequest();
-        client_->loginDelegate = nullptr;
+        client_->stopListening(NVShareBaseClient::Answers::Login);
         close();
         break;
     case A::Cancel: actionCancel(); break;
     case A::RequestAccessToken:
-        setState(State::LoggingIn, tr("正在登录"));
-        client_->loginDelegate = this;
+        setState(State::LoggingIn, localized("正在登录"));
+        listenForLogin();
         client_->requestAccessTokenWith(d.value);
         break;
     case A::LoginWithToken:
-        setState(State::LoggingIn, tr("正在登录"));
-        client_->loginDelegate = this;
+        setState(State::LoggingIn, localized("正在登录"));
+        listenForLogin();
         client_->loginWithAccessToken(d.value);
         if (d.expiresIn) client_->setExpirationDate(platform_.clock->now().addSecs(*d.expiresIn));
         break;
@@ -110,20 +110,21 @@ bool ShareLoginViewController::handleRedirect(const QString& url) {
 }
 
 void ShareLoginViewController::loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) {
-    setState(State::FetchingUserInfo, tr("正在获取用户信息"));
-    client_->userInfoDelgate = this;
+    setState(State::FetchingUserInfo, localized("正在获取用户信息"));
+    using C = NVShareBaseClient;
+    using S = ShareLoginViewController;
+    client_->listen(C::Answers::UserInfo, this,
+                    {connect(client_, &C::getUserInfoSuccessWithClient, this, &S::getUserInfoSuccessWithClient),
+                     connect(client_, &C::getUserInfoFailWithClient, this, &S::getUserInfoFailWithClient)});
     client_->getCurrentUserInfo();
 }
 
 void ShareLoginViewController::getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) {
     success_ = true;
-    setState(State::Succeeded, tr("登录成功"));
+    setState(State::Succeeded, localized("登录成功"));
     listener_.close();
-    if (delegate) delegate->loginFinished(this, true);
-    closeCall_ = platform_.scheduler->callAfter(800, [this] {
-        closeCall_ = 0;
-        actionCancel();
-    });
+    Q_EMIT loginFinished(this, true);
+    platform_.scheduler->callAfter(this, 800, [this] { actionCancel(); });
 }
 
 void ShareLoginViewController::showFailure(const QString& message, const QString& offlineMessage) {
@@ -131,30 +132,30 @@ void ShareLoginViewController::showFailure(const QString& message, const QString
     setState(State::Failed, offlineMessage);
     if (!platform_.alerts) return;
     if (platform_.network().isNetworkCanUse())
-        platform_.alerts->showAlert(message.isEmpty() ? offlineMessage : message, QString(), {tr("确定")});
+        platform_.alerts->showAlert(message.isEmpty() ? offlineMessage : message, QString(), {localized("确定")});
     else
-        platform_.alerts->showAlert(tr("提示"), offlineMessage, {tr("确定")});
+        platform_.alerts->showAlert(localized("提示"), offlineMessage, {localized("确定")});
 }
 
 void ShareLoginViewController::loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>& error) {
-    showFailure(error ? error->domain : QString(), tr("登录失败,请重试"));
+    showFailure(error ? error->domain : QString(), localized("登录失败,请重试"));
 }
 
 void ShareLoginViewController::getUserInfoFailWithClient(NVShareBaseClient*, const ShareError& error) {
-    showFailure(error.domain, tr("获取用户信息失败，请重新登录"));
+    showFailure(error.domain, localized("获取用户信息失败，请重新登录"));
 }
 
 void ShareLoginViewController::actionCancel() {
     if (state_ == State::Closed) return;
-    if (client_) client_->loginDelegate = nullptr;
-    if (delegate) delegate->loginFinished(this, success_);
+    if (client_) client_->stopListening(NVShareBaseClient::Answers::Login);
+    Q_EMIT loginFinished(this, success_);
     close();
 }
 
 void ShareLoginViewController::close() {
     if (state_ == State::Closed) return;
     listener_.close();
-    if (client_) client_->forgetDelegate(static_cast<NVShareUserInfoDelegate*>(this));
+    if (client_) client_->stopListening(NVShareBaseClient::Answers::UserInfo, this);
     setState(State::Closed, stateText_);
     NavigationController* nav = navigationController();
     if (!nav) return;
@@ -184,7 +185,7 @@ QWidget* ShareLoginViewController::loadView() {
 
     auto* spinner = new NVActivityIndicator(view);
     spinner->setGeometry(nvui::ptRect(145, 150, 30, 30));
-    spinner->setAccessibleName(tr("正在等待授权"));
+    spinner->setAccessibleName(localized("正在等待授权"));
     spinner->setAccessibleDescription(QStringLiteral("activityIndicator"));
 
     auto* stateLabel = new QLabel(view);
@@ -195,9 +196,9 @@ QWidget* ShareLoginViewController::loadView() {
     stateLabel->setAccessibleDescription(QStringLiteral("stateLabel"));
     stateLabel_ = stateLabel;
 
-    auto* cancel = new QPushButton(tr("取消"), view);
+    auto* cancel = new QPushButton(localized("取消"), view);
     cancel->setGeometry(nvui::ptRect(110, 280, 100, 40));
-    cancel->setAccessibleName(tr("取消"));
+    cancel->setAccessibleName(localized("取消"));
     cancel->setAccessibleDescription(QStringLiteral("actionCancel:"));
     QObject::connect(cancel, &QPushButton::clicked, cancel, [this] { actionCancel(); });
 

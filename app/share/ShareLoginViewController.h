@@ -3,7 +3,7 @@
 // (the password never passes through this program); a loopback listener receives the page's
 // redirect, whose address is read by the login rules (ShareLoginRules.h): a code or a token logs
 // the client in, then the nickname is fetched. The screen shows where the login stands and a
-// cancel button.
+// cancel button. Whoever opened it hears the outcome through the loginFinished signal.
 
 #include <QPointer>
 #include <QString>
@@ -18,26 +18,18 @@ class QLabel;
 
 namespace nvapp {
 
-class ShareLoginViewController;
+class ShareLoginViewController final : public Screen {
+    Q_OBJECT
 
-class ShareLoginViewControllerDelegate {
-public:
-    virtual ~ShareLoginViewControllerDelegate() = default;
-    virtual void loginFinished(ShareLoginViewController*, bool /*loginSuccessed*/) {}
-};
-
-class ShareLoginViewController final : public Screen, public NVShareLoginDelegate, public NVShareUserInfoDelegate {
 public:
     enum class State { Idle, WaitingForBrowser, LoggingIn, FetchingUserInfo, Succeeded, Failed, Closed };
 
-    // The client is not owned and must outlive the screen.
-    ShareLoginViewController(Platform& platform, NVShareBaseClient* client,
-                             ShareLoginViewControllerDelegate* delegate = nullptr);
+    // The client is not owned; should it go first, the screen has nothing more to do.
+    ShareLoginViewController(Platform& platform, NVShareBaseClient* client);
     ~ShareLoginViewController() override;
 
     QString screenName() const override { return QStringLiteral("ShareLoginViewController"); }
     NVShareBaseClient* shareClient() const { return client_; }
-    ShareLoginViewControllerDelegate* delegate = nullptr;
 
     QString title() const;
     State state() const { return state_; }
@@ -54,13 +46,17 @@ public:
     bool handleRedirect(const QString& url);
     void actionCancel();
 
-    // NVShareLoginDelegate, NVShareUserInfoDelegate
-    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>& error) override;
-    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&) override;
-    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError& error) override;
+    // The client's answers.
+    void loginSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void loginFailedWithClient(NVShareBaseClient*, const std::optional<ShareError>& error);
+    void getUserInfoSuccessWithClient(NVShareBaseClient*, const QVariantMap&);
+    void getUserInfoFailWithClient(NVShareBaseClient*, const ShareError& error);
 
     void viewDidAppear() override;
+
+Q_SIGNALS:
+    // After the nickname arrived (true), and when the screen closes (whether it succeeded).
+    void loginFinished(nvapp::ShareLoginViewController* screen, bool success);
 
 protected:
     QWidget* loadView() override;
@@ -69,9 +65,10 @@ private:
     void setState(State state, const QString& text);
     void showFailure(const QString& message, const QString& offlineMessage);
     void close();
+    void listenForLogin();
 
     Platform& platform_;
-    NVShareBaseClient* client_;
+    QPointer<NVShareBaseClient> client_;
     LoopbackRedirectListener listener_;
     QString stateToken_;
     QString redirectUri_;
@@ -79,7 +76,6 @@ private:
     QString stateText_;
     bool success_ = false;
     bool started_ = false;
-    int closeCall_ = 0;
     QPointer<QLabel> stateLabel_;
     std::function<void()> refreshView_;
 };

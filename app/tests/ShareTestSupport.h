@@ -1,7 +1,8 @@
 #pragma once
 // The share-client test bench: a platform of doubles, the three fake network APIs, a credential
-// file in the temporary home, and a recorder that notes every delegate message as one line.
+// file in the temporary home, and a recorder that notes every answer of a client as one line.
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 
@@ -13,53 +14,63 @@
 
 namespace nvtest {
 
-struct ShareRecorder : nvapp::NVShareLoginDelegate,
-                       nvapp::NVShareUserInfoDelegate,
-                       nvapp::NVShareClientDelegate,
-                       nvapp::NVShareUploadDelegate,
-                       nvapp::NVShareAlbumsDelegate,
-                       nvapp::NVShareFollowersDelegate,
-                       nvapp::NVShareProgressDelegate {
+// Listens to every kind of answer of the clients attached to it, with its own QObject as
+// receiver, noting each answer as one line.
+struct ShareRecorder {
     using Client = nvapp::NVShareBaseClient;
-    void loginSuccessWithClient(Client*, const QVariantMap&) override { events << "loginSuccess"; }
-    void loginFailedWithClient(Client*, const std::optional<nvapp::ShareError>& e) override {
-        events << "loginFailed:" + (e ? e->domain : QStringLiteral("-"));
-    }
-    void loginCanceledWithClient(Client*) override { events << "loginCanceled"; }
-    void applicationDidFailedOpenSSOClient(Client*) override { events << "ssoUnavailable"; }
-    void getUserInfoSuccessWithClient(Client*, const QVariantMap& info) override {
-        userInfo = info;
-        events << "userInfo";
-    }
-    void getUserInfoFailWithClient(Client*, const nvapp::ShareError& e) override {
-        events << "userInfoFailed:" + e.domain;
-        lastErrorCode = e.code;
-    }
-    void authenticationFailureWithClient(Client*, const QString& m) override { events << "authFailure:" + m; }
-    void locationManagerDidUpdateToLocation(Client*, const nvapp::ShareLocation&) override { events << "location"; }
-    void locationManagerDidFailWithError(Client*, const QString& m) override { events << "locationFailed:" + m; }
-    void shareSuccessWithClient(Client*, const QString& m) override { events << "shareSuccess:" + m; }
-    void shareFailedWithClient(Client*, const QString& m) override { events << "shareFailed:" + m; }
-    void getAlbumsSucceed(Client*, const QList<nvapp::ShareAlbum>& list) override {
-        albums = list;
-        events << "albums";
-    }
-    void getAlbumsFailed(Client*, const QString& m) override { events << "albumsFailed:" + m; }
-    void getFollowersSuccessWithClient(Client*, const QStringList& list) override {
-        followers = list;
-        events << "followers";
-    }
-    void getFollowersFailedWithClient(Client*, const QString& m) override { events << "followersFailed:" + m; }
-    void setProgress(double p) override { lastProgress = p; }
 
     void attach(Client& c) {
-        c.loginDelegate = this;
-        c.userInfoDelgate = this;
-        c.delegate = this;
-        c.upLoadImageDelegate = this;
-        c.albumsDelegate = this;
-        c.followersDelegate = this;
-        c.progressDelegate = this;
+        using A = Client::Answers;
+        QObject* r = &receiver;
+        c.listen(A::Login, r,
+                 {QObject::connect(&c, &Client::loginSuccessWithClient, r, [this] { events << "loginSuccess"; }),
+                  QObject::connect(&c, &Client::loginFailedWithClient, r,
+                                   [this](Client*, const std::optional<nvapp::ShareError>& e) {
+                                       events << "loginFailed:" + (e ? e->domain : QStringLiteral("-"));
+                                   }),
+                  QObject::connect(&c, &Client::loginCanceledWithClient, r, [this] { events << "loginCanceled"; }),
+                  QObject::connect(&c, &Client::applicationDidFailedOpenSSOClient, r,
+                                   [this] { events << "ssoUnavailable"; })});
+        c.listen(A::UserInfo, r,
+                 {QObject::connect(&c, &Client::getUserInfoSuccessWithClient, r,
+                                   [this](Client*, const QVariantMap& info) {
+                                       userInfo = info;
+                                       events << "userInfo";
+                                   }),
+                  QObject::connect(&c, &Client::getUserInfoFailWithClient, r,
+                                   [this](Client*, const nvapp::ShareError& e) {
+                                       events << "userInfoFailed:" + e.domain;
+                                       lastErrorCode = e.code;
+                                   })});
+        c.listen(A::Account, r,
+                 {QObject::connect(&c, &Client::authenticationFailureWithClient, r,
+                                   [this](Client*, const QString& m) { events << "authFailure:" + m; }),
+                  QObject::connect(&c, &Client::locationManagerDidUpdateToLocation, r, [this] { events << "location"; }),
+                  QObject::connect(&c, &Client::locationManagerDidFailWithError, r,
+                                   [this](Client*, const QString& m) { events << "locationFailed:" + m; })});
+        c.listen(A::Upload, r,
+                 {QObject::connect(&c, &Client::shareSuccessWithClient, r,
+                                   [this](Client*, const QString& m) { events << "shareSuccess:" + m; }),
+                  QObject::connect(&c, &Client::shareFailedWithClient, r,
+                                   [this](Client*, const QString& m) { events << "shareFailed:" + m; })});
+        c.listen(A::Albums, r,
+                 {QObject::connect(&c, &Client::getAlbumsSucceed, r,
+                                   [this](Client*, const QList<nvapp::ShareAlbum>& list) {
+                                       albums = list;
+                                       events << "albums";
+                                   }),
+                  QObject::connect(&c, &Client::getAlbumsFailed, r,
+                                   [this](Client*, const QString& m) { events << "albumsFailed:" + m; })});
+        c.listen(A::Followers, r,
+                 {QObject::connect(&c, &Client::getFollowersSuccessWithClient, r,
+                                   [this](Client*, const QStringList& list) {
+                                       followers = list;
+                                       events << "followers";
+                                   }),
+                  QObject::connect(&c, &Client::getFollowersFailedWithClient, r,
+                                   [this](Client*, const QString& m) { events << "followersFailed:" + m; })});
+        c.listen(A::Progress, r,
+                 {QObject::connect(&c, &Client::progressChanged, r, [this](double p) { lastProgress = p; })});
     }
     // Waits until `n` messages have arrived.
     bool waitEvents(int n, int timeoutMs = 5000) {
@@ -72,6 +83,7 @@ struct ShareRecorder : nvapp::NVShareLoginDelegate,
     QStringList followers;
     int lastErrorCode = 0;
     double lastProgress = -1;
+    QObject receiver;
 };
 
 struct ShareBench {

@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWheelEvent>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "app/composer/FaceViewVC.h"
 #include "app/composer/PlistManager.h"
@@ -21,6 +24,8 @@
 #include "app/share/NVShareClientRenRen.h"
 #include "app/share/NVShareClientSina.h"
 #include "app/share/NVShareToTencentClient.h"
+#include "app/share/SettingAccount.h"
+#include "app/share/ShareLoginViewController.h"
 #include "app/shell/AppContext.h"
 #include "app/tests/ShareTestSupport.h"
 #include "app/widgets/Ui.h"
@@ -48,12 +53,18 @@ void logIn(NVShareBaseClient* c, const QDateTime& now) {
     }
 }
 
-struct RecordingPicks : SharePickerDelegate, FaceViewDelegate {
-    void finishSelectedFollowerWithName(const QString& t) override { picked << t; }
-    void closeAblumsViewControllerWithOutLogined(Screen*) override { gaveUp = true; }
+// Notes what a picker or the emoticon keyboard hands on.
+struct RecordingPicks : FaceViewDelegate {
+    void watch(SinaFriendListViewController& picker) {
+        QObject::connect(&picker, &SinaFriendListViewController::finishSelectedFollowerWithName, &receiver,
+                         [this](const QString& t) { picked << t; });
+        QObject::connect(&picker, &SinaFriendListViewController::closeAblumsViewControllerWithOutLogined, &receiver,
+                         [this] { gaveUp = true; });
+    }
     void selectFace(const QString& t) override { picked << t; }
     QStringList picked;
     bool gaveUp = false;
+    QObject receiver;
 };
 
 class ComposerTest : public ::testing::Test {
@@ -325,7 +336,9 @@ TEST_F(ComposerTest, ChosenMentionMovesToTheTopOfTheRecentList) {
     EXPECT_TRUE(recent.filePath().endsWith("Documents/sina_weibo/sina_recent_contact_1404376560.plist"));
     ASSERT_TRUE(recent.write("carol") && recent.write("bob") && recent.write("alice"));
 
-    SinaFriendListViewController fresh(bench.context, vc->shareClient(), vc);
+    SinaFriendListViewController fresh(bench.context, vc->shareClient());
+    QObject::connect(&fresh, &SinaFriendListViewController::finishSelectedFollowerWithName, vc,
+                     &ShareViewController::finishSelectedFollowerWithName);
     EXPECT_EQ(fresh.rows(), (QStringList{"alice", "bob", "carol"}));
     fresh.searchTextDidChange("b");
     ASSERT_TRUE(nvtest::waitFor([&] { return fresh.rows().size() == 3; }));
@@ -359,8 +372,7 @@ TEST_F(ComposerTest, PullingTheMentionListReloadsTheFriendList) {
         ASSERT_TRUE(PlistManager(bench.tp.p.home, "1404376560").write("bob") &&
                     PlistManager(bench.tp.p.home, "1404376560").write("alice"));
         bench.sina.answers[route] = k.answer;
-        RecordingPicks picks;
-        SinaFriendListViewController picker(bench.context, vc->shareClient(), &picks);
+        SinaFriendListViewController picker(bench.context, vc->shareClient());
         const int before = bench.sina.count(route);
         picker.reloadFriendList();
         EXPECT_TRUE(picker.isRefreshing());
@@ -377,7 +389,7 @@ TEST_F(ComposerTest, PullingTheMentionListReloadsTheFriendList) {
 
     // Offline nothing is asked; the header closes after four seconds.
     auto vc = open(kShareSina);
-    SinaFriendListViewController picker(bench.context, vc->shareClient(), nullptr);
+    SinaFriendListViewController picker(bench.context, vc->shareClient());
     bench.tp.reachability.set(false, false);
     const int before = bench.sina.count(route);
     picker.reloadFriendList();
@@ -391,7 +403,7 @@ TEST_F(ComposerTest, PullingTheMentionListReloadsTheFriendList) {
 TEST_F(ComposerTest, MentionListPullsWithTheWheelADragOrF5) {
     auto vc = open(kShareSina);
     bench.sina.answers["/2/friendships/friends.json"] = {200, R"({"users":[{"screen_name":"bob"}]})"};
-    SinaFriendListViewController picker(bench.context, vc->shareClient(), nullptr);
+    SinaFriendListViewController picker(bench.context, vc->shareClient());
     auto* list = picker.view()->findChild<QListWidget*>();
     ASSERT_TRUE(list);
     QWidget* port = list->viewport();
@@ -471,10 +483,208 @@ TEST_F(ComposerTest, PickersGiveUpWithoutALogin) {
     RecordingPicks picks;
     auto* client = vc->shareClient();
     client->cleanAuthentication();
-    SinaFriendListViewController mentions(bench.context, client, &picks);
+    SinaFriendListViewController mentions(bench.context, client);
+    picks.watch(mentions);
     mentions.viewDidAppear();
     EXPECT_TRUE(picks.gaveUp);
     EXPECT_TRUE(mentions.isClosed());
+}
+
+// A screen that closes while its question is on the network is never called by the answer: the
+// answer reaches the client (which outlives the screen) and goes no further.
+TEST_F(ComposerTest, AnAnswerArrivingAfterItsScreenHasGoneReachesNoScreen) {
+    struct Case {
+        const char* what;
+        int type;
+        const char* route;
+        nvtest::CannedResponse answer;
+        // Opens the screen over `client` and has it ask the network.
+        std::function<std::unique_ptr<Screen>(NVShareBaseClient*)> openAndAsk;
+    };
+    auto albumPicker = [&](NVShareBaseClient* c) {
+        auto s = std::make_unique<ShareAlbumsViewController>(bench.context, c);
+        s->viewDidAppear();  // logged in: the albums are asked for
+        return std::unique_ptr<Screen>(std::move(s));
+    };
+    const Case cases[] = {
+        {"album picker, RenRen", kShareRenRen, "photos.getAlbums", {200, R"([{"aid":7,"name":"旅行","visible":99}])"},
+         albumPicker},
+        {"album picker, rejected token", kShareRenRen, "photos.getAlbums", {200, R"({"error_code":450})"}, albumPicker},
+        {"album picker, QZone", kShareQZone, "/photo/list_album",
+         {200, R"({"ret":0,"msg":"","album":[{"albumid":"a1","name":"我的相册"}]})"}, albumPicker},
+        {"mention picker, friends", kShareSina, "/2/friendships/friends.json", {200, R"({"users":[{"screen_name":"bob"}]})"},
+         [&](NVShareBaseClient* c) {
+             auto s = std::make_unique<SinaFriendListViewController>(bench.context, c);
+             s->reloadFriendList();
+             return std::unique_ptr<Screen>(std::move(s));
+         }},
+        {"mention picker, suggestions", kShareSina, "/2/search/suggestions/at_users.json",
+         {200, R"([{"uid":1,"nickname":"阿花"}])"},
+         [&](NVShareBaseClient* c) {
+             auto s = std::make_unique<SinaFriendListViewController>(bench.context, c);
+             s->searchTextDidChange("阿");
+             return std::unique_ptr<Screen>(std::move(s));
+         }},
+        {"login screen", kShareSina, "/oauth2/access_token",
+         {200, R"({"access_token":"SINA-TOKEN-5f1d","expires_in":157679999,"uid":"1404376560"})"},
+         [&](NVShareBaseClient* c) {
+             auto s = std::make_unique<ShareLoginViewController>(bench.tp.p, c);
+             EXPECT_TRUE(s->start());
+             const QString state = QUrlQuery(bench.tp.urlOpener.opened.back().query()).queryItemValue("state");
+             s->handleRedirect(s->redirectUri() + "?code=good&state=" + state);
+             return std::unique_ptr<Screen>(std::move(s));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto client = NVShareBaseClient::clientFromType(k.type, bench.context);
+        logIn(client.get(), bench.tp.clock.now());
+        nvtest::FakeNetworkApi& api = apiOf(bench, k.type);
+        nvtest::CannedResponse slow = k.answer;
+        slow.delayMs = 300;
+        api.answers[k.route] = slow;
+        const int asked = api.count(k.route);
+        const auto alerts = bench.tp.alerts.shown.size();
+
+        std::unique_ptr<Screen> screen = k.openAndAsk(client.get());
+        ASSERT_TRUE(client->hasRequestInFlight());
+        screen.reset();  // closed and gone before the answer
+
+        ASSERT_TRUE(nvtest::waitFor([&] { return !client->hasRequestInFlight(); }));  // the client had its answer
+        runLater(2000);  // and whatever it would have led to
+        EXPECT_EQ(api.count(k.route), asked + 1);
+        EXPECT_EQ(bench.tp.alerts.shown.size(), alerts);
+    }
+}
+
+// A screen that owns its client takes the question with it: nothing is answered afterwards.
+TEST_F(ComposerTest, AScreenThatOwnsItsClientAbandonsItsQuestionWhenItGoes) {
+    const int sina = kShareSina;
+    bench.sina.answers["/2/statuses/upload.json"] = {200, R"({"id":1,"text":"ok"})", 300};
+    bench.sina.answers["/2/users/show.json"] = {200, R"({"screen_name":"小兔子"})", 300};
+    struct Case {
+        const char* what;
+        const char* route;
+        std::function<void()> openAskAndClose;
+    };
+    const Case cases[] = {
+        {"composer", "/2/statuses/upload.json",
+         [&] {
+             ShareViewController* vc = open(sina);
+             vc->textViewDidChange("hello", TextRange{5, 0});
+             vc->actionSend();
+             composers.clear();
+         }},
+        {"account screen", "/2/users/show.json",
+         [&] {
+             auto screen = std::make_unique<SettingAccount>(bench.context);
+             NVShareBaseClient* c = screen->client(SettingAccount::Account::Sina);
+             logIn(c, bench.tp.clock.now());
+             screen->loginSuccessWithClient(c, {});  // the nickname is asked for
+             EXPECT_EQ(screen->hudText(), "正在获取昵称中...");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto alerts = bench.tp.alerts.shown.size();
+        const qint64 succeeded = clicks("30502");
+        k.openAskAndClose();
+        ASSERT_TRUE(nvtest::waitFor([&] { return bench.sina.count(k.route) > 0; }));
+        nvtest::settle(500);  // past the answer's delay
+        runLater(2000);
+        EXPECT_EQ(bench.tp.alerts.shown.size(), alerts);
+        EXPECT_EQ(clicks("30502"), succeeded);
+    }
+}
+
+// While a picker fetches, the answers of that fetch (a rejected token included) go to the picker
+// alone, as they did to the one delegate of a kind; the composer below hears nothing.
+TEST_F(ComposerTest, APickerThatAsksHearsTheAnswerAloneAndClosesWhenItsClientIsGone) {
+    ShareViewController* vc = open(kShareRenRen);
+    bench.renren.answers["photos.getAlbums"] = {200, R"({"error_code":450})"};
+    vc->actionGetAlbums();
+    auto* picker = dynamic_cast<ShareAlbumsViewController*>(presented.back().get());
+    ASSERT_TRUE(picker);
+    picker->viewDidAppear();
+    ASSERT_TRUE(nvtest::waitFor([&] { return picker->hudText() == "授权失效，请重新登录"; }));
+    runLater(1000);
+    EXPECT_FALSE(vc->panel().shown);
+    EXPECT_TRUE(vc->shareClient()->isListening(NVShareBaseClient::Answers::Account, picker));
+    EXPECT_FALSE(vc->shareClient()->isListening(NVShareBaseClient::Answers::Account, vc));
+
+    // The composer (and its client) going first leaves the picker nothing to do but close.
+    composers.clear();
+    runLater(2000);  // the login the picker had planned is dropped with the client
+    picker->cancel();
+    EXPECT_TRUE(picker->isClosed());
+}
+
+// A credential store that has its values only once the test says so, as the keyring's arrive
+// in the background.
+class LateSecretStore final : public SecretStore {
+public:
+    QString read(const QString& key) override { return loaded_ ? values.value(key) : QString(); }
+    bool write(const QString& key, const QString& value) override {
+        values.insert(key, value);
+        return true;
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    bool isLoaded() const override { return loaded_; }
+    void whenLoaded(const QObject* receiver, std::function<void()> fn) override {
+        if (loaded_) return fn();
+        waiting_.push_back({receiver, std::move(fn)});
+    }
+    void finishLoading() {
+        loaded_ = true;
+        for (auto& w : std::exchange(waiting_, {}))
+            if (w.receiver) w.fn();
+    }
+    QHash<QString, QString> values;
+
+private:
+    struct Waiting {
+        QPointer<const QObject> receiver;
+        std::function<void()> fn;
+    };
+    std::vector<Waiting> waiting_;
+    bool loaded_ = false;
+};
+
+// The screens that show a stored account look only once the credential store has loaded: a
+// stored token that is still on its way does not send the user to a login.
+TEST_F(ComposerTest, ScreensWaitForTheCredentialStoreBeforeLookingForAnAccount) {
+    LateSecretStore late;
+    late.values.insert("OAUTH_WEIBO_KEY", "SINA-TOKEN-5f1d");
+    bench.tp.settings.setString("OAUTH_WEIBO_USER_ID", "1404376560");
+    bench.tp.settings.setString("sina_screenname", "小兔子");
+    ShareContext context(bench.tp.p, late);
+
+    auto composer = std::make_unique<ShareViewController>(app, context);
+    composer->setShareFile(gifPath);
+    composer->setClientType(kShareSina);
+    composer->presentModal = [this](std::unique_ptr<Screen> s) { presented.push_back(std::move(s)); };
+    composer->view();
+    composer->viewWillAppear();
+    composer->viewDidAppear();
+    composer->viewDidAppear();  // appearing again while waiting changes nothing
+    SettingAccount account(context);
+    EXPECT_EQ(account.row(SettingAccount::Account::Sina).nickname, "...");
+    EXPECT_TRUE(presented.empty());
+    EXPECT_FALSE(composer->isClosed());
+
+    late.finishLoading();
+    EXPECT_TRUE(composer->shareClient()->isAuthorized());
+    EXPECT_EQ(composer->userNameTitle(), "小兔子");
+    EXPECT_TRUE(presented.empty());  // no login was needed
+    EXPECT_FALSE(composer->isClosed());
+    EXPECT_EQ(account.row(SettingAccount::Account::Sina).nickname, "小兔子");
+
+    // A screen that has gone before the store loaded is not called.
+    LateSecretStore later;
+    ShareContext laterContext(bench.tp.p, later);
+    auto gone = std::make_unique<SettingAccount>(laterContext);
+    gone.reset();
+    later.finishLoading();
 }
 
 TEST(FaceGrid, TouchesMapToEmoticons) {

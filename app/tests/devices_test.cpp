@@ -1,6 +1,9 @@
 // The platform's devices: camera sources, the photo picker, the mail composer, the media
 // player double, and the inert defaults of a Platform.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "app/platform/PhotoPicker.h"
 #include "app/platform/Platform.h"
 
 using namespace nvapp;
@@ -109,8 +113,87 @@ TEST(PhotoPickerTest, TheDialogAnswersInTheOrderOfChoiceUpToTheLimit) {
     PresetPhotoPicker preset;
     preset.paths = {"a.jpg", "b.jpg", "c.jpg"};
     QStringList got;
-    preset.pickPhotos(2, [&](const QStringList& p) { got = p; });
+    preset.pickPhotos(nullptr, 2, [&](const QStringList& p) { got = p; });
     EXPECT_EQ(got, (QStringList{"a.jpg", "b.jpg"}));
+}
+
+// The picker's dialog (a top-level window in the tests: there is no active window).
+PhotoPickerDialog* openPickerDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<PhotoPickerDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// The picker opens its dialog and returns without waiting; the answer comes when the user is
+// done, to the receiver that asked, and never once that receiver has gone.
+TEST(PhotoPickerTest, TheFolderPickerDoesNotWaitAndAnswersOnlyALivingReceiver) {
+    QTemporaryDir dir;
+    writePictures(dir.path(), 3);
+    FolderPhotoPicker picker(dir.path());
+    struct Case {
+        const char* what;
+        bool receiverGoes;
+        bool accept;
+        QStringList answer;
+    };
+    const Case cases[] = {
+        {"chosen and accepted", false, true, {dir.path() + "/2.png"}},
+        {"cancelled", false, false, {}},
+        {"receiver gone while open", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        auto receiver = std::make_unique<QObject>();
+        int answers = 0;
+        QStringList answer{"untouched"};
+        picker.pickPhotos(receiver.get(), 2, [&](const QStringList& paths) {
+            ++answers;
+            answer = paths;
+        });
+        QPointer<PhotoPickerDialog> dialog = openPickerDialog();
+        ASSERT_TRUE(dialog) << c.what;
+        EXPECT_TRUE(dialog->isModal()) << c.what;
+        EXPECT_EQ(answers, 0) << c.what;  // back here while the dialog is open
+        dialog->toggle(2);
+        if (c.receiverGoes) {
+            receiver.reset();
+            ASSERT_TRUE(spinUntil([&] { return !dialog || !dialog->isVisible(); })) << c.what;
+        }
+        if (dialog && dialog->isVisible()) c.accept ? dialog->accept() : dialog->reject();
+        ASSERT_TRUE(spinUntil([&] { return !dialog; })) << c.what;  // the dialog deletes itself
+        EXPECT_EQ(answers, c.receiverGoes ? 0 : 1) << c.what;
+        if (!c.receiverGoes) {
+            EXPECT_EQ(answer, c.answer) << c.what;
+        }
+    }
+}
+
+// The folder chooser of the picker is read-only (it cannot delete, rename or make folders),
+// Qt's own dialog, opened without waiting, and shows pictures and videos only.
+TEST(PhotoPickerTest, TheFolderChooserIsReadOnlyAndDoesNotWait) {
+    QTemporaryDir dir, other;
+    writePictures(dir.path(), 1);
+    writePictures(other.path(), 2);
+    PhotoPickerDialog dialog(dir.path(), 24);
+    dialog.chooseFolder();
+    QFileDialog* chooser = dialog.folderChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_TRUE(chooser->isModal());
+    EXPECT_TRUE(chooser->testOption(QFileDialog::ReadOnly));
+    EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptOpen);
+    const QStringList filters = chooser->nameFilters();
+    ASSERT_EQ(filters.size(), 1);
+    for (const char* pattern : {"*.jpg", "*.png", "*.mp4", "*.mov"}) EXPECT_TRUE(filters[0].contains(pattern)) << pattern;
+    EXPECT_FALSE(filters[0].contains("*.*"));
+    dialog.chooseFolder();  // a second click brings the open chooser forward
+    EXPECT_EQ(dialog.folderChooser(), chooser);
+
+    Q_EMIT chooser->fileSelected(other.path());
+    EXPECT_EQ(dialog.folder(), other.path());
+    chooser->reject();
+    ASSERT_TRUE(spinUntil([&] { return !dialog.folderChooser(); }));
 }
 
 TEST(MailTest, TheHelperGetsOneArgumentPerValueAndItsFailuresAreReported) {
@@ -170,7 +253,7 @@ TEST(PlatformDefaultsTest, ADefaultPlatformIsCompleteAndInert) {
     EXPECT_FALSE(p.camera->start());
     EXPECT_FALSE(p.mail->canSendMail());
     QStringList picked{"x"};
-    p.photoPicker->pickPhotos(3, [&](const QStringList& paths) { picked = paths; });
+    p.photoPicker->pickPhotos(nullptr, 3, [&](const QStringList& paths) { picked = paths; });
     EXPECT_TRUE(picked.isEmpty());
     EXPECT_TRUE(p.mediaPlayer->play(QStringLiteral("tutorial.mp4")));
     QCoreApplication::processEvents();

@@ -99,7 +99,7 @@ TEST(WeiXinUpload, AnswersOfTheUploadServer) {
         int successes = 0, failures = 0;
         QString link;
         WeiXinShare::sendGifDataToServer(
-            http, QUrl(server.baseUrl() + "upload.php"), tinyGif(),
+            http, nullptr, QUrl(server.baseUrl() + "upload.php"), tinyGif(),
             [&](const QString& l) {
                 ++successes;
                 link = l;
@@ -129,7 +129,7 @@ TEST(WeiXinUpload, NoHostConfiguredFailsWithoutSending) {
     nvtest::TestPlatform tp;
     EXPECT_TRUE(WeiXinShare::uploadUrl(tp.p).isEmpty());
     int failures = 0;
-    EXPECT_EQ(WeiXinShare::sendGifDataToServer(tp.http, WeiXinShare::uploadUrl(tp.p), tinyGif(), {}, [&] { ++failures; }), 0);
+    EXPECT_EQ(WeiXinShare::sendGifDataToServer(tp.http, nullptr, WeiXinShare::uploadUrl(tp.p), tinyGif(), {}, [&] { ++failures; }), 0);
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(tp.http.requests().empty());
     tp.settings.setString(config::kUploadHost, "http://up.example:8080/gif");

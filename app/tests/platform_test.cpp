@@ -267,9 +267,46 @@ TEST(HttpClientTest, AnErrorStatusIsAResponseAndARefusedConnectionIsAFailure) {
     EXPECT_FALSE(refused.transportOk());
 }
 
-struct ConnectionProbe final : NVConnectionDelegate {
-    void didReceiveVersionInfo(const QJsonDocument& info) override { infos.push_back(info); }
-    void connectionDidFailWithError(const QString& e) override { errors.push_back(e); }
+// A request belongs to its owner: when the owner goes first, neither the answer nor the progress
+// reports run; an owner that stays hears the answer once.
+TEST(HttpClientTest, AnAnswerWhoseOwnerHasGoneIsNeverDelivered) {
+    LoopbackHttpServer server;
+    server.respond = [](const ReceivedRequest&) { return CannedResponse{200, QByteArray(64 * 1024, 'x'), 300}; };
+    QtHttpClient http;
+    RecordingHttpClient recording(&http);
+    struct Case {
+        const char* what;
+        HttpClient* client;
+        bool ownerGoes;
+    };
+    const Case cases[] = {
+        {"owner stays", &http, false},
+        {"owner goes", &http, true},
+        {"owner goes, through the recording client", &recording, true},
+    };
+    for (const Case& c : cases) {
+        auto owner = std::make_unique<QObject>();
+        int answers = 0, progress = 0;
+        HttpRequest request = HttpRequest::get(QUrl(server.baseUrl() + "slow"));
+        request.downloadProgress = [&](qint64, qint64) { ++progress; };
+        c.client->send(owner.get(), request, [&](const HttpResponse&) { ++answers; });
+        if (c.ownerGoes) owner.reset();
+        nvtest::settle(600);
+        EXPECT_EQ(answers, c.ownerGoes ? 0 : 1) << c.what;
+        if (c.ownerGoes) {
+            EXPECT_EQ(progress, 0) << c.what;
+        }
+    }
+}
+
+struct ConnectionProbe {
+    explicit ConnectionProbe(NVConnection& c) {
+        QObject::connect(&c, &NVConnection::didReceiveVersionInfo, &receiver,
+                         [this](const QJsonDocument& info) { infos.push_back(info); });
+        QObject::connect(&c, &NVConnection::connectionDidFailWithError, &receiver,
+                         [this](const QString& e) { errors.push_back(e); });
+    }
+    QObject receiver;
     std::vector<QJsonDocument> infos;
     std::vector<QString> errors;
 };
@@ -282,8 +319,8 @@ TEST(NVConnectionTest, RemovesCrLfPairsParsesJsonAndReportsFailures) {
         return CannedResponse{200, "<html>"};
     };
     QtHttpClient http;
-    ConnectionProbe probe;
-    NVConnection c(http, &probe);
+    NVConnection c(http);
+    ConnectionProbe probe(c);
     c.get(server.baseUrl() + "json");
     ASSERT_TRUE(waitFor([&] { return !c.isLoading(); }));
     ASSERT_EQ(probe.infos.size(), 1u);
@@ -304,6 +341,33 @@ TEST(NVConnectionTest, RemovesCrLfPairsParsesJsonAndReportsFailures) {
     nvtest::settle(200);
     EXPECT_EQ(probe.infos.size(), 1u);
     EXPECT_EQ(probe.errors.size(), 2u);
+}
+
+TEST(NVConnectionTest, NothingIsDeliveredAfterTheConnectionOrItsReceiverHasGone) {
+    LoopbackHttpServer server;
+    server.respond = [](const ReceivedRequest&) { return CannedResponse{200, "{\"a\":1}", 200}; };
+    QtHttpClient http;
+    {  // The receiver goes: the connection's answer reaches no one.
+        NVConnection c(http);
+        int heard = 0;
+        auto receiver = std::make_unique<QObject>();
+        QObject::connect(&c, &NVConnection::didReceiveVersionInfo, receiver.get(), [&] { ++heard; });
+        c.get(server.baseUrl() + "a");
+        receiver.reset();
+        ASSERT_TRUE(waitFor([&] { return !c.isLoading(); }));
+        EXPECT_EQ(heard, 0);
+    }
+    {  // The connection goes with its fetch in flight: the fetch is abandoned.
+        QObject receiver;
+        int heard = 0;
+        auto c = std::make_unique<NVConnection>(http);
+        QObject::connect(c.get(), &NVConnection::didReceiveVersionInfo, &receiver, [&] { ++heard; });
+        QObject::connect(c.get(), &NVConnection::connectionDidFailWithError, &receiver, [&] { ++heard; });
+        c->get(server.baseUrl() + "b");
+        c.reset();
+        nvtest::settle(400);
+        EXPECT_EQ(heard, 0);
+    }
 }
 
 TEST(SystemInfoTest, VersionsCompareNumerically) {

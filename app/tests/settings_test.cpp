@@ -313,8 +313,8 @@ TEST_F(SettingsTest, TheBannerReadsItsFeedRotatesAndOpensTheClickedAdvert) {
             {"title":"B","description":"b","image":"https://example.org/b.png","url":"http://example.org/b"}])");
     ASSERT_EQ(items.size(), 2u);
     struct NoImages final : AdSource {
-        void requestAds(std::function<void(std::vector<AdItem>)> done) override { done({}); }
-        void requestImage(const QUrl&, std::function<void(QImage)> done) override { done({}); }
+        void requestAds(const QObject*, std::function<void(std::vector<AdItem>)> done) override { done({}); }
+        void requestImage(const QObject*, const QUrl&, std::function<void(QImage)> done) override { done({}); }
     } source;
     QWidget host;
     NVAdBannerView banner(&host, source, tp.scheduler, tp.urlOpener);

@@ -221,7 +221,7 @@ TEST_F(ShareClientTest, ANewRequestOrACancelDropsTheAnswerInFlight) {
     ASSERT_TRUE(client->hasRequestInFlight());
     client->cancelShareRequest();
     EXPECT_FALSE(client->hasRequestInFlight());
-    EXPECT_EQ(client->progressDelegate, nullptr);
+    EXPECT_FALSE(client->isListening(NVShareBaseClient::Answers::Progress, &rec.receiver));
     nvtest::settle(900);
     EXPECT_TRUE(rec.events.isEmpty());
 

@@ -68,9 +68,15 @@ TEST(ShareLoginRulesTest, EachNetworksRedirectIsReadByItsOwnRule) {
     EXPECT_EQ(redirectState("http://x/?code=1"), "");
 }
 
-class ShareLoginTest : public ::testing::Test, public ShareBench, public ShareLoginViewControllerDelegate {
+class ShareLoginTest : public ::testing::Test, public ShareBench {
 protected:
-    void loginFinished(ShareLoginViewController*, bool ok) override { finished << ok; }
+    // The login screen of `client`, its outcome noted in `finished`.
+    std::unique_ptr<ShareLoginViewController> loginScreen(NVShareBaseClient* client) {
+        auto screen = std::make_unique<ShareLoginViewController>(tp.p, client);
+        QObject::connect(screen.get(), &ShareLoginViewController::loginFinished, &receiver,
+                         [this](ShareLoginViewController*, bool ok) { finished << ok; });
+        return screen;
+    }
 
     // What the user's browser does: follow the redirect to the loopback listener.
     nvapp::HttpResponse browse(const QString& url) {
@@ -88,11 +94,13 @@ protected:
     }
 
     QList<bool> finished;
+    QObject receiver;
 };
 
 TEST_F(ShareLoginTest, ASinaBrowserLoginEndsWithTheNickname) {
     auto client = make(2);
-    ShareLoginViewController screen(tp.p, client.get(), this);
+    auto login = loginScreen(client.get());
+    ShareLoginViewController& screen = *login;
     EXPECT_EQ(screen.title(), "登录新浪微博");
     ASSERT_TRUE(screen.start());
     EXPECT_EQ(screen.state(), ShareLoginViewController::State::WaitingForBrowser);
@@ -117,12 +125,13 @@ TEST_F(ShareLoginTest, ASinaBrowserLoginEndsWithTheNickname) {
     tp.scheduler.manual.advance(800);  // closes itself, telling the delegate once more
     EXPECT_EQ(finished, (QList<bool>{true, true}));
     EXPECT_EQ(screen.state(), ShareLoginViewController::State::Closed);
-    EXPECT_EQ(client->loginDelegate, nullptr);
+    EXPECT_FALSE(client->isListening(NVShareBaseClient::Answers::Login, &screen));
 }
 
 TEST_F(ShareLoginTest, ATencentTokenInTheFragmentIsRelayedByTheListener) {
     auto client = make(1);
-    ShareLoginViewController screen(tp.p, client.get(), this);
+    auto login = loginScreen(client.get());
+    ShareLoginViewController& screen = *login;
     EXPECT_EQ(screen.title(), "QQ授权");
     ASSERT_TRUE(screen.start());
     // The redirect itself only carries the fragment, which stays in the browser: the page sends it on.
@@ -140,17 +149,19 @@ TEST_F(ShareLoginTest, ATencentTokenInTheFragmentIsRelayedByTheListener) {
 TEST_F(ShareLoginTest, RefusalsAndFailuresCloseOrTellTheUser) {
     {  // RenRen: the user refused on the network's page; the screen closes without a word.
         auto client = make(3);
-        ShareLoginViewController screen(tp.p, client.get(), this);
+        auto login = loginScreen(client.get());
+        ShareLoginViewController& screen = *login;
         ASSERT_TRUE(screen.start());
         browse(screen.redirectUri() + "?error=access_denied&error_description=The+end-user+denied+logon.&state=" +
                openedState());
         ASSERT_TRUE(waitFor([&] { return screen.state() == ShareLoginViewController::State::Closed; }));
         EXPECT_TRUE(finished.isEmpty());
-        EXPECT_EQ(client->loginDelegate, nullptr);
+        EXPECT_FALSE(client->isListening(NVShareBaseClient::Answers::Login, &screen));
     }
     {  // Sina: the refusal closes as the cancel button does.
         auto client = make(2);
-        ShareLoginViewController screen(tp.p, client.get(), this);
+        auto login = loginScreen(client.get());
+        ShareLoginViewController& screen = *login;
         ASSERT_TRUE(screen.start());
         screen.handleRedirect(screen.redirectUri() + "?error_code=21330&state=" + openedState());
         EXPECT_EQ(screen.state(), ShareLoginViewController::State::Closed);
@@ -159,7 +170,8 @@ TEST_F(ShareLoginTest, RefusalsAndFailuresCloseOrTellTheUser) {
     {  // A failed token request: an alert titled with the message.
         sina.answers["/oauth2/access_token"] = {400, R"({"error":"x","error_code":21315})"};
         auto client = make(2);
-        ShareLoginViewController screen(tp.p, client.get(), this);
+        auto login = loginScreen(client.get());
+        ShareLoginViewController& screen = *login;
         ASSERT_TRUE(screen.start());
         screen.handleRedirect(screen.redirectUri() + "?code=c&state=" + openedState());
         ASSERT_TRUE(waitFor([&] { return screen.state() == ShareLoginViewController::State::Failed; }));
@@ -172,7 +184,8 @@ TEST_F(ShareLoginTest, RefusalsAndFailuresCloseOrTellTheUser) {
         tencent.answers["/user/get_simple_userinfo"] = {500, ""};
         tp.reachability.set(false, false);
         auto client = make(0);
-        ShareLoginViewController screen(tp.p, client.get(), this);
+        auto login = loginScreen(client.get());
+        ShareLoginViewController& screen = *login;
         ASSERT_TRUE(screen.start());
         screen.handleRedirect(screen.redirectUri() + "#access_token=T&state=" + openedState());
         ASSERT_TRUE(waitFor([&] { return screen.state() == ShareLoginViewController::State::Failed; }));
@@ -183,7 +196,8 @@ TEST_F(ShareLoginTest, RefusalsAndFailuresCloseOrTellTheUser) {
     {  // Without a configured network the page cannot be opened.
         tp.settings.remove(shareconfig::kRenRenAppId);
         auto client = make(3);
-        ShareLoginViewController screen(tp.p, client.get(), this);
+        auto login = loginScreen(client.get());
+        ShareLoginViewController& screen = *login;
         const auto opened = tp.urlOpener.opened.size();
         EXPECT_FALSE(screen.start());
         EXPECT_EQ(screen.state(), ShareLoginViewController::State::Failed);
@@ -193,7 +207,8 @@ TEST_F(ShareLoginTest, RefusalsAndFailuresCloseOrTellTheUser) {
 
 TEST_F(ShareLoginTest, TheLoginScreenNamesItsControls) {
     auto client = make(3);
-    ShareLoginViewController screen(tp.p, client.get(), this);
+    auto login = loginScreen(client.get());
+    ShareLoginViewController& screen = *login;
     QWidget* view = screen.view();
     QStringList described;
     for (QWidget* w : view->findChildren<QWidget*>()) {
@@ -333,16 +348,31 @@ TEST(SecretStoreTest, TheKeyringFallsBackToTheFileWhenNoKeyringAnswers) {
     auto fileOnly = makeSecretStore(home, settings);
     EXPECT_TRUE(dynamic_cast<FileSecretStore*>(fileOnly.get()));
 
-    // With or without a keyring service on this machine, what is written can be read back.
+    // With or without a keyring service on this machine, what is written can be read back, at
+    // once and after the keyring has answered; nothing waits for the keyring meanwhile.
+    FileSecretStore(FileSecretStore::defaultPath(home)).write("stored", "in-file");
     KeyringSecretStore keyring("org.nuvatgif.NuvatGIF.test",
-                               std::make_unique<FileSecretStore>(FileSecretStore::defaultPath(home)), 3000);
+                               std::make_unique<FileSecretStore>(FileSecretStore::defaultPath(home)),
+                               {"probe", "stored"}, 3000);
+    QObject receiver;
+    bool loaded = false;
+    keyring.whenLoaded(&receiver, [&] { loaded = true; });
+    ASSERT_TRUE(nvtest::waitFor([&] { return loaded; }));
+    EXPECT_TRUE(keyring.isLoaded());
+    // A value left in the file while the keyring was away still counts.
+    EXPECT_EQ(keyring.read("stored"), "in-file");
     ASSERT_TRUE(keyring.write("probe", "v1"));
     EXPECT_EQ(keyring.read("probe"), "v1");
+    ASSERT_TRUE(nvtest::waitFor([&] { return keyring.isIdle(); }));
+    EXPECT_EQ(keyring.read("probe"), "v1");
+    if (!keyring.keyringAvailable()) {
+        EXPECT_EQ(FileSecretStore(FileSecretStore::defaultPath(home)).read("probe"), "v1");
+    }
     keyring.remove("probe");
     EXPECT_TRUE(keyring.read("probe").isEmpty());
-    if (!keyring.keyringAvailable()) {
-        EXPECT_TRUE(QFile::exists(FileSecretStore::defaultPath(home)));
-    }
+    ASSERT_TRUE(nvtest::waitFor([&] { return keyring.isIdle(); }));
+    EXPECT_TRUE(keyring.read("probe").isEmpty());
+    EXPECT_TRUE(FileSecretStore(FileSecretStore::defaultPath(home)).read("probe").isEmpty());
 }
 
 // Runs every login, nickname and post of the three networks with the settings on disk and the
@@ -439,10 +469,10 @@ TEST(ShareTranslationTest, EveryTextOfTheShareScreensAndClientsHasAFinishedEngli
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 
-    // Every file names its context once in its translate helper; its texts are tr("…") and
-    // QT_TRANSLATE_NOOP("…", "…").
+    // Every file names its context once in its translate helper; its texts are localized("…")
+    // and QT_TRANSLATE_NOOP("…", "…").
     static const QRegularExpression helper(QString::fromLatin1(R"re(translate\("(\w+)", text\))re"));
-    static const QRegularExpression trCall(QString::fromLatin1(R"re((?<![\w:])tr\("((?:[^"\\]|\\.)*)"\))re"));
+    static const QRegularExpression trCall(QString::fromLatin1(R"re((?<![\w:])localized\("((?:[^"\\]|\\.)*)"\))re"));
     static const QRegularExpression noop(QString::fromLatin1(R"re(QT_TRANSLATE_NOOP\("(\w+)", "((?:[^"\\]|\\.)*)"\))re"));
     static const QRegularExpression direct(QString::fromLatin1(R"re(QCoreApplication::translate\("(\w+)", "((?:[^"\\]|\\.)*)"\))re"));
     int texts = 0;

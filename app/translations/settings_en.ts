@@ -25,7 +25,7 @@
     </message>
 </context>
 <context>
-    <name>NVPushAndUpdateController</name>
+    <name>nvapp::NVPushAndUpdateController</name>
     <message>
         <source>暂无新版</source>
         <translation>No new version</translation>

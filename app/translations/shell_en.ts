@@ -161,6 +161,10 @@ We will keep making it better!</translation>
         <translation>Choose a Folder</translation>
     </message>
     <message>
+        <source>图片和视频 (%1)</source>
+        <translation>Pictures and videos (%1)</translation>
+    </message>
+    <message>
         <source>完成</source>
         <translation>Done</translation>
     </message>
