@@ -12,10 +12,6 @@
 
 namespace nvapp {
 
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareAlbumsViewController", text); }
-}  // namespace
-
 ShareAlbumsViewController::ShareAlbumsViewController(ShareContext& context, NVShareBaseClient* shareClient)
     : context_(context), client_(shareClient), hud_(*context.platform.scheduler, this) {
     if (client_) albums_ = client_->albumsList;

@@ -20,8 +20,6 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareViewController", text); }
-
 QColor networkColor(int type) {
     switch (type) {
     case kShareTencentWeibo: return QColor(0x1f, 0x8f, 0xd8);

@@ -18,8 +18,6 @@ namespace nvapp {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("nvapp::ShareViewController", text); }
-
 // Posted when the application leaves the front; the composer keeps its draft then.
 constexpr const char* kAppWillResignActive = "AppWillResignActive";
 constexpr const char* kActivityPath = "json/gif/iphone/activity.json";

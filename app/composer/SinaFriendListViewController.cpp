@@ -14,10 +14,6 @@
 
 namespace nvapp {
 
-namespace {
-QString tr(const char* text) { return QCoreApplication::translate("nvapp::SinaFriendListViewController", text); }
-}  // namespace
-
 SinaFriendListViewController::SinaFriendListViewController(ShareContext& context, NVShareBaseClient* client)
     : weiboClient(client), context_(context), hud_(*context.platform.scheduler, this) {
     if (weiboClient) contacts_ = PlistManager(context_.platform.home, weiboClient->userId).readContacts();
