@@ -66,7 +66,9 @@ mount_in_root /dev/shm -t tmpfs tmpfs
 env_extra=()
 if [ -n "${FRESH_CCACHE:-}" ]; then
   mount_in_root /var/cache/lent-ccache --bind "$FRESH_CCACHE"
-  env_extra=(CCACHE_DIR=/var/cache/lent-ccache CCACHE_COMPILERCHECK=content)
+  # The root's compiler comes from the same Debian packages (same size and time stamp), so
+  # ccache's default compiler check finds the entries this machine's builds made.
+  env_extra=(CCACHE_DIR=/var/cache/lent-ccache)
 fi
 
 # The clone: what a newcomer has after `git clone`, at this commit.
