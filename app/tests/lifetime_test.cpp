@@ -74,7 +74,6 @@ std::vector<QImage> plainFrames(int n) {
 class LiveWindow : public ::testing::Test {
 protected:
     LiveWindow() {
-        CNVGifPublicClass::setHome(tp.p.home);
         editor::registerEditorScreens(context);
         delegate.didFinishLaunching();
         delegate.attach(*qApp);

@@ -32,7 +32,6 @@ QByteArray tinyGif() {
 TEST(MonkeyFoundTest, ThePagingLockDiesWithTheDetailScreen) {
     nvtest::TestPlatform tp;
     tp.p.scheduler = &tp.scheduler.manual;
-    CNVGifPublicClass::setHome(tp.p.home);
     AppContext context{tp.p};
     GifManager store{tp.p.home};
     for (const char* name : {"1700000000", "1700000001", "1700000002"}) {
