@@ -25,6 +25,8 @@ JobRunner::~JobRunner() {
     // already posted name the receiver as context and check this runner (see post()), so none
     // of them runs once the runner has gone.
     queue_.stop();
+    for (const auto& weak : jobs_)
+        if (auto s = weak.lock()) s->releaseForward();
 }
 
 // The worker reaches the main thread only through this: a queued call in the receiver's context.
@@ -66,6 +68,7 @@ void JobRunner::enqueue(const std::shared_ptr<JobState>& state, std::function<st
 }
 
 void JobRunner::deliver(const std::shared_ptr<JobState>& state, std::function<void()> done) {
+    state->releaseForward();
     state->markFinished();
     --pending_;
     if (done) done();

@@ -39,6 +39,9 @@ public:
     using Forward = std::function<void(int percent, nv::flow::JobStage stage)>;
     // Set before the job is queued; called on the worker thread.
     void setForward(Forward forward) { forward_ = std::move(forward); }
+    // Once the job can report no more (its work has returned, or it will never run): drops the
+    // progress handler, which may hold the job's own ticket, so that the state can go.
+    void releaseForward() { forward_ = nullptr; }
     // From the worker: passes a new value on (see Forward), unless cancelled.
     void report(int percent, nv::flow::JobStage stage) override;
     bool cancelled() const override { return cancelled_.load(std::memory_order_acquire); }
