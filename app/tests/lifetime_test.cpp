@@ -184,9 +184,9 @@ TEST_F(LiveWindow, WhatAScreenStartedIsDroppedWhenTheScreenGoes) {
          200},
         {"burst camera pacing",
          [&]() -> Screen* {
-             auto camera = std::make_unique<CameraPicVC>(context);
-             auto* shown = camera.get();
-             nav().pushViewController(std::move(camera));
+             auto screen = std::make_unique<CameraPicVC>(context);
+             auto* shown = screen.get();
+             nav().pushViewController(std::move(screen));
              settle(20);  // the camera starts on the next turn
              shown->caputreStart();
              EXPECT_FALSE(shown->isCaputrePaused());
@@ -195,9 +195,9 @@ TEST_F(LiveWindow, WhatAScreenStartedIsDroppedWhenTheScreenGoes) {
          1000},
         {"magic camera tick",
          [&]() -> Screen* {
-             auto camera = std::make_unique<magic::MagicGifVC>(context);
-             auto* shown = camera.get();
-             nav().pushViewController(std::move(camera));
+             auto screen = std::make_unique<magic::MagicGifVC>(context);
+             auto* shown = screen.get();
+             nav().pushViewController(std::move(screen));
              shown->caputreStart();
              return shown;
          },
